@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Sets everything up, builds, and runs every test; non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+DRAVIK_CMAKE_ARGS="${DRAVIK_CMAKE_ARGS:--DDRAVIK_WERROR=ON}" scripts/setup.sh
+BUILD_DIR=${DRAVIK_BUILD_DIR:-build}
+ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 600

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdlib>
+
+namespace Dravik::Test {
+
+// Points the XDG folders and HOME at a private temporary folder so that no
+// test touches the real user's files and tests can run in parallel, and
+// selects the offscreen platform unless a display was asked for.
+inline QTemporaryDir &isolateEnvironment()
+{
+    static QTemporaryDir home;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray root = home.path().toUtf8();
+    qputenv("HOME", root);
+    qputenv("XDG_CONFIG_HOME", root + "/config");
+    qputenv("XDG_DATA_HOME", root + "/data");
+    qputenv("XDG_CACHE_HOME", root + "/cache");
+    qputenv("XDG_DOCUMENTS_DIR", root + "/Documents");
+    return home;
+}
+
+// Folder of the test fixtures (tests/data).
+inline QString dataDir()
+{
+    return QStringLiteral(DRAVIK_TEST_DATA_DIR);
+}
+
+} // namespace Dravik::Test
+
+// A test main for core tests: no GUI application object.
+#define DRAVIK_TEST_MAIN_CORE(TestClass)                                  \
+    int main(int argc, char *argv[])                                     \
+    {                                                                    \
+        Dravik::Test::isolateEnvironment();                              \
+        QCoreApplication app(argc, argv);                                \
+        TestClass test;                                                  \
+        return QTest::qExec(&test, argc, argv);                          \
+    }
+
+// A test main for widget tests (offscreen unless a display was asked for).
+#define DRAVIK_TEST_MAIN_GUI(TestClass)                                   \
+    int main(int argc, char *argv[])                                     \
+    {                                                                    \
+        Dravik::Test::isolateEnvironment();                              \
+        QApplication app(argc, argv);                                    \
+        TestClass test;                                                  \
+        return QTest::qExec(&test, argc, argv);                          \
+    }
