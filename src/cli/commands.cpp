@@ -1,12 +1,11 @@
 #include "commands.h"
 
-#include "convertcommand.h"
-
 #include <QCoreApplication>
 #include <QStringList>
 #include <QTextStream>
 
 #include <cstdio>
+#include <vector>
 
 namespace Dravik::Cli {
 
@@ -18,8 +17,7 @@ struct Command {
 };
 
 // Every headless command: name and entry point, taking the arguments after the name.
-constexpr Command kCommands[] = {
-    {"convert", &runConvert},
+const std::vector<Command> kCommands = {
 };
 
 } // namespace

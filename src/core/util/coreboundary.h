@@ -1,4 +1,12 @@
 #pragma once
-// Included first into every core source file: the core library is pure logic
-// on Qt Core, so the GUI classes must not appear in it.
-#pragma GCC poison QWidget QApplication QGuiApplication QPixmap QMainWindow QDialog QMessageBox
+// Included first into every core source file. The core library is pure logic
+// on Qt Core: after the Qt Core headers that mention GUI classes by name, the
+// names are poisoned, so a widget or GUI include in core code does not compile.
+#include <QtCore/qcoreapplication.h>
+#include <QtCore/qcoreevent.h>
+#include <QtCore/qglobal.h>
+#include <QtCore/qmetatype.h>
+#include <QtCore/qobject.h>
+#include <QtCore/qvariant.h>
+
+#pragma GCC poison QWidget QApplication QGuiApplication QPixmap QImage QMainWindow QDialog QMessageBox

@@ -1,0 +1,3 @@
+// Must not compile: the core library refuses GUI code.
+#include <QtWidgets/QWidget>
+int probe() { return 0; }
