@@ -1,0 +1,71 @@
+#pragma once
+
+#include "translation/subtitlenotice.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+
+namespace Dravik::Translation {
+
+// The in/out arguments of one call of the translator component's Translate.
+struct TranslateCall {
+    QString text;
+    QString targetCode;
+    QString sourceCode;      // in: "" to detect; out: what was used
+    bool noCache = false;
+    QString errorText;       // out
+    QString infoText;        // out
+    bool cancelled = false;  // out
+    QString lastTimeLine;    // out: time line of the last subtitle entry
+    int nextNumber = 0;      // in: first entry number (0 for plain text); out: the number after the last
+};
+
+// Runs the component's Translate on a call and returns the translation ("" on failure).
+using TranslateFunction = std::function<QString(TranslateCall &)>;
+
+// Find/Replace pairs of a target language, applied in order.
+using FindReplaceList = QList<QPair<QString, QString>>;
+
+struct TranslateTextOptions {
+    bool isSubtitle = false;
+    bool manualEdit = false;  // "Insert a manually edit by section" option
+    bool noCache = false;     // "Don't use cached data" option
+    NoticeContext notice;
+    FindReplaceList findReplace;
+};
+
+// The outcome of TranslateText: the finished text ("" on failure or cancel)
+// with the component's reports and the lengths of the added sections.
+struct TranslatedText {
+    QString text;
+    QString sourceCode;
+    QString errorText;
+    QString infoText;
+    bool cancelled = false;
+    int headerLength = 0;
+    int trailerLength = 0;
+    int manualLength = 0;
+};
+
+// Translates a whole text through the component and, for a subtitle file,
+// adds the notice, manual-edit and download entries around the translation.
+TranslatedText translateText(const TranslateFunction &translate, const QString &text, const QString &targetCode,
+                             const QString &sourceCode, const TranslateTextOptions &options);
+
+// Replaces every Find value (case matters) by its Replace value, pair by pair.
+QString applyFindReplace(QString text, const FindReplaceList &pairs);
+
+// A subtitle file is one whose lower-cased path ends in "srt".
+bool isSubtitlePath(const QString &path);
+
+// Key of the section lengths in [SRT_ScrollDiff]: the file name shown in the
+// source path label, spaces turned into "_".
+QString scrollDiffKey(const QString &sourcePathLabel);
+
+// "Header;Trailer;Manual".
+QString scrollDiffValue(int headerLength, int trailerLength, int manualLength);
+
+} // namespace Dravik::Translation
