@@ -1,0 +1,176 @@
+#include "testmain.h"
+
+#include "translation/subtitlelines.h"
+#include "translation/translationlayout.h"
+
+using namespace Dravik::Translation;
+
+namespace {
+
+// A stand-in translation that shows which lines went to the engine: every
+// line of a segment is wrapped in braces, line breaks kept.
+QStringList markSegments(const QStringList &segments)
+{
+    QStringList out;
+    for (const QString &segment : segments) {
+        QStringList lines = segment.split(QLatin1Char('\n'));
+        for (QString &line : lines)
+            line = QLatin1Char('{') + line + QLatin1Char('}');
+        out.append(lines.join(QLatin1Char('\n')));
+    }
+    return out;
+}
+
+} // namespace
+
+class TestTranslationLayout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void timeLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("strict");
+        QTest::newRow("strict") << "00:01:02,003 --> 00:01:04,500" << true << "00:01:02,003 --> 00:01:04,500";
+        QTest::newRow("dots and short fields") << "0:1:2.5-->0:01:04.25" << true << "00:01:02,500 --> 00:01:04,250";
+        QTest::newRow("coordinates kept") << "00:00:01,000 --> 00:00:02,000 X1:10 X2:20"
+                                          << true << "00:00:01,000 --> 00:00:02,000 X1:10 X2:20";
+        QTest::newRow("minutes out of range") << "00:61:00,000 --> 00:62:00,000" << false << "";
+        QTest::newRow("no arrow") << "00:00:01,000 00:00:02,000" << false << "";
+        QTest::newRow("text") << "Hello --> there" << false << "";
+    }
+    void timeLines()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, valid);
+        QFETCH(QString, strict);
+        const auto time = parseTimeLine(line);
+        QCOMPARE(time.has_value(), valid);
+        if (valid)
+            QCOMPARE(formatTimeLine(*time), strict);
+    }
+
+    void textLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("text");
+        QTest::newRow("number") << " 12 " << false;
+        QTest::newRow("time") << "00:00:01,000 --> 00:00:02,000" << false;
+        QTest::newRow("broken time") << "00:00:01,000 --> garbage" << false;
+        QTest::newRow("blank") << "   " << false;
+        QTest::newRow("words") << "<i>Hello</i>" << true;
+        QTest::newRow("number in words") << "12 monkeys" << true;
+    }
+    void textLines()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, text);
+        QCOMPARE(isTextLine(line), text);
+    }
+
+    void wellFormedSubtitles()
+    {
+        const QString srt = QStringLiteral(
+            "1\r\n00:00:01,000 --> 00:00:02,000\r\n<i>Hello</i>\r\nthere\r\n\r\n"
+            "2\r\n00:00:03,000 --> 00:00:04,000\r\n<font color=\"#ff0000\">Bye</font>\r\n\r\n");
+        const TranslationLayout layout = layoutSubtitles(srt);
+        QCOMPARE(layout.segments, QStringList({"<i>Hello</i>\nthere", "<font color=\"#ff0000\">Bye</font>"}));
+        const AssembledText out = assembleTranslation(layout, markSegments(layout.segments), 5);
+        QCOMPARE(out.text, QStringLiteral("5\r\n00:00:01,000 --> 00:00:02,000\r\n{<i>Hello</i>}\r\n{there}\r\n\r\n"
+                                          "6\r\n00:00:03,000 --> 00:00:04,000\r\n{<font color=\"#ff0000\">Bye</font>}\r\n\r\n"));
+        QCOMPARE(out.nextNumber, 7);
+        QCOMPARE(out.lastTimeLine, QStringLiteral("00:00:03,000 --> 00:00:04,000"));
+    }
+
+    // Each case: every input line's text survives somewhere, the lines meant
+    // as text are translated, and structure lines are not sent.
+    void malformedSubtitles_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QStringList>("translated"); // lines that must come back marked
+        QTest::addColumn<int>("nextNumber");         // after numbering from 1
+        QTest::newRow("LF only, BOM") << QStringLiteral("\xFEFF" "1\n00:00:01,000 --> 00:00:02,000\nOne\n\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
+                                      << QStringList{"One", "Two"} << 3;
+        QTest::newRow("mixed line ends") << QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,000\nOne\r\n\n2\r00:00:03,000 --> 00:00:04,000\rTwo")
+                                         << QStringList{"One", "Two"} << 3;
+        QTest::newRow("missing number") << QStringLiteral("00:00:01,000 --> 00:00:02,000\nOne\n\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
+                                        << QStringList{"One", "Two"} << 2;
+        QTest::newRow("broken time line") << QStringLiteral("1\n00:00:01 --> soon\nOne\n\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
+                                          << QStringList{"One", "Two"} << 3;
+        QTest::newRow("missing time line") << QStringLiteral("1\nOne\n\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
+                                           << QStringList{"One", "Two"} << 2;
+        QTest::newRow("no blank between entries") << QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\nOne\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
+                                                  << QStringList{"One", "Two"} << 3;
+        QTest::newRow("trailing blank lines") << QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\nOne\n\n\n\n  \n")
+                                              << QStringList{"One"} << 2;
+        QTest::newRow("entry without text") << QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\n\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
+                                            << QStringList{"Two"} << 3;
+        QTest::newRow("lonely number") << QStringLiteral("7\n\n1\n00:00:01,000 --> 00:00:02,000\nOne\n")
+                                       << QStringList{"One"} << 2;
+        QTest::newRow("not subtitles at all") << QStringLiteral("Just a line\nand another\n\nthird")
+                                              << QStringList{"Just a line", "and another", "third"} << 1;
+        QTest::newRow("empty") << QString() << QStringList{} << 1;
+    }
+    void malformedSubtitles()
+    {
+        QFETCH(QString, input);
+        QFETCH(QStringList, translated);
+        QFETCH(int, nextNumber);
+        const TranslationLayout layout = layoutSubtitles(input);
+        const AssembledText out = assembleTranslation(layout, markSegments(layout.segments), 1);
+        QString plainInput = input;
+        plainInput.remove(QChar(0xFEFF));
+        for (const QString &line : plainInput.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+            if (line.trimmed().isEmpty() || isNumberLine(line) || parseTimeLine(line))
+                continue; // numbers are renumbered, time lines rewritten strictly
+            QVERIFY2(out.text.contains(line), qPrintable(line));
+        }
+        for (const QString &line : translated)
+            QVERIFY2(out.text.contains(QLatin1Char('{') + line + QLatin1Char('}')), qPrintable(line));
+        for (const QString &segment : layout.segments) {
+            QVERIFY2(!segment.contains(QLatin1String("-->")), qPrintable(segment));
+            for (const QString &line : segment.split(QLatin1Char('\n')))
+                QVERIFY2(!isNumberLine(line), qPrintable(segment));
+        }
+        QCOMPARE(out.nextNumber, nextNumber);
+        QVERIFY(!out.text.contains(QRegularExpression(QStringLiteral("[^\r]\n|\r[^\n]"))));
+    }
+
+    void engineLineBreaksDoNotBreakEntries()
+    {
+        const TranslationLayout layout = layoutSubtitles(
+            QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\nOne\nTwo\n\n2\n00:00:03,000 --> 00:00:04,000\nThree\n"));
+        // An engine that drops a line break, adds empty lines, or answers nothing.
+        const AssembledText out = assembleTranslation(layout, {QStringLiteral("Uno\n\nDos"), QString()}, 1);
+        QCOMPARE(out.text, QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,000\r\nUno\r\nDos\r\n\r\n"
+                                          "2\r\n00:00:03,000 --> 00:00:04,000\r\nThree\r\n"));
+    }
+
+    void plainTextKeepsLineStructure_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("CR LF and empty lines") << QStringLiteral("a\r\n\r\nb\r\n") << QStringLiteral("{a}\r\n\r\n{b}\r\n");
+        QTest::newRow("LF, no final break") << QStringLiteral("a\n  \nb") << QStringLiteral("{a}\n  \n{b}");
+        QTest::newRow("indent kept") << QStringLiteral("  key = a value\t\n") << QStringLiteral("  {key = a value}\t\n");
+        QTest::newRow("only empty lines") << QStringLiteral("\n\n") << QStringLiteral("\n\n");
+    }
+    void plainTextKeepsLineStructure()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        const TranslationLayout layout = layoutPlainText(input);
+        QCOMPARE(assembleTranslation(layout, markSegments(layout.segments), 0).text, expected);
+    }
+
+    void plainTextNeverGainsLines()
+    {
+        const TranslationLayout layout = layoutPlainText(QStringLiteral("one\ntwo\n"));
+        const AssembledText out = assembleTranslation(layout, {QStringLiteral("uno\ndos"), QStringLiteral("\n")}, 0);
+        QCOMPARE(out.text, QStringLiteral("uno dos\ntwo\n"));
+    }
+};
+
+DRAVIK_TEST_MAIN_CORE(TestTranslationLayout)
+#include "tst_translationlayout.moc"
