@@ -1,0 +1,789 @@
+#include "controls/unitext.h"
+
+#if __has_include("text/textfile.h")
+#include "text/codepages.h"
+#include "text/textfile.h"
+#define DRAVIK_HAVE_TEXT 1
+#endif
+
+#include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+
+namespace Dravik::Gui {
+
+namespace {
+
+int s_messageCount = 0;
+constexpr int kMessageBurst = 500;
+
+QString toCrLf(QString text)
+{
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text;
+}
+
+QString fromCrLf(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
+UniText::UniText(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    setFileCodepage(0);
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this, &UniText::onTextChanged);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit scroll(2); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit scroll(1); });
+    applyLayout();
+}
+
+int UniText::messageCount()
+{
+    return s_messageCount;
+}
+
+void UniText::resetMessageCount()
+{
+    s_messageCount = 0;
+}
+
+void UniText::countMessage()
+{
+    // A Windows edit control could lock up after a burst of messages and had to
+    // be cycled; Qt has no such failure, so the count only wraps.
+    if (++s_messageCount > kMessageBurst)
+        s_messageCount = 0;
+}
+
+void UniText::setAlignment(int alignment)
+{
+    if (!m_multiline || alignment < 0 || alignment > 2)
+        return;
+    m_alignment = alignment;
+    applyLayout();
+}
+
+void UniText::setAppearance(int appearance)
+{
+    m_appearance = appearance == 1 ? 1 : 0;
+    applyLayout();
+}
+
+void UniText::setBorderStyle(int style)
+{
+    if (style < 0 || style > 2)
+        return;
+    m_borderStyle = style;
+    applyLayout();
+}
+
+QColor UniText::backColor() const
+{
+    return palette().color(QPalette::Base);
+}
+
+void UniText::setBackColor(const QColor &color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Base, color);
+    setPalette(p);
+}
+
+QColor UniText::foreColor() const
+{
+    return palette().color(QPalette::Text);
+}
+
+void UniText::setForeColor(const QColor &color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Text, color);
+    setPalette(p);
+}
+
+void UniText::setCaptureTab(bool on)
+{
+    m_captureTab = on;
+    setTabChangesFocus(!on);
+}
+
+void UniText::setFileCodepage(int codePage)
+{
+#ifdef DRAVIK_HAVE_TEXT
+    m_fileCodepage = Text::resolveCodePage(codePage);
+#else
+    m_fileCodepage = codePage;
+#endif
+}
+
+void UniText::setMaxLength(int limit)
+{
+    m_maxLength = limit > 0 ? limit : 0;
+    if (m_maxLength > 0 && length() > m_maxLength)
+        setText(text().left(m_maxLength));
+}
+
+void UniText::setMultiline(bool on)
+{
+    m_multiline = on;
+    if (!on)
+        m_alignment = 0;
+    applyLayout();
+}
+
+void UniText::setScrollBars(int mode)
+{
+    if (mode < NoBars || mode > BothBars)
+        return;
+    m_scrollBars = mode;
+    applyLayout();
+}
+
+void UniText::setFontName(const QString &name)
+{
+    QFont f = font();
+    f.setFamily(name);
+    setFont(f);
+}
+
+void UniText::setFontSize(qreal points)
+{
+    QFont f = font();
+    f.setPointSizeF(points);
+    setFont(f);
+}
+
+void UniText::applyLayout()
+{
+    // Frame: none, a thin line, or a sunken edge.
+    switch (m_borderStyle) {
+    case 0:
+        setFrameStyle(QFrame::NoFrame);
+        break;
+    case 1:
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setLineWidth(1);
+        break;
+    default:
+        setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        break;
+    }
+
+    const bool vertical = m_multiline && (m_scrollBars == VerticalBar || m_scrollBars == BothBars);
+    const bool horizontal = m_multiline && (m_scrollBars == HorizontalBar || m_scrollBars == BothBars);
+    setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    // Only a box with a vertical bar and no horizontal one wraps long lines.
+    setLineWrapMode(m_multiline && m_scrollBars == VerticalBar ? QPlainTextEdit::WidgetWidth
+                                                                : QPlainTextEdit::NoWrap);
+
+    QTextOption option = document()->defaultTextOption();
+    Qt::Alignment align = Qt::AlignLeft;
+    if (m_multiline && m_alignment == 1)
+        align = Qt::AlignRight;
+    else if (m_multiline && m_alignment == 2)
+        align = Qt::AlignHCenter;
+    option.setAlignment(align);
+    document()->setDefaultTextOption(option);
+
+    if (!m_multiline) {
+        const int frame = 2 * frameWidth();
+        const int margin = 2 * int(document()->documentMargin());
+        setFixedHeight(fontMetrics().height() + frame + margin);
+    } else {
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+}
+
+QString UniText::text() const
+{
+    return toCrLf(toPlainText());
+}
+
+void UniText::setText(const QString &text)
+{
+    QString plain = fromCrLf(text);
+    if (!m_multiline) {
+        const qsizetype lineEnd = plain.indexOf(QLatin1Char('\n'));
+        if (lineEnd >= 0)
+            plain.truncate(lineEnd);
+    }
+    if (m_maxLength > 0 && toCrLf(plain).size() > m_maxLength)
+        plain = fromCrLf(toCrLf(plain).left(m_maxLength));
+    // A program change raises Change only on a single-line box.
+    m_settingText = m_multiline;
+    setPlainText(plain);
+    m_settingText = false;
+}
+
+void UniText::onTextChanged()
+{
+    countMessage();
+    if (m_useEvents)
+        emit textUpdate();
+    if (!m_settingText && m_useEvents)
+        emit change();
+}
+
+int UniText::length() const
+{
+    const QTextDocument *doc = document();
+    return doc->characterCount() - 1 + doc->blockCount() - 1;
+}
+
+bool UniText::wrapping() const
+{
+    return lineWrapMode() != QPlainTextEdit::NoWrap && isVisible();
+}
+
+int UniText::lineCountOf(const QTextBlock &block) const
+{
+    if (!wrapping())
+        return 1;
+    const QTextLayout *layout = block.layout();
+    if (!layout || layout->lineCount() == 0)
+        document()->documentLayout()->blockBoundingRect(block);
+    return layout && layout->lineCount() > 0 ? layout->lineCount() : 1;
+}
+
+int UniText::lines() const
+{
+    if (!wrapping())
+        return document()->blockCount();
+    int count = 0;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+        count += lineCountOf(b);
+    return count;
+}
+
+int UniText::displayLineOf(int documentPosition) const
+{
+    const QTextBlock block = document()->findBlock(documentPosition);
+    if (!wrapping())
+        return block.blockNumber();
+    int line = 0;
+    for (QTextBlock b = document()->begin(); b.isValid() && b != block; b = b.next())
+        line += lineCountOf(b);
+    lineCountOf(block);
+    if (const QTextLayout *layout = block.layout(); layout && layout->lineCount() > 0) {
+        const QTextLine inBlock = layout->lineForTextPosition(documentPosition - block.position());
+        if (inBlock.isValid())
+            line += inBlock.lineNumber();
+    }
+    return line;
+}
+
+int UniText::toTextPosition(int documentPosition) const
+{
+    const int pos = std::clamp(documentPosition, 0, document()->characterCount() - 1);
+    return pos + document()->findBlock(pos).blockNumber();
+}
+
+int UniText::toDocumentPosition(int textPosition) const
+{
+    if (textPosition <= 0)
+        return 0;
+    // Block b starts at text position position(b) + b: binary search for the
+    // last block that starts at or before textPosition.
+    const QTextDocument *doc = document();
+    int low = 0;
+    int high = doc->blockCount() - 1;
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (doc->findBlockByNumber(mid).position() + mid <= textPosition)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    const QTextBlock block = doc->findBlockByNumber(low);
+    const int offset = textPosition - (block.position() + low);
+    // A position between CR and LF falls on the end of the line.
+    return block.position() + std::min(offset, block.length() - 1);
+}
+
+QString UniText::getLine(int line, int maxLength) const
+{
+    if (maxLength <= 0)
+        return QString();
+    int target = line;
+    if (line == 0)
+        target = this->line(0) + 1;
+    else if (line < 0)
+        target = lines() + line;
+    if (target < 1)
+        return QString();
+
+    QString result;
+    if (!wrapping()) {
+        const QTextBlock block = document()->findBlockByNumber(target - 1);
+        if (!block.isValid())
+            return QString();
+        result = block.text();
+    } else {
+        int first = 0;
+        QTextBlock b = document()->begin();
+        for (; b.isValid(); b = b.next()) {
+            const int count = lineCountOf(b);
+            if (target - 1 < first + count)
+                break;
+            first += count;
+        }
+        if (!b.isValid())
+            return QString();
+        const QTextLine textLine = b.layout()->lineAt(target - 1 - first);
+        result = textLine.isValid() ? b.text().mid(textLine.textStart(), textLine.textLength()) : b.text();
+    }
+    return result.left(maxLength);
+}
+
+int UniText::line(int selection) const
+{
+    const QTextCursor cursor = textCursor();
+    const int pos = selection == 0 ? cursor.position() : cursor.selectionEnd();
+    return displayLineOf(pos);
+}
+
+int UniText::firstVisibleLine() const
+{
+    return displayLineOf(cursorForPosition(QPoint(0, 0)).position());
+}
+
+int UniText::lastVisibleLine() const
+{
+    const QRect area = viewport()->rect();
+    return displayLineOf(cursorForPosition(QPoint(0, area.bottom())).position());
+}
+
+int UniText::lineHeight() const
+{
+    const int visible = lastVisibleLine() - firstVisibleLine() + 1;
+    if (visible <= 0)
+        return 0;
+    return std::min(255, fontMetrics().lineSpacing());
+}
+
+void UniText::getSel(int &selStart, int &selEnd) const
+{
+    const QTextCursor cursor = textCursor();
+    selStart = toTextPosition(cursor.selectionStart());
+    selEnd = toTextPosition(cursor.selectionEnd());
+}
+
+void UniText::setSel(int selStart, int selEnd)
+{
+    const int limit = length();
+    const int start = std::clamp(selStart, 0, limit);
+    const int end = selEnd < 0 ? limit : std::clamp(selEnd, 0, limit);
+    QTextCursor cursor(document());
+    cursor.setPosition(toDocumentPosition(start));
+    cursor.setPosition(toDocumentPosition(end), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+int UniText::selStart() const
+{
+    return toTextPosition(textCursor().selectionStart());
+}
+
+int UniText::selLength() const
+{
+    int start = 0;
+    int end = 0;
+    getSel(start, end);
+    return end - start;
+}
+
+QString UniText::selText() const
+{
+    QString selected = textCursor().selectedText();
+    selected.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
+    return selected;
+}
+
+void UniText::setSelText(const QString &text)
+{
+    QTextCursor cursor = textCursor();
+    cursor.insertText(fromCrLf(text));
+    setTextCursor(cursor);
+}
+
+int UniText::scrollVertical() const
+{
+    if (!m_multiline || !(m_scrollBars == VerticalBar || m_scrollBars == BothBars))
+        return 0;
+    return verticalScrollBar()->value();
+}
+
+void UniText::setScrollVertical(int value)
+{
+    if (!m_multiline || !(m_scrollBars == VerticalBar || m_scrollBars == BothBars))
+        return;
+    if (value < 0 || value >= 32768)
+        return;
+    verticalScrollBar()->setValue(value);
+}
+
+int UniText::scrollHorizontal() const
+{
+    if (!m_multiline || !(m_scrollBars == HorizontalBar || m_scrollBars == BothBars))
+        return 0;
+    return horizontalScrollBar()->value();
+}
+
+void UniText::setScrollHorizontal(int value)
+{
+    if (!m_multiline || !(m_scrollBars == HorizontalBar || m_scrollBars == BothBars))
+        return;
+    if (value < 0 || value >= 32768)
+        return;
+    horizontalScrollBar()->setValue(value);
+}
+
+bool UniText::loadFile(const QString &fileName, int ifNoByteOrderMark)
+{
+    m_lastError = Error{};
+    if (fileName.isEmpty()) {
+        m_lastError = makeError(Error::InvalidArgument, tr("No file name was given."));
+        return false;
+    }
+#ifndef DRAVIK_HAVE_TEXT
+    return false;
+#else
+    Result<Text::LoadedText> loaded = Text::loadTextFile(fileName, ifNoByteOrderMark, m_fileCodepage);
+    if (!loaded) {
+        m_lastError = loaded.error();
+        setText(QString());
+        return false;
+    }
+    if (loaded->coding)
+        m_bom = *loaded->coding;
+    setText(loaded->text);
+    return true;
+#endif
+}
+
+bool UniText::saveFile(const QString &fileName, int byteOrderMark, bool overwriteExisting)
+{
+    m_lastError = Error{};
+    if (fileName.isEmpty()) {
+        m_lastError = makeError(Error::InvalidArgument, tr("No file name was given."));
+        return false;
+    }
+    const QString content = text();
+    if (content.isEmpty()) {
+        m_lastError = makeError(Error::InvalidArgument, tr("There is no text to save."));
+        return false;
+    }
+#ifndef DRAVIK_HAVE_TEXT
+    Q_UNUSED(overwriteExisting);
+    return false;
+#else
+    const Status saved = Text::saveTextFile(fileName, content, byteOrderMark, m_fileCodepage, overwriteExisting);
+    if (!saved) {
+        m_lastError = saved.error();
+        return false;
+    }
+    m_bom = byteOrderMark;
+    return true;
+#endif
+}
+
+int UniText::virtualKey(int qtKey)
+{
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return qtKey; // Qt and Windows agree on A..Z (65..90)
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        return qtKey;
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return 112 + (qtKey - Qt::Key_F1);
+    switch (qtKey) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Pause: return 19;
+    case Qt::Key_CapsLock: return 20;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: return 0;
+    }
+}
+
+int UniText::shiftBits(Qt::KeyboardModifiers modifiers)
+{
+    int bits = 0;
+    if (modifiers & Qt::ShiftModifier)
+        bits |= 1;
+    if (modifiers & Qt::ControlModifier)
+        bits |= 2;
+    if (modifiers & Qt::AltModifier)
+        bits |= 4;
+    return bits;
+}
+
+int UniText::buttonBits(Qt::MouseButtons buttons)
+{
+    int bits = 0;
+    if (buttons & Qt::LeftButton)
+        bits |= 1;
+    if (buttons & Qt::RightButton)
+        bits |= 2;
+    if (buttons & Qt::MiddleButton)
+        bits |= 4;
+    return bits;
+}
+
+bool UniText::insertTyped(const QString &text)
+{
+    if (isReadOnly() || !isEnabled())
+        return false;
+    if (m_maxLength > 0) {
+        const int room = m_maxLength - (length() - selLength());
+        if (room <= 0)
+            return false;
+        QTextCursor cursor = textCursor();
+        cursor.insertText(fromCrLf(text.left(room)));
+        setTextCursor(cursor);
+        return true;
+    }
+    QTextCursor cursor = textCursor();
+    cursor.insertText(fromCrLf(text));
+    setTextCursor(cursor);
+    return true;
+}
+
+bool UniText::focusNextPrevChild(bool next)
+{
+    // A plain Tab stays in a box that keeps it; QPlainTextEdit handles the insertion.
+    if (m_captureTab)
+        return false;
+    return QPlainTextEdit::focusNextPrevChild(next);
+}
+
+void UniText::keyPressEvent(QKeyEvent *event)
+{
+    countMessage();
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    int keyCode = virtualKey(key);
+    if (m_useEvents && keyCode != 0) {
+        emit keyDown(keyCode, shiftBits(mods));
+        if (keyCode == 0) {
+            event->accept();
+            return;
+        }
+    }
+
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if (m_captureTab && (key == Qt::Key_Backtab || (mods & (Qt::ControlModifier | Qt::ShiftModifier)))) {
+            QPlainTextEdit::focusNextPrevChild(key != Qt::Key_Backtab && !(mods & Qt::ShiftModifier));
+            event->accept();
+            return;
+        }
+        if (!m_captureTab) {
+            event->ignore();
+            return;
+        }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_captureEnter) {
+            int ascii = 13;
+            emit keyPress(ascii);
+            if (ascii == 13)
+                insertTyped(QStringLiteral("\r\n"));
+            else if (ascii != 0)
+                insertTyped(QString(QChar(ascii)));
+            event->accept();
+            return;
+        }
+        // A single-line box leaves Enter to its window; a multi-line box breaks the line.
+        if (!m_multiline) {
+            event->ignore();
+            return;
+        }
+        break;
+    case Qt::Key_Escape:
+        if (m_captureEsc) {
+            int ascii = 27;
+            emit keyPress(ascii);
+            event->accept();
+            return;
+        }
+        event->ignore();
+        return;
+    default:
+        break;
+    }
+
+    const QString typed = event->text();
+    const bool printable = !typed.isEmpty() && typed.at(0).isPrint()
+        && !(mods & (Qt::ControlModifier | Qt::AltModifier));
+    if (printable) {
+        if (isReadOnly() || !isEnabled()) {
+            event->accept();
+            return;
+        }
+        int ascii = typed.at(0).unicode();
+        if (m_useEvents) {
+            emit keyPress(ascii);
+            if (ascii == 0) {
+                event->accept();
+                return;
+            }
+        }
+        QString insert = typed;
+        if (ascii != typed.at(0).unicode())
+            insert = QString(QChar(ascii));
+        insertTyped(insert);
+        event->accept();
+        return;
+    }
+    if (m_maxLength > 0 && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        insertTyped(QStringLiteral("\r\n"));
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void UniText::keyReleaseEvent(QKeyEvent *event)
+{
+    if (const int keyCode = virtualKey(event->key()); keyCode != 0)
+        emit keyUp(keyCode, shiftBits(event->modifiers()));
+    QPlainTextEdit::keyReleaseEvent(event);
+}
+
+void UniText::mousePressEvent(QMouseEvent *event)
+{
+    if (m_useEvents) {
+        const QPoint p = event->position().toPoint();
+        emit mouseDown(buttonBits(event->button()), shiftBits(event->modifiers()), p.x(), p.y());
+    }
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void UniText::mouseReleaseEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseReleaseEvent(event);
+    if (!m_useEvents)
+        return;
+    const QPoint p = event->position().toPoint();
+    const int button = buttonBits(event->button());
+    emit mouseUp(button, shiftBits(event->modifiers()), p.x(), p.y());
+    if (rect().contains(p))
+        emit click(button);
+}
+
+void UniText::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    if (m_useEvents)
+        emit dblClick(buttonBits(event->button()));
+}
+
+void UniText::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_useEvents) {
+        const QPoint p = event->position().toPoint();
+        emit mouseMove(buttonBits(event->buttons()), shiftBits(event->modifiers()), p.x(), p.y());
+    }
+    QPlainTextEdit::mouseMoveEvent(event);
+}
+
+void UniText::enterEvent(QEnterEvent *event)
+{
+    if (!m_mouseOver) {
+        m_mouseOver = true;
+        if (m_useEvents)
+            emit mouseEnter();
+    }
+    QPlainTextEdit::enterEvent(event);
+}
+
+void UniText::leaveEvent(QEvent *event)
+{
+    if (m_mouseOver) {
+        m_mouseOver = false;
+        if (m_useEvents)
+            emit mouseLeave();
+    }
+    QPlainTextEdit::leaveEvent(event);
+}
+
+void UniText::wheelEvent(QWheelEvent *event)
+{
+    if (m_useEvents)
+        emit mouseWheel(event->angleDelta().y() > 0 ? 1 : 0, shiftBits(event->modifiers()));
+    QPlainTextEdit::wheelEvent(event);
+}
+
+void UniText::contextMenuEvent(QContextMenuEvent *event)
+{
+    bool cancel = false;
+    if (m_useEvents)
+        emit contextMenu(cancel);
+    if (cancel) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::contextMenuEvent(event);
+}
+
+void UniText::paintEvent(QPaintEvent *event)
+{
+    countMessage();
+    QPlainTextEdit::paintEvent(event);
+}
+
+void UniText::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        if (!m_multiline)
+            applyLayout();
+        emit fontChanged();
+    }
+}
+
+void UniText::insertFromMimeData(const QMimeData *source)
+{
+    if (!source || !source->hasText() || isReadOnly())
+        return;
+    QString pasted = fromCrLf(source->text());
+    if (!m_multiline) {
+        const qsizetype lineEnd = pasted.indexOf(QLatin1Char('\n'));
+        if (lineEnd >= 0)
+            pasted.truncate(lineEnd);
+    }
+    insertTyped(pasted);
+}
+
+} // namespace Dravik::Gui

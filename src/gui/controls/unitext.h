@@ -1,0 +1,179 @@
+#pragma once
+
+#include "util/result.h"
+
+#include <QColor>
+#include <QPlainTextEdit>
+
+namespace Dravik::Gui {
+
+// The program's one text box: single- or multi-line Unicode text over
+// QPlainTextEdit. Its text uses CR LF line breaks and every position it gives
+// or takes (selection, lengths) counts a line break as two characters, so that
+// positions found in text() can be handed back to setSel(). Key and mouse
+// activity is reported through signals whose arguments follow the Windows
+// conventions the rest of the program expects: virtual key codes, a Shift bit
+// set (1 Shift, 2 Ctrl, 4 Alt) and a mouse button bit set (1 left, 2 right,
+// 4 middle).
+class UniText : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    enum ScrollBarMode { NoBars = 0, HorizontalBar = 1, VerticalBar = 2, BothBars = 3 };
+
+    explicit UniText(QWidget *parent = nullptr);
+
+    // Properties.
+    int alignment() const { return m_alignment; }
+    void setAlignment(int alignment);
+    int appearance() const { return m_appearance; }
+    void setAppearance(int appearance);
+    int borderStyle() const { return m_borderStyle; }
+    void setBorderStyle(int style);
+    QColor backColor() const;
+    void setBackColor(const QColor &color);
+    QColor foreColor() const;
+    void setForeColor(const QColor &color);
+    bool captureEnter() const { return m_captureEnter; }
+    void setCaptureEnter(bool on) { m_captureEnter = on; }
+    bool captureEsc() const { return m_captureEsc; }
+    void setCaptureEsc(bool on) { m_captureEsc = on; }
+    bool captureTab() const { return m_captureTab; }
+    void setCaptureTab(bool on);
+    int fileCodepage() const { return m_fileCodepage; }
+    // 0 is resolved to the code page of the user's locale at this moment.
+    void setFileCodepage(int codePage);
+    bool locked() const { return isReadOnly(); }
+    void setLocked(bool on) { setReadOnly(on); }
+    int maxLength() const { return m_maxLength; }
+    void setMaxLength(int length);
+    bool multiline() const { return m_multiline; }
+    void setMultiline(bool on);
+    bool rightToLeft() const { return layoutDirection() == Qt::RightToLeft; }
+    void setRightToLeft(bool on) { setLayoutDirection(on ? Qt::RightToLeft : Qt::LeftToRight); }
+    int scrollBars() const { return m_scrollBars; }
+    void setScrollBars(int mode);
+    bool useEvents() const { return m_useEvents; }
+    void setUseEvents(bool on) { m_useEvents = on; }
+    int bom() const { return m_bom; }
+    void setBom(int coding) { m_bom = coding; }
+    void setFontName(const QString &name);
+    void setFontSize(qreal points);
+
+    // The whole text with CR LF line breaks; LF, CR LF and lone CR are all
+    // accepted when setting it.
+    QString text() const;
+    void setText(const QString &text);
+    bool isEmpty() const { return document()->isEmpty(); }
+    bool modified() const { return document()->isModified(); }
+    void setModified(bool on) { document()->setModified(on); }
+    bool mouseOver() const { return m_mouseOver; }
+    // Number of UTF-16 code units of text().
+    int length() const;
+    // Number of lines as the box shows them (wrapped lines count).
+    int lines() const;
+
+    // Line and selection access; line numbers are those of the display.
+    QString getLine(int line = 0, int maxLength = 1024) const;
+    int line(int selection = 0) const;
+    int firstVisibleLine() const;
+    int lastVisibleLine() const;
+    int lineHeight() const;
+    void getSel(int &selStart, int &selEnd) const;
+    void setSel(int selStart, int selEnd);
+    int selStart() const;
+    int selLength() const;
+    QString selText() const;
+    void setSelText(const QString &text);
+    void scrollToCaret() { ensureCursorVisible(); }
+    int scrollVertical() const;
+    void setScrollVertical(int value);
+    int scrollHorizontal() const;
+    void setScrollHorizontal(int value);
+    bool canUndo() const { return document()->isUndoAvailable(); }
+    void clearUndo() { document()->clearUndoRedoStacks(); }
+
+    // Reads a file in any of the eight codings; false when the name is empty or
+    // the file cannot be read (the text is then empty, as the box shows).
+    bool loadFile(const QString &fileName, int ifNoByteOrderMark = 1);
+    // Writes the text in the given coding; false for an empty name, an empty
+    // text or a failed write, which leaves an existing file as it was.
+    bool saveFile(const QString &fileName, int byteOrderMark = 1, bool overwriteExisting = true);
+    // Why the last loadFile/saveFile failed.
+    const Error &lastError() const { return m_lastError; }
+
+    // Counter of handled messages shared by every box. It only counts; the row
+    // synchronisation and the main window's timer reset it.
+    static int messageCount();
+    static void resetMessageCount();
+
+    // Windows virtual key code for a Qt key (0 when there is none).
+    static int virtualKey(int qtKey);
+    static int shiftBits(Qt::KeyboardModifiers modifiers);
+    static int buttonBits(Qt::MouseButtons buttons);
+
+    // Conversions between positions in text() and in the document.
+    int toTextPosition(int documentPosition) const;
+    int toDocumentPosition(int textPosition) const;
+
+signals:
+    void change();
+    void click(int button);
+    void contextMenu(bool &cancel);
+    void dblClick(int button);
+    void fontChanged();
+    void keyDown(int &keyCode, int shift);
+    void keyPress(int &keyAscii);
+    void keyUp(int keyCode, int shift);
+    void mouseDown(int button, int shift, int x, int y);
+    void mouseEnter();
+    void mouseLeave();
+    void mouseMove(int button, int shift, int x, int y);
+    void mouseUp(int button, int shift, int x, int y);
+    void mouseWheel(int wheel, int shift);
+    void scroll(int direction);
+    void textUpdate();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void applyLayout();
+    void countMessage();
+    void onTextChanged();
+    int lineCountOf(const QTextBlock &block) const;
+    int displayLineOf(int documentPosition) const;
+    bool insertTyped(const QString &text);
+    bool wrapping() const;
+
+    int m_alignment = 0;
+    int m_appearance = 0;
+    int m_borderStyle = 2;
+    bool m_captureEnter = false;
+    bool m_captureEsc = false;
+    bool m_captureTab = false;
+    int m_fileCodepage = 0;
+    int m_maxLength = 0;
+    bool m_multiline = false;
+    int m_scrollBars = NoBars;
+    bool m_useEvents = true;
+    int m_bom = 0;
+    bool m_mouseOver = false;
+    bool m_settingText = false;
+    Error m_lastError;
+};
+
+} // namespace Dravik::Gui
