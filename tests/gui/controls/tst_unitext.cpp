@@ -189,7 +189,8 @@ void TestUniText::keyDownCanSwallow()
     QTest::keyClick(&box, 'B', Qt::ShiftModifier);
     QTest::keyClick(&box, Qt::Key_F2, Qt::ControlModifier);
     QCOMPARE(box.text(), QStringLiteral("aB"));
-    QCOMPARE(codes, (QList<int>{650, 880, 661, 1132}));
+    // Modifier keys are reported on their own too, as Windows does.
+    QCOMPARE(codes, (QList<int>{650, 880, 161, 661, 172, 1132}));
 }
 
 void TestUniText::changeOnlyFromUserOnMultiline()
