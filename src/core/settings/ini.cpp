@@ -1,0 +1,115 @@
+#include "settings/ini.h"
+
+#include "settings/profilefile.h"
+#include "settings/profilenumber.h"
+
+namespace Dravik::Settings {
+
+QString sectionName(const QString &section)
+{
+    QString result = section;
+    result.remove(u'[');
+    result.remove(u']');
+    return result;
+}
+
+QString iniRead(const QString &path, const QString &section, const QString &key)
+{
+    const Result<ProfileFile> file = ProfileFile::load(path);
+    if (!file)
+        return QString();
+    return file->read(sectionName(section), key);
+}
+
+namespace {
+
+Result<ProfileFile> loadForWriting(const QString &path)
+{
+    Result<ProfileFile> file = ProfileFile::load(path);
+    if (!file && file.errorCode() == Error::NotFound)
+        return ProfileFile();
+    return file;
+}
+
+} // namespace
+
+Status iniWrite(const QString &path, const QString &section, const QString &key,
+                const QString &value)
+{
+    Result<ProfileFile> file = loadForWriting(path);
+    if (!file)
+        return file.error();
+    file.value().write(sectionName(section), key, value);
+    return file->save(path);
+}
+
+Status iniAddValue(const QString &path, const QString &key, qint32 n)
+{
+    Result<ProfileFile> file = loadForWriting(path);
+    if (!file)
+        return file.error();
+    const QString section = QStringLiteral("Settings");
+    const Result<std::int64_t> sum =
+        wholeNumber(numericValue(file->read(section, key)) + n, Int32Min, Int32Max);
+    if (!sum)
+        return sum.error();
+    file.value().write(section, key, QString::number(*sum));
+    return file->save(path);
+}
+
+QString iniReadText(const QString &text, const QString &section, const QString &key)
+{
+    if (text.size() <= 9)
+        return QString();
+    // The section is looked for after the last "//", at its second "/".
+    const qsizetype slashes = text.lastIndexOf(QLatin1String("//"));
+    const qsizetype from = slashes < 0 ? 0 : slashes + 1;
+    const qsizetype sectionPos = text.indexOf(section, from);
+    if (sectionPos < 0)
+        return QString();
+    const QString needle = key + u'=';
+    const qsizetype keyPos = text.indexOf(needle, sectionPos);
+    if (keyPos < 0)
+        return QString();
+    const qsizetype start = keyPos + needle.size();
+    // Texts in the boxes use CR LF; a bare LF is accepted as well.
+    const qsizetype lf = text.indexOf(u'\n', start);
+    if (lf < 0)
+        return QString();
+    const qsizetype end = (lf > start && text.at(lf - 1) == u'\r') ? lf - 1 : lf;
+    return text.mid(start, end - start);
+}
+
+QString iniWriteText(const QString &text, const QString &section, const QString &key,
+                     const QString &value)
+{
+    if (key.isEmpty())
+        return text;
+    const qsizetype sectionPos = text.indexOf(section);
+    if (sectionPos < 0)
+        return text;
+    const QString lineBreak = QStringLiteral("\r\n");
+    const qsizetype headerClose = text.indexOf(u']', sectionPos);
+    const qsizetype afterHeader = headerClose < 0 ? sectionPos + section.size() : headerClose + 1;
+    const QString needle = key + u'=';
+    const qsizetype keyPos = text.indexOf(needle, afterHeader);
+    const qsizetype nextClose = text.indexOf(u']', afterHeader);
+
+    QString result = text;
+    if (keyPos >= 0 && (nextClose < 0 || keyPos < nextClose)) {
+        const qsizetype start = keyPos + needle.size();
+        const qsizetype lf = text.indexOf(u'\n', start);
+        const qsizetype end = lf < 0 ? text.size() : lf + 1;
+        result.replace(start, end - start, value + lineBreak);
+        return result;
+    }
+    // The key becomes the section's first line, right after the header.
+    const qsizetype lf = text.indexOf(u'\n', afterHeader);
+    if (lf < 0)
+        return text + lineBreak + needle + value + lineBreak;
+    const qsizetype breakStart = (lf > afterHeader && text.at(lf - 1) == u'\r') ? lf - 1 : lf;
+    result.replace(breakStart, lf + 1 - breakStart, lineBreak + needle + value + lineBreak);
+    return result;
+}
+
+} // namespace Dravik::Settings

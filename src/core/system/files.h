@@ -1,0 +1,65 @@
+#pragma once
+
+#include "util/result.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace Dravik::System {
+
+// The platform's limits on paths, in bytes of the file-system encoding (UTF-8).
+inline constexpr int MaxPathBytes = 4096;
+inline constexpr int MaxNameBytes = 255;
+
+// InvalidArgument when the path or one of its names is longer than the
+// platform allows; checked before a file is written so the user gets a clear
+// message instead of a failed write.
+Status checkPathLimits(const QString &path);
+
+// True for an existing file (a folder is not a file); never fails.
+bool fileExists(const QString &path);
+// True for an existing folder; never fails.
+bool folderExists(const QString &path);
+// Size of a file in bytes, -1 when it does not exist or is not a file.
+qint64 fileSize(const QString &path);
+
+// Progress and cancel of a folder listing, kept by the batch job.
+struct FolderScan {
+    int counter = 0; // files taken so far, across folders
+    // Asked before each file is taken and before a folder is entered; true
+    // ends the listing with what was collected so far.
+    std::function<bool()> cancelled;
+    // After each file, taken or not: the counter, the extension and the folder.
+    std::function<void(int counter, const QString &extension, const QString &folder)> progress;
+};
+
+// Full paths of the files in folder whose names end in extension (compared in
+// lower case; callers give it in lower case without a dot; "" takes every
+// file): the folder's own files by name first, then with recurse each
+// subfolder by name in the same way. "x.srt" and "xSRT" match "srt",
+// "x.srt.txt" does not. Subfolders that are symbolic links are not entered, so
+// a link loop cannot make the listing endless.
+QStringList folderFiles(const QString &folder, const QString &extension, bool recurse,
+                        FolderScan *scan = nullptr);
+
+// Creates one folder (its parent must exist). Success when it was created or
+// already exists; otherwise the system's error text.
+Status makeFolder(const QString &path);
+
+// The name a damaged file is moved to: path + " [Backup n].txt" with the
+// first n from 1 whose name is not an existing file.
+QString backupName(const QString &path);
+
+// Moves a damaged file aside to backupName(path) and returns the new name.
+// On failure the error message holds the system's reason and attemptedName
+// (when given) the name that was tried, for the caller's message.
+Result<QString> backupRename(const QString &path, QString *attemptedName = nullptr);
+
+// The folder part of a path, up to and including its last "/"; "" for "" or a
+// path without "/". The open / save dialogs start in the folder remembered
+// this way.
+QString rememberedFolder(const QString &path);
+
+} // namespace Dravik::System
