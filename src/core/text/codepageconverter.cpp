@@ -1,0 +1,501 @@
+#include "codepageconverter.h"
+
+#include "asciiscan.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+
+namespace Dravik::Text {
+
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+// Mac Arabic, bytes 80..FF, as Apple maps them. Apple gives some bytes the
+// ASCII punctuation with right-to-left direction; Unicode has no separate
+// characters for those, so they read as plain ASCII and ASCII writes back as
+// the lower byte.
+constexpr char16_t kMacArabicUpper[128] = {
+    0x00C4, 0x00A0, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1, 0x00E0, 0x00E2, 0x00E4, 0x06BA, 0x00AB, 0x00E7, 0x00E9, 0x00E8,
+    0x00EA, 0x00EB, 0x00ED, 0x2026, 0x00EE, 0x00EF, 0x00F1, 0x00F3, 0x00BB, 0x00F4, 0x00F6, 0x00F7, 0x00FA, 0x00F9, 0x00FB, 0x00FC,
+    0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x066A, 0x0026, 0x0027, 0x0028, 0x0029, 0x002A, 0x002B, 0x060C, 0x002D, 0x002E, 0x002F,
+    0x0660, 0x0661, 0x0662, 0x0663, 0x0664, 0x0665, 0x0666, 0x0667, 0x0668, 0x0669, 0x003A, 0x061B, 0x003C, 0x003D, 0x003E, 0x061F,
+    0x274A, 0x0621, 0x0622, 0x0623, 0x0624, 0x0625, 0x0626, 0x0627, 0x0628, 0x0629, 0x062A, 0x062B, 0x062C, 0x062D, 0x062E, 0x062F,
+    0x0630, 0x0631, 0x0632, 0x0633, 0x0634, 0x0635, 0x0636, 0x0637, 0x0638, 0x0639, 0x063A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,
+    0x0640, 0x0641, 0x0642, 0x0643, 0x0644, 0x0645, 0x0646, 0x0647, 0x0648, 0x0649, 0x064A, 0x064B, 0x064C, 0x064D, 0x064E, 0x064F,
+    0x0650, 0x0651, 0x0652, 0x067E, 0x0679, 0x0686, 0x06D5, 0x06A4, 0x06AF, 0x0688, 0x0691, 0x007B, 0x007C, 0x007D, 0x0698, 0x06D2,
+};
+
+// Mac Japanese is Shift_JIS (JIS X 0208 and half-width katakana) with Apple's
+// own characters on the bytes that Shift_JIS leaves free.
+const std::vector<std::pair<uint8_t, char16_t>> kMacJapaneseOverlay = {
+    {0x80, 0x005C}, {0xA0, 0x00A0}, {0xFD, 0x00A9}, {0xFE, 0x2122}, {0xFF, 0x2026},
+};
+
+bool isShiftJisLead(uint8_t b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+constexpr const char *kIconvUtf16 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-16LE" : "UTF-16BE";
+
+inline char16_t *utf16Data(QString &s)
+{
+    return reinterpret_cast<char16_t *>(s.data());
+}
+
+} // namespace
+
+std::shared_ptr<const CodePageConverter> CodePageConverter::create(const CodePageEntry &entry)
+{
+    std::shared_ptr<CodePageConverter> c(new CodePageConverter);
+    c->m_codePage = entry.codePage;
+    c->m_source = entry.source;
+    c->m_name = entry.converter;
+
+    switch (entry.source) {
+    case ConverterSource::System:
+        return nullptr;
+    case ConverterSource::OwnTable:
+        c->buildSingleByteTablesFromOwn(kMacArabicUpper);
+        c->m_converterName = QStringLiteral("own table ") + QString::fromLatin1(entry.converter);
+        return c;
+    case ConverterSource::Iconv: {
+        iconv_t cd = iconv_open(kIconvUtf16, entry.converter);
+        if (cd == iconv_t(-1))
+            return nullptr;
+        iconv_close(cd);
+        c->m_converterName = QStringLiteral("iconv ") + QString::fromLatin1(entry.converter);
+        c->m_maxBytesPerUnit = 4;
+        break;
+    }
+    case ConverterSource::Icu:
+    case ConverterSource::OwnOverlayIcu: {
+        UErrorCode err = U_ZERO_ERROR;
+        UConverter *cnv = ucnv_open(entry.converter, &err);
+        if (U_FAILURE(err) || !cnv)
+            return nullptr;
+        const QString canonical = QString::fromLatin1(ucnv_getName(cnv, &err));
+        c->m_maxBytesPerUnit = std::max<int>(ucnv_getMaxCharSize(cnv), 1);
+        const bool singleByte = ucnv_getMaxCharSize(cnv) == 1;
+        ucnv_close(cnv);
+        if (entry.source == ConverterSource::OwnOverlayIcu) {
+            c->m_overlay = kMacJapaneseOverlay;
+            c->m_converterName = QStringLiteral("own Mac bytes over ICU ") + canonical;
+            break;
+        }
+        c->m_converterName = QStringLiteral("ICU ") + canonical;
+        if (singleByte) {
+            if (!c->buildSingleByteTablesFromIcu(entry.converter))
+                return nullptr;
+            return c;
+        }
+        break;
+    }
+    }
+
+    // Multi-byte: ASCII may pass straight through only if the converter maps
+    // every ASCII byte to itself (Johab, for one, reads 5C as the won sign).
+    QByteArray ascii(128, Qt::Uninitialized);
+    for (int i = 0; i < 128; ++i)
+        ascii[i] = char(i);
+    c->m_asciiIdentity = false;
+    void *cnv = c->openConverter();
+    if (!cnv)
+        return nullptr;
+    char16_t decoded[256];
+    const size_t count = c->decodeStretch(cnv, reinterpret_cast<const uint8_t *>(ascii.constData()), 128, decoded, 256);
+    c->closeConverter(cnv);
+    bool identity = count == 128;
+    for (size_t i = 0; identity && i < 128; ++i)
+        identity = decoded[i] == char16_t(i);
+    c->m_asciiIdentity = identity;
+    return c;
+}
+
+bool CodePageConverter::buildSingleByteTablesFromIcu(const char *name)
+{
+    UErrorCode err = U_ZERO_ERROR;
+    UConverter *cnv = ucnv_open(name, &err);
+    if (U_FAILURE(err))
+        return false;
+
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        UChar out[4];
+        err = U_ZERO_ERROR;
+        ucnv_resetToUnicode(cnv);
+        const int32_t len = ucnv_toUChars(cnv, out, 4, &byte, 1, &err);
+        m_toUnicode[size_t(b)] = (U_SUCCESS(err) && len >= 1) ? char16_t(out[0]) : kReplacement;
+    }
+
+    // Every code unit outside the surrogates, converted in one call: in a
+    // single-byte code page each gives exactly one byte, the substitution
+    // byte included, so the output lines up with the input.
+    std::vector<UChar> all;
+    all.reserve(0x10000 - 0x800);
+    for (uint32_t u = 0; u < 0x10000; ++u) {
+        if (u < 0xD800 || u > 0xDFFF)
+            all.push_back(UChar(u));
+    }
+    std::vector<char> bytes(all.size() + 16);
+    err = U_ZERO_ERROR;
+    ucnv_resetFromUnicode(cnv);
+    const int32_t len = ucnv_fromUChars(cnv, bytes.data(), int32_t(bytes.size()), all.data(), int32_t(all.size()), &err);
+    if (U_FAILURE(err) || size_t(len) != all.size()) {
+        ucnv_close(cnv);
+        return false;
+    }
+    m_fromUnicode.assign(0x10000, 0);
+    for (size_t i = 0; i < all.size(); ++i)
+        m_fromUnicode[all[i]] = uint8_t(bytes[i]);
+
+    const UChar pair[2] = {0xD83D, 0xDE00};
+    char sub[8];
+    err = U_ZERO_ERROR;
+    ucnv_resetFromUnicode(cnv);
+    const int32_t subLen = ucnv_fromUChars(cnv, sub, 8, pair, 2, &err);
+    m_surrogateByte = (U_SUCCESS(err) && subLen >= 1) ? uint8_t(sub[0]) : uint8_t('?');
+    for (uint32_t u = 0xD800; u <= 0xDFFF; ++u)
+        m_fromUnicode[u] = m_surrogateByte;
+    ucnv_close(cnv);
+
+    m_singleByte = true;
+    forceAsciiControls();
+    return true;
+}
+
+void CodePageConverter::buildSingleByteTablesFromOwn(const char16_t *upperHalf)
+{
+    for (int b = 0; b < 128; ++b)
+        m_toUnicode[size_t(b)] = char16_t(b);
+    for (int b = 128; b < 256; ++b)
+        m_toUnicode[size_t(b)] = upperHalf[b - 128];
+    // Windows writes '?' for characters a code page lacks.
+    m_surrogateByte = '?';
+    m_fromUnicode.assign(0x10000, '?');
+    m_fromUnicode[u'?'] = '?';
+    for (int b = 255; b >= 0; --b)
+        m_fromUnicode[m_toUnicode[size_t(b)]] = uint8_t(b);
+    m_singleByte = true;
+}
+
+// ICU's IBM tables for the DOS code pages swap the control codes 1A, 1C and
+// 7F; Windows and glibc keep them as they are, so a text's control codes
+// survive whichever program wrote the file.
+void CodePageConverter::forceAsciiControls()
+{
+    for (int b = 0; b < 0x80; ++b) {
+        if (b >= 0x20 && b < 0x7F)
+            continue;
+        m_toUnicode[size_t(b)] = char16_t(b);
+        m_fromUnicode[size_t(b)] = uint8_t(b);
+    }
+    m_asciiIdentity = true;
+    for (int b = 0; b < 0x80; ++b) {
+        if (m_toUnicode[size_t(b)] != char16_t(b) || m_fromUnicode[size_t(b)] != uint8_t(b))
+            m_asciiIdentity = false;
+    }
+}
+
+QString CodePageConverter::decode(QByteArrayView bytes) const
+{
+    if (bytes.isEmpty())
+        return QString();
+    return m_singleByte ? decodeSingleByte(bytes) : decodeMultiByte(bytes);
+}
+
+QByteArray CodePageConverter::encode(QStringView text) const
+{
+    if (text.isEmpty())
+        return QByteArray();
+    return m_singleByte ? encodeSingleByte(text) : encodeMultiByte(text);
+}
+
+QString CodePageConverter::decodeSingleByte(QByteArrayView bytes) const
+{
+    const size_t n = size_t(bytes.size());
+    QString out(qsizetype(n), Qt::Uninitialized);
+    char16_t *d = utf16Data(out);
+    const uint8_t *p = reinterpret_cast<const uint8_t *>(bytes.data());
+    const char16_t *table = m_toUnicode.data();
+    size_t i = 0;
+    while (i < n) {
+        if (m_asciiIdentity) {
+            const size_t ascii = Ascii::asciiPrefix(p + i, n - i);
+            Ascii::widen(p + i, d + i, ascii);
+            i += ascii;
+        }
+        // Table lookups for the run of upper-half bytes (a word in Cyrillic or Greek).
+        while (i < n && (p[i] >= 0x80 || !m_asciiIdentity)) {
+            d[i] = table[p[i]];
+            ++i;
+        }
+    }
+    return out;
+}
+
+QByteArray CodePageConverter::encodeSingleByte(QStringView text) const
+{
+    const size_t n = size_t(text.size());
+    QByteArray out(qsizetype(n), Qt::Uninitialized);
+    uint8_t *o = reinterpret_cast<uint8_t *>(out.data());
+    const char16_t *s = reinterpret_cast<const char16_t *>(text.utf16());
+    const uint8_t *table = m_fromUnicode.data();
+    size_t i = 0;
+    size_t w = 0;
+    while (i < n) {
+        if (m_asciiIdentity) {
+            const size_t ascii = Ascii::asciiPrefix16(s + i, n - i);
+            Ascii::narrow(s + i, o + w, ascii);
+            i += ascii;
+            w += ascii;
+        }
+        while (i < n && (s[i] >= 0x80 || !m_asciiIdentity)) {
+            const char16_t c = s[i++];
+            // A surrogate pair is one character and becomes one substitution byte.
+            if (c >= 0xD800 && c <= 0xDBFF && i < n && s[i] >= 0xDC00 && s[i] <= 0xDFFF)
+                ++i;
+            o[w++] = table[c];
+        }
+    }
+    out.truncate(qsizetype(w));
+    return out;
+}
+
+void *CodePageConverter::openConverter() const
+{
+    if (m_source == ConverterSource::Iconv) {
+        iconv_t cd = iconv_open(kIconvUtf16, m_name.constData());
+        if (cd == iconv_t(-1))
+            return nullptr;
+        // One descriptor per direction: the low bit tells them apart in closeConverter.
+        iconv_t back = iconv_open(m_name.constData(), kIconvUtf16);
+        if (back == iconv_t(-1)) {
+            iconv_close(cd);
+            return nullptr;
+        }
+        return new std::pair<iconv_t, iconv_t>(cd, back);
+    }
+    UErrorCode err = U_ZERO_ERROR;
+    UConverter *cnv = ucnv_open(m_name.constData(), &err);
+    return U_SUCCESS(err) ? cnv : nullptr;
+}
+
+void CodePageConverter::closeConverter(void *converter) const
+{
+    if (!converter)
+        return;
+    if (m_source == ConverterSource::Iconv) {
+        auto *pair = static_cast<std::pair<iconv_t, iconv_t> *>(converter);
+        iconv_close(pair->first);
+        iconv_close(pair->second);
+        delete pair;
+        return;
+    }
+    ucnv_close(static_cast<UConverter *>(converter));
+}
+
+size_t CodePageConverter::decodeStretch(void *converter, const uint8_t *src, size_t n, char16_t *out, size_t room) const
+{
+    if (m_source == ConverterSource::Iconv) {
+        iconv_t cd = static_cast<std::pair<iconv_t, iconv_t> *>(converter)->first;
+        char *in = const_cast<char *>(reinterpret_cast<const char *>(src));
+        size_t inLeft = n;
+        char *target = reinterpret_cast<char *>(out);
+        size_t outLeft = room * 2;
+        while (inLeft > 0 && outLeft >= 2) {
+            if (iconv(cd, &in, &inLeft, &target, &outLeft) != size_t(-1))
+                break;
+            if (errno == E2BIG)
+                break;
+            // An undecodable or cut-off byte: one U+FFFD, then on with the next byte.
+            std::memcpy(target, &kReplacement, 2);
+            target += 2;
+            outLeft -= 2;
+            ++in;
+            --inLeft;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        return size_t(reinterpret_cast<char16_t *>(target) - out);
+    }
+
+    UConverter *cnv = static_cast<UConverter *>(converter);
+    size_t written = 0;
+    size_t start = 0;
+    auto runIcu = [&](size_t from, size_t to) {
+        UErrorCode err = U_ZERO_ERROR;
+        const char *source = reinterpret_cast<const char *>(src + from);
+        UChar *target = reinterpret_cast<UChar *>(out + written);
+        ucnv_toUnicode(cnv, &target, reinterpret_cast<UChar *>(out + room), &source,
+                       reinterpret_cast<const char *>(src + to), nullptr, true, &err);
+        written = size_t(reinterpret_cast<char16_t *>(target) - out);
+    };
+    if (!m_overlay.empty()) {
+        // Our own bytes stand only where a character starts, never as a trail byte.
+        size_t i = 0;
+        while (i < n) {
+            const uint8_t b = src[i];
+            if (isShiftJisLead(b)) {
+                i += 2;
+                continue;
+            }
+            const auto own = std::find_if(m_overlay.begin(), m_overlay.end(),
+                                          [b](const auto &entry) { return entry.first == b; });
+            if (own == m_overlay.end()) {
+                ++i;
+                continue;
+            }
+            if (i > start)
+                runIcu(start, i);
+            if (written < room)
+                out[written++] = own->second;
+            start = ++i;
+        }
+    }
+    if (start < n)
+        runIcu(start, n);
+    return written;
+}
+
+size_t CodePageConverter::encodeStretch(void *converter, const char16_t *src, size_t n, uint8_t *out, size_t room) const
+{
+    if (m_source == ConverterSource::Iconv) {
+        iconv_t cd = static_cast<std::pair<iconv_t, iconv_t> *>(converter)->second;
+        char *in = const_cast<char *>(reinterpret_cast<const char *>(src));
+        size_t inLeft = n * 2;
+        char *target = reinterpret_cast<char *>(out);
+        size_t outLeft = room;
+        while (inLeft > 0 && outLeft >= 1) {
+            if (iconv(cd, &in, &inLeft, &target, &outLeft) != size_t(-1))
+                break;
+            if (errno == E2BIG)
+                break;
+            // A character the code page lacks (or a lone surrogate) becomes '?'.
+            const char16_t *unit = reinterpret_cast<const char16_t *>(in);
+            const bool pair = inLeft >= 4 && unit[0] >= 0xD800 && unit[0] <= 0xDBFF && unit[1] >= 0xDC00
+                && unit[1] <= 0xDFFF;
+            const size_t skip = pair ? 4 : 2;
+            *target++ = '?';
+            --outLeft;
+            in += std::min(skip, inLeft);
+            inLeft -= std::min(skip, inLeft);
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+        size_t flushLeft = outLeft;
+        iconv(cd, nullptr, nullptr, &target, &flushLeft);
+        return size_t(reinterpret_cast<uint8_t *>(target) - out);
+    }
+
+    UConverter *cnv = static_cast<UConverter *>(converter);
+    size_t written = 0;
+    size_t start = 0;
+    auto runIcu = [&](size_t from, size_t to) {
+        UErrorCode err = U_ZERO_ERROR;
+        const UChar *source = reinterpret_cast<const UChar *>(src + from);
+        char *target = reinterpret_cast<char *>(out + written);
+        ucnv_fromUnicode(cnv, &target, reinterpret_cast<char *>(out + room), &source,
+                         reinterpret_cast<const UChar *>(src + to), nullptr, true, &err);
+        written = size_t(reinterpret_cast<uint8_t *>(target) - out);
+    };
+    if (!m_overlay.empty()) {
+        for (size_t i = 0; i < n; ++i) {
+            const char16_t c = src[i];
+            if (c < 0x80)
+                continue;
+            const auto own = std::find_if(m_overlay.begin(), m_overlay.end(),
+                                          [c](const auto &entry) { return entry.second == c; });
+            if (own == m_overlay.end())
+                continue;
+            if (i > start)
+                runIcu(start, i);
+            if (written < room)
+                out[written++] = own->first;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        runIcu(start, n);
+    return written;
+}
+
+QString CodePageConverter::decodeMultiByte(QByteArrayView bytes) const
+{
+    const size_t n = size_t(bytes.size());
+    // Every byte gives at most one code unit, four-byte GB18030 sequences two.
+    const size_t room = n + 8;
+    QString out(qsizetype(room), Qt::Uninitialized);
+    char16_t *d = utf16Data(out);
+    const uint8_t *p = reinterpret_cast<const uint8_t *>(bytes.data());
+    void *cnv = openConverter();
+    if (!cnv)
+        return QString(qsizetype(n), QChar(kReplacement));
+    size_t i = 0;
+    size_t w = 0;
+    while (i < n) {
+        if (m_asciiIdentity) {
+            const size_t ascii = Ascii::asciiPrefix(p + i, n - i);
+            Ascii::widen(p + i, d + w, ascii);
+            i += ascii;
+            w += ascii;
+            if (i == n)
+                break;
+        }
+        // The stretch runs to the end of the line: LF is never part of a
+        // multi-byte character in these code pages, so it is a safe cut.
+        size_t stop = n;
+        if (m_asciiIdentity) {
+            const void *lf = std::memchr(p + i, '\n', n - i);
+            stop = lf ? size_t(static_cast<const uint8_t *>(lf) - p) : n;
+        }
+        w += decodeStretch(cnv, p + i, stop - i, d + w, room - w);
+        i = stop;
+    }
+    closeConverter(cnv);
+    out.truncate(qsizetype(w));
+    return out;
+}
+
+QByteArray CodePageConverter::encodeMultiByte(QStringView text) const
+{
+    const size_t n = size_t(text.size());
+    const size_t room = n * size_t(m_maxBytesPerUnit) + 16;
+    QByteArray out(qsizetype(room), Qt::Uninitialized);
+    uint8_t *o = reinterpret_cast<uint8_t *>(out.data());
+    const char16_t *s = reinterpret_cast<const char16_t *>(text.utf16());
+    void *cnv = openConverter();
+    if (!cnv)
+        return QByteArray(qsizetype(n), '?');
+    size_t i = 0;
+    size_t w = 0;
+    while (i < n) {
+        if (m_asciiIdentity) {
+            const size_t ascii = Ascii::asciiPrefix16(s + i, n - i);
+            Ascii::narrow(s + i, o + w, ascii);
+            i += ascii;
+            w += ascii;
+            if (i == n)
+                break;
+        }
+        size_t stop = n;
+        if (m_asciiIdentity) {
+            const char16_t *lf = std::find(s + i, s + n, u'\n');
+            stop = size_t(lf - s);
+        }
+        w += encodeStretch(cnv, s + i, stop - i, o + w, room - w);
+        i = stop;
+    }
+    closeConverter(cnv);
+    out.truncate(qsizetype(w));
+    return out;
+}
+
+} // namespace Dravik::Text

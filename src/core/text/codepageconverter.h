@@ -1,0 +1,81 @@
+#pragma once
+
+#include "codepages.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace Dravik::Text {
+
+// Converts between UTF-16 text and one Windows code page. Built once per code
+// page and immutable afterwards, so one instance serves every thread.
+//
+// Single-byte code pages run on a 256-entry decode table and a 64K-entry
+// encode table, filled once from the underlying converter, so they copy what
+// that converter does for every byte and every character (its replacement
+// characters included) at table speed. Multi-byte code pages pass ASCII
+// through directly and hand each stretch of other characters, up to the end
+// of its line, to the underlying converter.
+//
+// Replacement follows the underlying converter's default: ICU substitutes
+// U+FFFD (or its table's own character) for undecodable bytes and the code
+// page's substitution byte for unmappable characters. glibc iconv stops at
+// such input by default, so for it each undecodable byte becomes U+FFFD and
+// each unmappable character '?', and the conversion goes on.
+class CodePageConverter {
+public:
+    // Null when the converter named by the entry cannot be opened.
+    static std::shared_ptr<const CodePageConverter> create(const CodePageEntry &entry);
+
+    int codePage() const { return m_codePage; }
+    // The converter actually used, as "ICU ibm-5348_P100-1997" or "iconv JOHAB".
+    QString converterName() const { return m_converterName; }
+    bool isSingleByte() const { return m_singleByte; }
+
+    QString decode(QByteArrayView bytes) const;
+    QByteArray encode(QStringView text) const;
+
+private:
+    CodePageConverter() = default;
+
+    bool buildSingleByteTablesFromIcu(const char *name);
+    void buildSingleByteTablesFromOwn(const char16_t *upperHalf);
+    void forceAsciiControls();
+
+    QString decodeSingleByte(QByteArrayView bytes) const;
+    QByteArray encodeSingleByte(QStringView text) const;
+    QString decodeMultiByte(QByteArrayView bytes) const;
+    QByteArray encodeMultiByte(QStringView text) const;
+
+    // Converts a stretch without ASCII fast path, writing at out; returns the
+    // number of units or bytes written.
+    size_t decodeStretch(void *converter, const uint8_t *src, size_t n, char16_t *out, size_t room) const;
+    size_t encodeStretch(void *converter, const char16_t *src, size_t n, uint8_t *out, size_t room) const;
+    void *openConverter() const;
+    void closeConverter(void *converter) const;
+
+    int m_codePage = 0;
+    ConverterSource m_source = ConverterSource::Icu;
+    QByteArray m_name;
+    QString m_converterName;
+    bool m_singleByte = false;
+    bool m_asciiIdentity = true;
+    int m_maxBytesPerUnit = 1;
+
+    // Single-byte tables.
+    std::array<char16_t, 256> m_toUnicode{};
+    std::vector<uint8_t> m_fromUnicode;   // indexed by code unit
+    uint8_t m_surrogateByte = '?';         // written for a surrogate pair or a lone surrogate
+
+    // Our own single bytes over a Shift_JIS converter: bytes outside its lead
+    // and single ranges with their characters.
+    std::vector<std::pair<uint8_t, char16_t>> m_overlay;
+};
+
+} // namespace Dravik::Text

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace Dravik::Text {
+
+// The UTF-8 test for content without signature: walks the first `limit`
+// bytes and holds when at least one complete multi-byte sequence was seen
+// and no continuation byte stood where a character should start. A sequence
+// cut by the window's end stops the walk. Pure ASCII does not count as UTF-8.
+bool looksLikeUtf8(QByteArrayView bytes, int limit);
+
+struct DecodedText {
+    QString text;
+    int coding = 0;
+};
+
+// Turns a whole file's bytes into text. The signature tests run in a fixed
+// order (UTF-32 BE, UTF-32 LE, UTF-16 BE, UTF-16 LE, UTF-8, UTF-7 "+/v8-"),
+// each needing at least one byte after the signature. Without signature,
+// ifNoByteOrderMark 1 tries the UTF-8 test on the first 2048 bytes (coding 1
+// when it holds) and otherwise, like any other value, reads the content in
+// codePage (coding 0). codePage must already be resolved; one without a
+// converter falls back to the locale's code page. An empty input gives an
+// empty text with coding 0.
+DecodedText decodeText(QByteArrayView fileBytes, int ifNoByteOrderMark, int codePage);
+
+// The bytes of a file holding text in a coding: the coding's signature, then
+// the content (codePage is used for coding 0). An empty text gives no bytes;
+// an id that is not a coding gives no bytes either.
+QByteArray encodeText(QStringView text, int coding, int codePage);
+
+} // namespace Dravik::Text
