@@ -44,9 +44,26 @@ public:
     // The pairs this engine can translate directly.
     virtual Result<QList<LanguagePair>> pairs() = 0;
 
+    // True when translate() accepts the pair, directly or through an
+    // intermediate language.
+    virtual Result<bool> supports(const LanguagePair &pair)
+    {
+        auto all = pairs();
+        if (!all)
+            return all.error();
+        return all->contains(pair);
+    }
+
     virtual Result<QStringList> translate(const LanguagePair &pair, const QStringList &segments,
                                           const TranslateControl &control)
         = 0;
 };
+
+// The one-line error for a pair an engine cannot translate.
+inline Error unsupportedPairError(const LanguagePair &pair, const QString &engineName)
+{
+    return makeError(Error::Unsupported, QStringLiteral("no engine can translate %1 to %2 (%3 has no such pair)")
+                                             .arg(pair.from, pair.to, engineName));
+}
 
 } // namespace Dravik::Zelmar

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/engines/translationengine.h"
+#include "util/result.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QProcess;
+
+namespace Dravik::Zelmar {
+
+// The programs of one Apertium mode running as a chain in null-flush mode:
+// each block written to the first program, ended by a NUL, comes out of the
+// last one ended by a NUL, with the programs' dictionaries already loaded.
+class ApertiumPipeline {
+public:
+    explicit ApertiumPipeline(QList<QStringList> programs);
+    ~ApertiumPipeline();
+    ApertiumPipeline(const ApertiumPipeline &) = delete;
+    ApertiumPipeline &operator=(const ApertiumPipeline &) = delete;
+
+    // Starts every program of the chain.
+    Status start();
+    // True while every program of the chain runs.
+    bool isRunning() const;
+    // Ends every program of the chain (by its own process handle).
+    void stop();
+    QList<qint64> processIds() const;
+
+    // Translates the blocks (stream text, without the closing NUL) and returns
+    // one output per block, in order. Waits in a local event loop, so the
+    // caller's windows stay alive; polls control.cancelled(); gives up when the
+    // chain stays silent for idleTimeoutMs. After a cancel, an error or a
+    // timeout the chain is stopped, so no stale answer can reach the next call.
+    Result<QStringList> translate(const QStringList &blocks, const TranslateControl &control,
+                                  const std::function<void(int blocksDone)> &blockDone, int idleTimeoutMs);
+
+private:
+    QString describeFailure() const;
+
+    QList<QStringList> m_programs;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+    bool m_busy = false;
+};
+
+} // namespace Dravik::Zelmar

@@ -1,0 +1,197 @@
+#include "engine/engines/apertiumstream.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace Dravik::Zelmar::ApertiumStream {
+
+namespace {
+
+const QString specialCharacters = QStringLiteral("\\[]^$/@<>{}");
+
+// A separator superblank holds '@' and the index; segment superblanks always
+// start with '<' (a tag) or a line break, so the two cannot be confused.
+const QChar separatorMark = u'@';
+
+void appendEscaped(QString &out, QStringView text)
+{
+    for (QChar c : text) {
+        if (specialCharacters.contains(c))
+            out += u'\\';
+        out += c;
+    }
+}
+
+void appendSuperblank(QString &out, QStringView content)
+{
+    out += u'[';
+    appendEscaped(out, content);
+    out += u']';
+}
+
+const QRegularExpression &tagPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("</?[A-Za-z][^<>\\n]*>"));
+    return pattern;
+}
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r';
+}
+
+} // namespace
+
+QString encodeSegment(const QString &segment)
+{
+    QString out;
+    out.reserve(segment.size() + segment.size() / 8 + 8);
+    const auto &tag = tagPattern();
+    qsizetype i = 0;
+    const qsizetype n = segment.size();
+    while (i < n) {
+        const QChar c = segment.at(i);
+        if (isLineBreak(c)) {
+            qsizetype end = i;
+            while (end < n && isLineBreak(segment.at(end)))
+                ++end;
+            appendSuperblank(out, QStringView(segment).mid(i, end - i));
+            i = end;
+            continue;
+        }
+        if (c == u'<') {
+            const auto match = tag.match(segment, i, QRegularExpression::NormalMatch,
+                                         QRegularExpression::AnchorAtOffsetMatchOption);
+            if (match.hasMatch()) {
+                appendSuperblank(out, match.capturedView());
+                i += match.capturedLength();
+                continue;
+            }
+        }
+        appendEscaped(out, QStringView(segment).mid(i, 1));
+        ++i;
+    }
+    return out;
+}
+
+QString encodeBlock(const QStringList &segments)
+{
+    QString out;
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        if (i > 0) {
+            out += u'[';
+            out += u'\\';
+            out += separatorMark;
+            out += QString::number(i - 1);
+            out += u']';
+        }
+        out += encodeSegment(segments.at(i));
+    }
+    out += QStringLiteral("[]");
+    return out;
+}
+
+std::optional<QStringList> decodeBlock(const QString &output, int segmentCount)
+{
+    QStringList pieces;
+    QString current;
+    int expectedSeparator = 0;
+    const qsizetype n = output.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = output.at(i);
+        if (c == u'\\' && i + 1 < n) {
+            current += output.at(i + 1);
+            i += 2;
+            continue;
+        }
+        if (c == u'[') {
+            // A word-bound blank "[[...]]" carries markup metadata only.
+            if (i + 1 < n && output.at(i + 1) == u'[') {
+                const qsizetype close = output.indexOf(QStringLiteral("]]"), i + 2);
+                i = close < 0 ? n : close + 2;
+                continue;
+            }
+            QString content;
+            qsizetype j = i + 1;
+            while (j < n && output.at(j) != u']') {
+                if (output.at(j) == u'\\' && j + 1 < n)
+                    ++j;
+                content += output.at(j);
+                ++j;
+            }
+            i = j + 1;
+            if (content.startsWith(separatorMark)) {
+                bool ok = false;
+                const int index = content.mid(1).toInt(&ok);
+                if (!ok || index != expectedSeparator)
+                    return std::nullopt;
+                ++expectedSeparator;
+                pieces.append(current);
+                current.clear();
+            } else {
+                current += content;
+            }
+            continue;
+        }
+        if (c == u']' || c == u'\0') {
+            ++i;
+            continue;
+        }
+        current += c;
+        ++i;
+    }
+    pieces.append(current);
+    if (pieces.size() != segmentCount)
+        return std::nullopt;
+    return pieces;
+}
+
+QString tidy(const QString &source, const QString &translation)
+{
+    QString out;
+    out.reserve(translation.size());
+    // Unknown and untranslatable words come marked with '*', '#' or '@' in
+    // front; a mark the source never had cannot be the user's text.
+    for (qsizetype i = 0; i < translation.size(); ++i) {
+        const QChar c = translation.at(i);
+        if ((c == u'*' || c == u'#' || c == u'@') && !source.contains(c) && i + 1 < translation.size()
+            && translation.at(i + 1).isLetterOrNumber())
+            continue;
+        out += c;
+    }
+
+    const auto lines = source.split(u'\n');
+    const bool sourceHasDoubleSpace = source.contains(QStringLiteral("  "));
+    const bool sourceLinesPadded = std::any_of(lines.begin(), lines.end(), [](const QString &line) {
+        return line.startsWith(u' ') || line.endsWith(u' ');
+    });
+    if (!sourceHasDoubleSpace) {
+        static const QRegularExpression spaces(QStringLiteral(" {2,}"));
+        out.replace(spaces, QStringLiteral(" "));
+    }
+    if (!sourceLinesPadded) {
+        QStringList outLines = out.split(u'\n');
+        for (QString &line : outLines) {
+            qsizetype start = 0;
+            while (start < line.size() && line.at(start) == u' ')
+                ++start;
+            qsizetype end = line.size();
+            while (end > start && line.at(end - 1) == u' ')
+                --end;
+            line = line.mid(start, end - start);
+        }
+        out = outLines.join(u'\n');
+    }
+    // Tags keep the space the source had beside them: "<i> Hola</i>" reads badly.
+    static const QRegularExpression spaceAfterOpenTag(QStringLiteral("(<[A-Za-z][^<>]*>) +"));
+    static const QRegularExpression spaceBeforeCloseTag(QStringLiteral(" +(</[A-Za-z][^<>]*>)"));
+    if (!source.contains(spaceAfterOpenTag))
+        out.replace(spaceAfterOpenTag, QStringLiteral("\\1"));
+    if (!source.contains(spaceBeforeCloseTag))
+        out.replace(spaceBeforeCloseTag, QStringLiteral("\\1"));
+    return out;
+}
+
+} // namespace Dravik::Zelmar::ApertiumStream

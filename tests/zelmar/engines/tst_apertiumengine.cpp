@@ -1,0 +1,227 @@
+#include "testmain.h"
+
+#include "engine/engines/apertiumengine.h"
+#include "engine/engines/apertiummode.h"
+#include "engine/engines/apertiumstream.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+using namespace Dravik;
+using namespace Dravik::Zelmar;
+
+namespace {
+
+const QString installedModes = QStringLiteral("/usr/share/apertium/modes");
+
+EngineSettings settingsFor(const QString &modesDir)
+{
+    EngineSettings settings;
+    settings.apertiumModesDir = modesDir;
+    settings.pipelineIdleTimeoutMs = 20000;
+    return settings;
+}
+
+void writeMode(const QString &dir, const QString &name, const QByteArray &commandLine)
+{
+    QFile file(dir + u'/' + name + QStringLiteral(".mode"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(commandLine);
+}
+
+} // namespace
+
+class TestApertiumEngine : public QObject {
+    Q_OBJECT
+private slots:
+    void streamRoundTrip_data()
+    {
+        QTest::addColumn<QStringList>("segments");
+        QTest::newRow("plain") << QStringList {QStringLiteral("Hello there.")};
+        QTest::newRow("special characters") << QStringList {QStringLiteral("a\\b [c] ^d$ e/f @g {h} 5 < 6 > 4")};
+        QTest::newRow("tags and lines") << QStringList {QStringLiteral("<i>One</i>\n<font color=\"#ff0000\">two</font>"),
+                                                        QStringLiteral("three\r\nfour")};
+        QTest::newRow("separator look-alike") << QStringList {QStringLiteral("[@0]"), QStringLiteral("@1 x")};
+        QTest::newRow("empty pieces") << QStringList {QString(), QStringLiteral("x"), QString()};
+    }
+    // Without translation, what goes into the stream must come back unchanged.
+    void streamRoundTrip()
+    {
+        QFETCH(QStringList, segments);
+        const QString block = ApertiumStream::encodeBlock(segments);
+        const auto back = ApertiumStream::decodeBlock(block, int(segments.size()));
+        QVERIFY(back.has_value());
+        QCOMPARE(*back, segments);
+    }
+
+    void streamRejectsMovedSeparators()
+    {
+        const QString block = ApertiumStream::encodeBlock({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        QString swapped = block;
+        swapped.replace(QStringLiteral("[\\@0]"), QStringLiteral("[\\@X]"))
+            .replace(QStringLiteral("[\\@1]"), QStringLiteral("[\\@0]"))
+            .replace(QStringLiteral("[\\@X]"), QStringLiteral("[\\@1]"));
+        QVERIFY(!ApertiumStream::decodeBlock(swapped, 3).has_value());
+        QString lost = block;
+        lost.remove(QStringLiteral("[\\@1]"));
+        QVERIFY(!ApertiumStream::decodeBlock(lost, 3).has_value());
+    }
+
+    void tidy_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("translation");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("unknown marks") << "Zorblax came" << "*Zorblax #vino @aqui" << "Zorblax vino aqui";
+        QTest::newRow("user's own marks stay") << "Press #1 or *2" << "Prensa #1 o *2" << "Prensa #1 o *2";
+        QTest::newRow("dropped-word spaces") << "I will see you\nlater" << " Te  veré \n más tarde " << "Te veré\nmás tarde";
+        QTest::newRow("space inside tags") << "<i>Can you</i>" << "<i> Puedes </i>" << "<i>Puedes</i>";
+    }
+    void tidy()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, translation);
+        QFETCH(QString, expected);
+        QCOMPARE(ApertiumStream::tidy(source, translation), expected);
+    }
+
+    void parsesModeFile()
+    {
+        const auto programs = parseModeCommands(
+            QStringLiteral("lt-proc '/a b/x.automorf.bin' | apertium-tagger -g $2 \"/p/x.prob\" | lt-proc $1 /g.bin"));
+        QVERIFY(programs.ok());
+        const QList<QStringList> expected {
+            {"lt-proc", "-z", "/a b/x.automorf.bin"},
+            {"apertium-tagger", "-z", "-g", "/p/x.prob"},
+            {"lt-proc", "-z", "-n", "/g.bin"},
+        };
+        QCOMPARE(*programs, expected);
+        QCOMPARE(parseModeCommands(QStringLiteral("lt-proc 'unclosed")).errorCode(), Error::Damaged);
+    }
+
+    void findsInstalledPairsWithoutVariants()
+    {
+        ApertiumEngine engine(settingsFor(installedModes));
+        const auto pairs = engine.pairs();
+        QVERIFY2(pairs.ok(), qPrintable(pairs.errorMessage()));
+        QVERIFY(pairs->contains(LanguagePair {"en", "es"}));
+        QVERIFY(pairs->contains(LanguagePair {"es", "en"}));
+        QVERIFY(pairs->contains(LanguagePair {"es", "pt"}));
+        QVERIFY(pairs->contains(LanguagePair {"en", "gl"}));
+        QCOMPARE(pairs->count(LanguagePair {"en", "ca"}), 1);
+        for (const LanguagePair &pair : *pairs) {
+            QCOMPARE(pair.from.size(), 2);
+            QCOMPARE(pair.to.size(), 2);
+        }
+    }
+
+    void translatesWithUnknownWordsUnmarked()
+    {
+        ApertiumEngine engine(settingsFor(installedModes));
+        const auto result = engine.translate({"en", "es"},
+                                             {QStringLiteral("Zorblax and Quintrell ate the flurbish cake."),
+                                              QStringLiteral("The house is big.")},
+                                             {});
+        QVERIFY2(result.ok(), qPrintable(result.errorMessage()));
+        QCOMPARE(result->size(), 2);
+        QVERIFY2(result->at(0).contains(QStringLiteral("Zorblax")), qPrintable(result->at(0)));
+        for (const QString &text : *result) {
+            QVERIFY2(!text.contains(u'*') && !text.contains(u'#') && !text.contains(u'@'), qPrintable(text));
+        }
+        QCOMPARE(result->at(1), QStringLiteral("La casa es grande."));
+    }
+
+    void pivotsThroughSpanishAndSaysSo()
+    {
+        ApertiumEngine engine(settingsFor(installedModes));
+        QVERIFY(!engine.pairs()->contains(LanguagePair {"en", "it"}));
+        QVERIFY(engine.supports({"en", "it"}).value());
+        QStringList notes;
+        TranslateControl control;
+        control.info = [&](const QString &note) { notes.append(note); };
+        const auto result = engine.translate({"en", "it"}, {QStringLiteral("The house is big.")}, control);
+        QVERIFY2(result.ok(), qPrintable(result.errorMessage()));
+        QCOMPARE(result->first(), QStringLiteral("La casa è grande."));
+        QCOMPARE(notes.size(), 1);
+        QVERIFY2(notes.first().contains(QStringLiteral("through es")), qPrintable(notes.first()));
+    }
+
+    void reportsUnsupportedPairAndMissingEngine()
+    {
+        ApertiumEngine engine(settingsFor(installedModes));
+        const auto unsupported = engine.translate({"en", "ja"}, {QStringLiteral("Hello")}, {});
+        QCOMPARE(unsupported.errorCode(), Error::Unsupported);
+        QVERIFY(unsupported.errorMessage().contains(QStringLiteral("en to ja")));
+
+        QTemporaryDir empty;
+        ApertiumEngine missing(settingsFor(empty.path()));
+        QCOMPARE(missing.translate({"en", "es"}, {QStringLiteral("Hello")}, {}).errorCode(), Error::EngineMissing);
+        QCOMPARE(missing.pairs().errorCode(), Error::EngineMissing);
+    }
+
+    void restartsADeadPipeline()
+    {
+        ApertiumEngine engine(settingsFor(installedModes));
+        QVERIFY(engine.translate({"en", "es"}, {QStringLiteral("Good morning.")}, {}).ok());
+        const QList<qint64> before = engine.pipelineProcessIds({"en", "es"});
+        QVERIFY(before.size() > 3);
+        // Kill a program in the middle of the chain, as a crash would.
+        QCOMPARE(::kill(pid_t(before.at(before.size() / 2)), SIGKILL), 0);
+        QTest::qWait(100);
+        const auto again = engine.translate({"en", "es"}, {QStringLiteral("The house is big.")}, {});
+        QVERIFY2(again.ok(), qPrintable(again.errorMessage()));
+        QCOMPARE(again->first(), QStringLiteral("La casa es grande."));
+        QVERIFY(engine.pipelineProcessIds({"en", "es"}) != before);
+    }
+
+    void cancelStopsPromptlyAndLeavesNoStaleAnswer()
+    {
+        ApertiumEngine engine(settingsFor(installedModes));
+        QStringList many;
+        for (int i = 0; i < 3000; ++i)
+            many.append(QStringLiteral("Entry %1: the children are playing in the garden.").arg(i));
+        TranslateControl control;
+        int progressCalls = 0;
+        control.progress = [&](int, int) { ++progressCalls; };
+        control.cancelled = [&] { return progressCalls >= 2; };
+        QElapsedTimer timer;
+        timer.start();
+        const auto cancelled = engine.translate({"en", "es"}, many, control);
+        QCOMPARE(cancelled.errorCode(), Error::Cancelled);
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+
+        const auto next = engine.translate({"en", "es"}, {QStringLiteral("The house is big.")}, {});
+        QVERIFY2(next.ok(), qPrintable(next.errorMessage()));
+        QCOMPARE(*next, QStringList {QStringLiteral("La casa es grande.")});
+    }
+
+    // A chain that loses the separators between segments must not shift text
+    // from one segment to another: the batch is redone one segment at a time.
+    void fallsBackWhenSeparatorsAreLost()
+    {
+        QTemporaryDir dir;
+        writeMode(dir.path(), QStringLiteral("en-es"), "sed -u 's/\\[\\\\@[0-9]*\\]//g'");
+        ApertiumEngine engine(settingsFor(dir.path()));
+        const QStringList segments {QStringLiteral("one"), QStringLiteral("two\nlines"), QStringLiteral("three")};
+        const auto result = engine.translate({"en", "es"}, segments, {});
+        QVERIFY2(result.ok(), qPrintable(result.errorMessage()));
+        QCOMPARE(*result, segments);
+    }
+
+    void chainThatCannotRunIsAnError()
+    {
+        QTemporaryDir dir;
+        writeMode(dir.path(), QStringLiteral("en-es"), "lt-proc /nonexistent/en-es.automorf.bin");
+        writeMode(dir.path(), QStringLiteral("es-en"), "dravik-no-such-program /x.bin");
+        ApertiumEngine engine(settingsFor(dir.path()));
+        QCOMPARE(engine.translate({"en", "es"}, {QStringLiteral("Hello")}, {}).errorCode(), Error::EngineMissing);
+        const auto missing = engine.translate({"es", "en"}, {QStringLiteral("Hola")}, {});
+        QCOMPARE(missing.errorCode(), Error::EngineMissing);
+        QVERIFY(missing.errorMessage().contains(QStringLiteral("dravik-no-such-program")));
+    }
+};
+
+DRAVIK_TEST_MAIN_CORE(TestApertiumEngine)
+#include "tst_apertiumengine.moc"
