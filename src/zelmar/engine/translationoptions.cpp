@@ -1,0 +1,173 @@
+#include "engine/translationoptions.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTimer>
+#include <QUrl>
+
+#include <qt6keychain/keychain.h>
+
+namespace Dravik::Zelmar {
+
+namespace {
+
+const QString kKeyringService = QStringLiteral("dravik");
+const QString kKeyringKey = QStringLiteral("libretranslate-api-key");
+// A keyring that does not answer in this time is taken as missing.
+constexpr int kKeyringTimeoutMs = 5000;
+
+// Runs a keychain job to its end while the event loop turns; false on timeout.
+bool runJob(QKeychain::Job *job)
+{
+    QEventLoop loop;
+    bool finished = false;
+    QObject::connect(job, &QKeychain::Job::finished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
+    QTimer::singleShot(kKeyringTimeoutMs, &loop, &QEventLoop::quit);
+    job->start();
+    if (!finished)
+        loop.exec();
+    return finished;
+}
+
+Error keyringError(const QString &what, const QString &detail)
+{
+    return makeError(Error::Unsupported,
+                     QStringLiteral("No desktop keyring is reachable, so the API key was not %1 (%2)").arg(what, detail));
+}
+
+bool validUrl(const QString &text)
+{
+    const QUrl url(text);
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+        && !url.host().isEmpty();
+}
+
+} // namespace
+
+TranslationOptions::TranslationOptions(QString settingsFolder) : m_folder(std::move(settingsFolder))
+{
+    LoadTranslationOptions();
+}
+
+QStringList TranslationOptions::engineNames()
+{
+    return {QStringLiteral("apertium"), QStringLiteral("apy"), QStringLiteral("libretranslate")};
+}
+
+QString TranslationOptions::filePath() const
+{
+    return QDir(m_folder).filePath(QStringLiteral("Translator.ini"));
+}
+
+bool TranslationOptions::LoadTranslationOptions()
+{
+    const EngineSettings defaults;
+    QSettings settings(filePath(), QSettings::IniFormat);
+    const QString engine = settings.value(QStringLiteral("Engine/Name")).toString().trimmed().toLower();
+    m_engine = engineNames().contains(engine) ? engine : QStringLiteral("apertium");
+    m_apyUrl = settings.value(QStringLiteral("Engine/ApyUrl"), defaults.apyUrl).toString();
+    m_libreTranslateUrl = settings.value(QStringLiteral("Engine/LibreTranslateUrl"), defaults.libreTranslateUrl).toString();
+    bool ok = false;
+    const int timeout = settings.value(QStringLiteral("Engine/TimeoutMs")).toInt(&ok);
+    m_requestTimeoutMs = ok && timeout >= 1000 ? timeout : defaults.requestTimeoutMs;
+    return settings.status() == QSettings::NoError;
+}
+
+Status TranslationOptions::save() const
+{
+    QDir().mkpath(m_folder);
+    QSettings settings(filePath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Engine/Name"), m_engine);
+    settings.setValue(QStringLiteral("Engine/ApyUrl"), m_apyUrl);
+    settings.setValue(QStringLiteral("Engine/LibreTranslateUrl"), m_libreTranslateUrl);
+    settings.setValue(QStringLiteral("Engine/TimeoutMs"), m_requestTimeoutMs);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        return makeError(Error::Unwritable, QStringLiteral("Could not write the translation settings to %1").arg(filePath()));
+    return Done{};
+}
+
+Status TranslationOptions::setEngine(const QString &name)
+{
+    const QString engine = name.trimmed().toLower();
+    if (!engineNames().contains(engine))
+        return makeError(Error::NotFound, QStringLiteral("Unknown translation engine \"%1\" (known: %2)")
+                                              .arg(name, engineNames().join(QStringLiteral(", "))));
+    m_engine = engine;
+    return Done{};
+}
+
+QString TranslationOptions::ServiceName(bool withDetails) const
+{
+    if (m_engine == QLatin1String("apy"))
+        return withDetails ? QStringLiteral("Apertium server at %1").arg(m_apyUrl) : QStringLiteral("Apertium server");
+    if (m_engine == QLatin1String("libretranslate"))
+        return withDetails ? QStringLiteral("LibreTranslate at %1").arg(m_libreTranslateUrl) : QStringLiteral("LibreTranslate");
+    return withDetails ? QStringLiteral("Apertium on this computer") : QStringLiteral("Apertium");
+}
+
+Result<QString> TranslationOptions::apiKey() const
+{
+    auto *job = new QKeychain::ReadPasswordJob(kKeyringService);
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(kKeyringKey);
+    if (!runJob(job))
+        return keyringError(QStringLiteral("read"), QStringLiteral("no answer"));
+    if (job->error() == QKeychain::EntryNotFound)
+        return QString();
+    if (job->error() != QKeychain::NoError)
+        return keyringError(QStringLiteral("read"), job->errorString());
+    return job->textData();
+}
+
+Status TranslationOptions::setApiKey(const QString &key) const
+{
+    QKeychain::Job *job = nullptr;
+    if (key.isEmpty()) {
+        auto *remove = new QKeychain::DeletePasswordJob(kKeyringService);
+        remove->setKey(kKeyringKey);
+        job = remove;
+    } else {
+        auto *write = new QKeychain::WritePasswordJob(kKeyringService);
+        write->setKey(kKeyringKey);
+        write->setTextData(key);
+        job = write;
+    }
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    if (!runJob(job))
+        return keyringError(QStringLiteral("stored"), QStringLiteral("no answer"));
+    if (job->error() != QKeychain::NoError && !(key.isEmpty() && job->error() == QKeychain::EntryNotFound))
+        return keyringError(QStringLiteral("stored"), job->errorString());
+    return Done{};
+}
+
+EngineSettings TranslationOptions::engineSettings(QString *problem) const
+{
+    EngineSettings settings;
+    if (validUrl(m_apyUrl))
+        settings.apyUrl = m_apyUrl;
+    else if (problem && m_engine == QLatin1String("apy"))
+        *problem = QStringLiteral("The Apertium server address \"%1\" is not a web address").arg(m_apyUrl);
+    if (validUrl(m_libreTranslateUrl))
+        settings.libreTranslateUrl = m_libreTranslateUrl;
+    else if (problem && m_engine == QLatin1String("libretranslate"))
+        *problem = QStringLiteral("The LibreTranslate address \"%1\" is not a web address").arg(m_libreTranslateUrl);
+    settings.requestTimeoutMs = m_requestTimeoutMs;
+    if (m_engine == QLatin1String("libretranslate")) {
+        const Result<QString> key = apiKey();
+        if (key)
+            settings.apiKey = key.value();
+        else if (problem)
+            *problem = key.errorMessage();
+    }
+    return settings;
+}
+
+} // namespace Dravik::Zelmar

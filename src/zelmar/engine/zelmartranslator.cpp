@@ -1,0 +1,579 @@
+#include "engine/zelmartranslator.h"
+
+#include "engine/componentfolders.h"
+#include "engine/resourcestore.h"
+#include "engine/textformat.h"
+#include "translation/subtitlelines.h"
+#include "translation/translationlayout.h"
+
+#if __has_include("engine/engines/enginefactory.h")
+#include "engine/engines/enginefactory.h"
+#define DRAVIK_HAVE_ENGINE_FACTORY 1
+#else
+#include "engine/engines/apertiumengine.h"
+#endif
+
+#include <QDir>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <cstdio>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace Dravik::Zelmar {
+
+namespace {
+
+// The component's own dialog texts, handed out for translating interface language files.
+QStringList defaultUiTexts()
+{
+    return {
+        QStringLiteral("Translation settings"),
+        QStringLiteral("Translation engine"),
+        QStringLiteral("Apertium on this computer"),
+        QStringLiteral("Apertium server"),
+        QStringLiteral("LibreTranslate server"),
+        QStringLiteral("Server address"),
+        QStringLiteral("API key"),
+        QStringLiteral("Translation statistics"),
+        QStringLiteral("Translations"),
+        QStringLiteral("Bytes"),
+        QStringLiteral("OK"),
+        QStringLiteral("Cancel"),
+        QStringLiteral("Yes"),
+        QStringLiteral("No"),
+    };
+}
+
+qint64 utf8Size(const QString &text)
+{
+    return text.toUtf8().size();
+}
+
+} // namespace
+
+ZelmarTranslator::ZelmarTranslator(QObject *parent)
+    : QObject(parent), m_options(std::make_unique<TranslationOptions>(ComponentFolders::settingsFolder())),
+      m_uiTexts(defaultUiTexts())
+{
+}
+
+ZelmarTranslator::~ZelmarTranslator() = default;
+
+void ZelmarTranslator::InitTranslator(const QString &appPath, const QString &title)
+{
+    m_appPath = appPath;
+    m_title = title;
+    QDir().mkpath(SettingsFolder());
+}
+
+void ZelmarTranslator::CloseDown()
+{
+    CancelTranslate();
+    m_engine.reset();
+    m_memory.reset();
+}
+
+QString ZelmarTranslator::Translate(const QString &text, const QString &targetCode, QString &sourceCode, bool noCache,
+                                    const QString &extra, QString &errorText, QString &infoText, bool &cancelled,
+                                    QString &lastTimeLine, int &nextNumber)
+{
+    TranslateRequest request;
+    request.text = text;
+    request.targetCode = targetCode;
+    request.sourceCode = sourceCode;
+    request.noCache = noCache;
+    request.extra = extra;
+    request.nextNumber = nextNumber;
+    const QString result = Translate(request);
+    sourceCode = request.sourceCode;
+    errorText = request.errorText;
+    infoText = request.infoText;
+    cancelled = request.cancelled;
+    lastTimeLine = request.lastTimeLine;
+    nextNumber = request.nextNumber;
+    return result;
+}
+
+QString ZelmarTranslator::Translate(TranslateRequest &request)
+{
+    request.errorText.clear();
+    request.infoText.clear();
+    request.cancelled = false;
+    request.lastTimeLine.clear();
+    if (m_running) {
+        request.errorText = QStringLiteral("A translation is already running");
+        return {};
+    }
+    m_running = true;
+    m_cancelRequested = false;
+    struct RunningReset {
+        bool &flag;
+        ~RunningReset() { flag = false; }
+    } runningReset{m_running};
+
+    QStringList notes;
+    auto finishInfo = [&] { request.infoText = notes.join(QStringLiteral("; ")); };
+
+    if (request.text.trimmed().isEmpty()) {
+        request.errorText = QStringLiteral("There is no text to translate");
+        return {};
+    }
+    const QString target = knownCode(request.targetCode);
+    if (target.isEmpty()) {
+        request.errorText = QStringLiteral("Unknown target language \"%1\"").arg(request.targetCode);
+        return {};
+    }
+    QString source = knownCode(request.sourceCode);
+    if (!request.sourceCode.trimmed().isEmpty() && source.isEmpty()) {
+        request.errorText = QStringLiteral("Unknown source language \"%1\"").arg(request.sourceCode);
+        return {};
+    }
+    if (source.isEmpty()) {
+        QString doubt;
+        source = DetectLanguage(request.text, false, false, &doubt);
+        if (source.isEmpty()) {
+            request.errorText = QStringLiteral("The language of the text could not be recognised; choose the source language");
+            return {};
+        }
+        if (!doubt.isEmpty())
+            notes << doubt;
+    }
+    request.sourceCode = source;
+
+    const bool subtitle = request.nextNumber > 0;
+    const Translation::TranslationLayout layout = subtitle ? Translation::layoutSubtitles(request.text)
+                                                           : Translation::layoutPlainText(request.text);
+    const qint64 bytes = utf8Size(request.text);
+    const QString languageText = englishName(source);
+    const QString languageName = englishName(target);
+    emit TranslateProgress(0, QStringLiteral("Translating from %1 into %2").arg(languageText, languageName), 0,
+                           languageText, languageName);
+
+    QStringList translations;
+    if (source == target) {
+        translations = layout.segments;
+        notes << QStringLiteral("The text is already in %1; it was not translated").arg(languageName);
+    } else {
+        QString segmentInfo;
+        Result<QStringList> translated = translateSegments(layout.segments, {source, target}, request.noCache, segmentInfo,
+                                                           bytes, languageText, languageName);
+        if (!segmentInfo.isEmpty())
+            notes << segmentInfo;
+        if (!translated) {
+            finishInfo();
+            if (translated.errorCode() == Error::Cancelled)
+                request.cancelled = true;
+            else
+                request.errorText = translated.errorMessage();
+            emit TranslateStatus(request.cancelled ? QStringLiteral("Translation cancelled") : request.errorText, 0);
+            return {};
+        }
+        translations = std::move(translated).value();
+    }
+
+    const Translation::AssembledText assembled = Translation::assembleTranslation(layout, translations, request.nextNumber);
+    if (subtitle) {
+        request.nextNumber = assembled.nextNumber;
+        request.lastTimeLine = assembled.lastTimeLine;
+    }
+    finishInfo();
+    emit TranslateProgress(100, QStringLiteral("Translated from %1 into %2").arg(languageText, languageName), bytes,
+                           languageText, languageName);
+    emit TranslateStatus(QStringLiteral("Translated %1 from %2 into %3")
+                             .arg(TextFormat::formatBytes(bytes, true), languageText, languageName),
+                         bytes);
+    return assembled.text;
+}
+
+Result<QStringList> ZelmarTranslator::translateSegments(const QStringList &segments, const LanguagePair &pair,
+                                                        bool noCache, QString &infoText, qint64 bytes,
+                                                        const QString &languageText, const QString &languageName)
+{
+    // Repeated lines ("Yes.", "What?") go to the engine once.
+    QStringList unique;
+    QSet<QString> seen;
+    for (const QString &segment : segments) {
+        if (!seen.contains(segment)) {
+            seen.insert(segment);
+            unique.append(segment);
+        }
+    }
+    if (unique.isEmpty())
+        return QStringList();
+
+    Result<TranslationEngine *> current = engine();
+    if (!current)
+        return current.error();
+    TranslationEngine *translator = current.value();
+    const QString engineName = translator->name();
+
+    QStringList notes;
+    TranslationMemory *cache = memory(infoText);
+    if (!infoText.isEmpty())
+        notes << infoText;
+    QHash<QString, QString> known;
+    if (cache && !noCache) {
+        Result<QHash<QString, QString>> found = cache->lookup(engineName, pair.from, pair.to, unique);
+        if (found)
+            known = std::move(found).value();
+        else
+            notes << found.errorMessage();
+    }
+    QStringList toSend;
+    for (const QString &segment : unique) {
+        if (!known.contains(segment))
+            toSend.append(segment);
+    }
+
+    if (!toSend.isEmpty()) {
+        if (m_cancelRequested || !m_translateReady)
+            return makeError(Error::Cancelled, QStringLiteral("Cancelled"));
+        TranslateControl control;
+        control.cancelled = [this] { return m_cancelRequested || !m_translateReady; };
+        const int cachedCount = int(unique.size() - toSend.size());
+        const int total = int(unique.size());
+        control.progress = [&](int done, int count) {
+            const int finished = cachedCount + std::min(done, count);
+            const int percent = total > 0 ? finished * 100 / total : 100;
+            emit TranslateProgress(percent,
+                                   QStringLiteral("Translating from %1 into %2: %3%").arg(languageText, languageName).arg(percent),
+                                   bytes * finished / std::max(total, 1), languageText, languageName);
+        };
+        control.info = [&](const QString &info) {
+            if (!info.isEmpty() && !notes.contains(info))
+                notes << info;
+        };
+        Result<QStringList> answer = translator->translate(pair, toSend, control);
+        infoText = notes.join(QStringLiteral("; "));
+        if (!answer)
+            return answer.error();
+        if (answer->size() != toSend.size())
+            return makeError(Error::Server, QStringLiteral("%1 returned %2 of %3 pieces of text")
+                                                .arg(translator->name())
+                                                .arg(answer->size())
+                                                .arg(toSend.size()));
+        QList<QPair<QString, QString>> fresh;
+        for (qsizetype i = 0; i < toSend.size(); ++i) {
+            known.insert(toSend.at(i), answer->at(i));
+            fresh.append({toSend.at(i), answer->at(i)});
+        }
+        // NoCache skips the lookup but still refreshes what is stored.
+        if (cache) {
+            const Status stored = cache->store(engineName, pair.from, pair.to, fresh);
+            if (!stored)
+                notes << stored.errorMessage();
+        }
+    }
+    if (cache) {
+        const Status counted = cache->addStatistics(engineName, pair.from, pair.to, segments.size(), bytes);
+        if (!counted)
+            notes << counted.errorMessage();
+    }
+    infoText = notes.join(QStringLiteral("; "));
+
+    QStringList result;
+    result.reserve(segments.size());
+    for (const QString &segment : segments)
+        result.append(known.value(segment));
+    return result;
+}
+
+TranslationMemory *ZelmarTranslator::memory(QString &infoText)
+{
+    if (!m_memory)
+        m_memory = std::make_unique<TranslationMemory>(cachePath());
+    if (!m_memory->isOpen()) {
+        const Status opened = m_memory->open();
+        if (!m_memory->note().isEmpty())
+            infoText = m_memory->note();
+        if (!opened) {
+            // Translating goes on without a memory; the caller hears why.
+            infoText = opened.errorMessage();
+            return nullptr;
+        }
+    }
+    return m_memory.get();
+}
+
+QString ZelmarTranslator::cachePath() const
+{
+    return SettingsFolder() + QStringLiteral("cache.sqlite");
+}
+
+Result<QList<TranslationStatistics>> ZelmarTranslator::statistics()
+{
+    QString note;
+    TranslationMemory *cache = memory(note);
+    if (!cache)
+        return makeError(Error::Unreadable, note);
+    return cache->statistics();
+}
+
+Result<TranslationEngine *> ZelmarTranslator::engine()
+{
+    if (m_engine)
+        return m_engine.get();
+    QString problem;
+    const EngineSettings settings = m_options->engineSettings(&problem);
+    if (!problem.isEmpty() && m_options->engine() != QLatin1String("libretranslate"))
+        return makeError(Error::InvalidArgument, problem);
+#ifdef DRAVIK_HAVE_ENGINE_FACTORY
+    auto created = createEngine(m_options->engine(), settings);
+    if (!created)
+        return created.error();
+    m_engine = std::move(created).value();
+#else
+    if (m_options->engine() != QLatin1String("apertium"))
+        return makeError(Error::EngineMissing, QStringLiteral("The %1 engine is not built in").arg(m_options->engine()));
+    m_engine = std::make_unique<ApertiumEngine>(settings);
+#endif
+    return m_engine.get();
+}
+
+void ZelmarTranslator::resetEngine()
+{
+    if (!m_running)
+        m_engine.reset();
+}
+
+void ZelmarTranslator::CancelTranslate()
+{
+    if (m_running)
+        m_cancelRequested = true;
+}
+
+void ZelmarTranslator::SetTranslateReady(bool ready)
+{
+    m_translateReady = ready;
+}
+
+Detection ZelmarTranslator::DetectLanguageDetails(const QString &text) const
+{
+    return detectLanguage(text);
+}
+
+QString ZelmarTranslator::DetectLanguage(const QString &text, bool showMessage, bool /*flag*/, QString *extra)
+{
+    emit Progress(0, QStringLiteral("Detecting the language"));
+    const Detection detection = detectLanguage(text);
+    QString code = knownCode(detection.code);
+    QString note;
+    if (code.isEmpty() && !detection.code.isEmpty())
+        note = QStringLiteral("The text looks like %1, a language this program does not offer").arg(detection.code);
+    else if (code.isEmpty())
+        note = QStringLiteral("No language could be recognised in the text");
+    else if (!detection.reliable)
+        note = QStringLiteral("The source language was guessed as %1; the sample is too short or mixed to be sure")
+                   .arg(englishName(code));
+    if (extra)
+        *extra = note;
+    emit Progress(100, code.isEmpty() ? note : englishName(code));
+    if (showMessage) {
+        const QString message = code.isEmpty()
+            ? note
+            : QStringLiteral("The text is in %1 (%2).").arg(englishName(code), code) + (note.isEmpty() ? QString() : QLatin1Char('\n') + note);
+        UniMsgBox(message, code.isEmpty() || !detection.reliable ? MsgBox::Exclamation : MsgBox::Information);
+    }
+    return code;
+}
+
+bool ZelmarTranslator::IsTextLine(const QString &line) const
+{
+    return Translation::isTextLine(line);
+}
+
+bool ZelmarTranslator::IsRightToLeft(const QString &code) const
+{
+    const QString wanted = code.trimmed();
+    for (const LanguageRecord &record : ResourceStore::instance().languages()) {
+        if (record.code.compare(wanted, Qt::CaseInsensitive) == 0)
+            return record.rightToLeft;
+    }
+    return false;
+}
+
+QString ZelmarTranslator::knownCode(const QString &code) const
+{
+    const QString wanted = code.trimmed();
+    if (wanted.isEmpty())
+        return {};
+    for (const LanguageRecord &record : ResourceStore::instance().languages()) {
+        if (record.code.compare(wanted, Qt::CaseInsensitive) == 0)
+            return record.code;
+    }
+    // Regional forms ("pt-BR", "en_US") stand for their language.
+    const QString base = wanted.section(QRegularExpression(QStringLiteral("[-_]")), 0, 0);
+    if (base != wanted)
+        return knownCode(base);
+    return {};
+}
+
+QString ZelmarTranslator::englishName(const QString &code) const
+{
+    for (const LanguageRecord &record : ResourceStore::instance().languages()) {
+        if (record.code.compare(code, Qt::CaseInsensitive) == 0)
+            return record.englishName;
+    }
+    return code;
+}
+
+void ZelmarTranslator::SetUiTexts(const QStringList &uiTexts, const QStringList &languageNames, const QString &code)
+{
+    if (!uiTexts.isEmpty())
+        m_uiTexts = uiTexts;
+    m_languageNames = languageNames;
+    m_uiLanguage = code;
+}
+
+QString ZelmarTranslator::LoadResText(int id) const
+{
+    return ResourceStore::instance().text(id);
+}
+
+QByteArray ZelmarTranslator::LoadResPicture(const QString &idOrName) const
+{
+    return ResourceStore::instance().picture(idOrName);
+}
+
+QByteArray ZelmarTranslator::LoadResPicture(int id) const
+{
+    return ResourceStore::instance().picture(QString::number(id));
+}
+
+QByteArray ZelmarTranslator::LoadResBytes(const QString &name, const QString &type) const
+{
+    return ResourceStore::instance().bytes(name, type);
+}
+
+QString ZelmarTranslator::CompactPath(const QString &path, int maxLength) const
+{
+    return TextFormat::compactPath(path, maxLength);
+}
+
+QString ZelmarTranslator::FormatBytes(qint64 bytes, bool longUnits) const
+{
+    return TextFormat::formatBytes(bytes, longUnits);
+}
+
+QString ZelmarTranslator::FormatDuration(qint64 ms, bool showHours, bool showSeconds) const
+{
+    return TextFormat::formatDuration(ms, showHours, showSeconds);
+}
+
+int ZelmarTranslator::CharCode(const QString &text) const
+{
+    return TextFormat::charCode(text);
+}
+
+QString ZelmarTranslator::CurrentUserName() const
+{
+    if (const passwd *entry = getpwuid(geteuid())) {
+        const QString gecos = QString::fromLocal8Bit(entry->pw_gecos).section(QLatin1Char(','), 0, 0).trimmed();
+        if (!gecos.isEmpty())
+            return gecos;
+        return QString::fromLocal8Bit(entry->pw_name);
+    }
+    return qEnvironmentVariable("USER");
+}
+
+QString ZelmarTranslator::SettingsFolder() const
+{
+    return ComponentFolders::settingsFolder();
+}
+
+QString ZelmarTranslator::DocFolder() const
+{
+    return ComponentFolders::docFolder();
+}
+
+QString ZelmarTranslator::LngFolder() const
+{
+    return ComponentFolders::lngFolder();
+}
+
+int ZelmarTranslator::UniMsgBox(const QString &prompt, int style)
+{
+    if (m_interaction)
+        return m_interaction->UniMsgBox(prompt, style);
+    std::fprintf(stderr, "%s\n", prompt.toLocal8Bit().constData());
+    // Without a person to ask, take the answer that changes nothing.
+    switch (style & 7) {
+    case MsgBox::OkCancel:
+    case MsgBox::YesNoCancel:
+        return MsgBox::IdCancel;
+    case MsgBox::YesNo:
+        return MsgBox::IdNo;
+    default:
+        return MsgBox::IdOk;
+    }
+}
+
+QString ZelmarTranslator::ShowOpen(QObject *owner, const QString &filter, const QString &title, const QString &folder,
+                                   const QString &fileName)
+{
+    return m_interaction ? m_interaction->ShowOpen(owner, filter, title, folder, fileName) : QString();
+}
+
+QString ZelmarTranslator::ShowSave(QObject *owner, const QString &filter, const QString &title, const QString &folder,
+                                   const QString &fileName)
+{
+    return m_interaction ? m_interaction->ShowSave(owner, filter, title, folder, fileName) : QString();
+}
+
+QString ZelmarTranslator::BrowseFolder(QObject *owner, const QString &title, const QString &folder)
+{
+    return m_interaction ? m_interaction->BrowseFolder(owner, title, folder) : QString();
+}
+
+int ZelmarTranslator::ShowColor(QObject *owner, int initialColor)
+{
+    return m_interaction ? m_interaction->ShowColor(owner, initialColor) : -1;
+}
+
+QString ZelmarTranslator::GetClipboardText()
+{
+    return m_interaction ? m_interaction->GetClipboardText() : QString();
+}
+
+void ZelmarTranslator::SetClipboardText(const QString &text)
+{
+    if (m_interaction)
+        m_interaction->SetClipboardText(text);
+}
+
+void ZelmarTranslator::SetCaption(QObject *window, const QString &text)
+{
+    if (m_interaction)
+        m_interaction->SetCaption(window, text);
+}
+
+void ZelmarTranslator::ShowTranslationSettings(QObject *owner)
+{
+    if (m_interaction)
+        m_interaction->ShowTranslationSettings(owner);
+    // The dialog may have changed the engine or its address.
+    m_options->LoadTranslationOptions();
+    resetEngine();
+}
+
+void ZelmarTranslator::ShowStatistics(QObject *owner)
+{
+    if (m_interaction)
+        m_interaction->ShowStatistics(owner);
+}
+
+void ZelmarTranslator::ShowDonate(QObject *owner)
+{
+    if (m_interaction)
+        m_interaction->ShowDonate(owner);
+}
+
+Status ZelmarTranslator::DownloadFile(const QString &, const QString &)
+{
+    return notAvailableYet(QStringLiteral("Downloading"));
+}
+
+} // namespace Dravik::Zelmar

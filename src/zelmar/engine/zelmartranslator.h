@@ -1,0 +1,165 @@
+#pragma once
+
+#include "engine/engines/translationengine.h"
+#include "engine/interaction.h"
+#include "engine/languagedetector.h"
+#include "engine/pendingfeatures.h"
+#include "engine/tools.h"
+#include "engine/translationmemory.h"
+#include "engine/translationoptions.h"
+#include "util/result.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace Dravik::Zelmar {
+
+// The in/out arguments of one Translate call, for callers that prefer one value.
+struct TranslateRequest {
+    QString text;
+    QString targetCode;
+    QString sourceCode;   // in: "" to detect; out: the language used
+    bool noCache = false; // skip the translation memory and refresh its entries
+    QString extra;        // reserved, passed through unused
+    QString errorText;    // out: why the result is "", one line
+    QString infoText;     // out: notes (pivot language, guessed source, cache remarks)
+    bool cancelled = false;
+    QString lastTimeLine; // out, subtitles: the last entry's time line
+    int nextNumber = 0;   // in: first entry number, 0 for plain text; out: the number after the last entry
+};
+
+// The translator component: translation through the chosen engine with a
+// translation memory, language detection, resources, folders and the
+// forwarding of every question to the Interaction. It has no widgets.
+//
+// Translate blocks its caller but keeps the event loop turning (the engines
+// wait in a local event loop), so windows stay alive and menu commands arrive
+// re-entrantly; the progress signals come on the calling (UI) thread.
+class ZelmarTranslator : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ZelmarTranslator(QObject *parent = nullptr);
+    ~ZelmarTranslator() override;
+
+    void InitTranslator(const QString &appPath, const QString &title);
+    void CloseDown();
+
+    QString Translate(const QString &text, const QString &targetCode, QString &sourceCode, bool noCache,
+                      const QString &extra, QString &errorText, QString &infoText, bool &cancelled,
+                      QString &lastTimeLine, int &nextNumber);
+    QString Translate(TranslateRequest &request);
+    void CancelTranslate();
+    bool IsTranslating() const { return m_running; }
+
+    // The language code of a sample; "" when nothing could be recognised.
+    // With showMessage the result (and any doubt) is told through the Interaction.
+    // extra receives a one-line note when the verdict is unsure.
+    QString DetectLanguage(const QString &text, bool showMessage = false, bool flag = false, QString *extra = nullptr);
+    Detection DetectLanguageDetails(const QString &text) const;
+    bool IsTextLine(const QString &line) const;
+    bool IsRightToLeft(const QString &code) const;
+
+    void SetUiTexts(const QStringList &uiTexts, const QStringList &languageNames, const QString &code);
+    // The component's own interface texts (its dialogs), in the current interface language.
+    QStringList UiTexts() const { return m_uiTexts; }
+
+    QString LoadResText(int id) const;
+    QByteArray LoadResPicture(const QString &idOrName) const;
+    QByteArray LoadResPicture(int id) const;
+    QByteArray LoadResBytes(const QString &name, const QString &type) const;
+
+    QString CompactPath(const QString &path, int maxLength) const;
+    QString FormatBytes(qint64 bytes, bool longUnits = false) const;
+    QString FormatDuration(qint64 ms, bool showHours = true, bool showSeconds = true) const;
+    int CharCode(const QString &text) const;
+    QString CurrentUserName() const;
+
+    bool TranslateReady() const { return m_translateReady; }
+    // Setting it false stops a running translation, as CancelTranslate does.
+    void SetTranslateReady(bool ready);
+    bool IsCompiled() const { return true; }
+
+    QString SettingsFolder() const;
+    QString DocFolder() const;
+    QString LngFolder() const;
+
+    Zelmar::Tools &tools() { return m_tools; }
+    TranslationOptions &translationOptions() { return *m_options; }
+    Zelmar::Speech &speech() { return m_speech; }
+    Zelmar::Mp3Tools &mp3Tools() { return m_mp3Tools; }
+    Zelmar::Currency &currency() { return m_currency; }
+
+    // The engine named in the translation options, created on first use.
+    Result<TranslationEngine *> engine();
+    // Drops the current engine, so the next translation uses the options anew.
+    void resetEngine();
+    // Translation totals per engine and pair, from the translation memory.
+    Result<QList<TranslationStatistics>> statistics();
+    QString cachePath() const;
+
+    // Questions and dialogs go to the installed Interaction; without one,
+    // messages go to standard error and questions get their default answer.
+    void setInteraction(Interaction *interaction) { m_interaction = interaction; }
+    Interaction *interaction() const { return m_interaction; }
+    int UniMsgBox(const QString &prompt, int style = MsgBox::Ok);
+    QString ShowOpen(QObject *owner, const QString &filter, const QString &title, const QString &folder,
+                     const QString &fileName);
+    QString ShowSave(QObject *owner, const QString &filter, const QString &title, const QString &folder,
+                     const QString &fileName);
+    QString BrowseFolder(QObject *owner, const QString &title, const QString &folder);
+    int ShowColor(QObject *owner, int initialColor);
+    QString GetClipboardText();
+    void SetClipboardText(const QString &text);
+    void SetCaption(QObject *window, const QString &text);
+    void ShowTranslationSettings(QObject *owner);
+    void ShowStatistics(QObject *owner);
+    void ShowDonate(QObject *owner);
+
+    // Downloads come with the version check; until then they fail clearly.
+    Status DownloadFile(const QString &url, const QString &path);
+    void AbortAll() { m_downloadAborted = true; }
+    bool DownloadAborted() const { return m_downloadAborted; }
+    bool DownloadMode() const { return m_downloadMode; }
+    void SetDownloadMode(bool mode) { m_downloadMode = mode; }
+
+signals:
+    void Progress(int percent, const QString &text);
+    void TranslateProgress(int percent, const QString &text, qint64 byteCount, const QString &languageText,
+                           const QString &languageName);
+    void TranslateStatus(const QString &text, qint64 byteCount);
+    void DownloadComplete(const QString &filePath);
+
+private:
+    QString englishName(const QString &code) const;
+    QString knownCode(const QString &code) const;
+    Result<QStringList> translateSegments(const QStringList &segments, const LanguagePair &pair, bool noCache,
+                                          QString &infoText, qint64 bytes, const QString &languageText,
+                                          const QString &languageName);
+    TranslationMemory *memory(QString &infoText);
+
+    Interaction *m_interaction = nullptr;
+    std::unique_ptr<TranslationOptions> m_options;
+    std::unique_ptr<TranslationEngine> m_engine;
+    std::unique_ptr<TranslationMemory> m_memory;
+    Zelmar::Tools m_tools;
+    Zelmar::Speech m_speech;
+    Zelmar::Mp3Tools m_mp3Tools;
+    Zelmar::Currency m_currency;
+    QStringList m_uiTexts;
+    QStringList m_languageNames;
+    QString m_uiLanguage;
+    QString m_appPath;
+    QString m_title;
+    bool m_running = false;
+    bool m_cancelRequested = false;
+    bool m_translateReady = true;
+    bool m_downloadAborted = false;
+    bool m_downloadMode = false;
+};
+
+} // namespace Dravik::Zelmar
