@@ -1,10 +1,7 @@
 #include "controls/unitext.h"
 
-#if __has_include("text/textfile.h")
 #include "text/codepages.h"
 #include "text/textfile.h"
-#define DRAVIK_HAVE_TEXT 1
-#endif
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
@@ -119,11 +116,7 @@ void UniText::setCaptureTab(bool on)
 
 void UniText::setFileCodepage(int codePage)
 {
-#ifdef DRAVIK_HAVE_TEXT
     m_fileCodepage = Text::resolveCodePage(codePage);
-#else
-    m_fileCodepage = codePage;
-#endif
 }
 
 void UniText::setMaxLength(int limit)
@@ -457,9 +450,6 @@ bool UniText::loadFile(const QString &fileName, int ifNoByteOrderMark)
         m_lastError = makeError(Error::InvalidArgument, tr("No file name was given."));
         return false;
     }
-#ifndef DRAVIK_HAVE_TEXT
-    return false;
-#else
     Result<Text::LoadedText> loaded = Text::loadTextFile(fileName, ifNoByteOrderMark, m_fileCodepage);
     if (!loaded) {
         m_lastError = loaded.error();
@@ -470,7 +460,6 @@ bool UniText::loadFile(const QString &fileName, int ifNoByteOrderMark)
         m_bom = *loaded->coding;
     setText(loaded->text);
     return true;
-#endif
 }
 
 bool UniText::saveFile(const QString &fileName, int byteOrderMark, bool overwriteExisting)
@@ -485,10 +474,6 @@ bool UniText::saveFile(const QString &fileName, int byteOrderMark, bool overwrit
         m_lastError = makeError(Error::InvalidArgument, tr("There is no text to save."));
         return false;
     }
-#ifndef DRAVIK_HAVE_TEXT
-    Q_UNUSED(overwriteExisting);
-    return false;
-#else
     const Status saved = Text::saveTextFile(fileName, content, byteOrderMark, m_fileCodepage, overwriteExisting);
     if (!saved) {
         m_lastError = saved.error();
@@ -496,7 +481,6 @@ bool UniText::saveFile(const QString &fileName, int byteOrderMark, bool overwrit
     }
     m_bom = byteOrderMark;
     return true;
-#endif
 }
 
 int UniText::virtualKey(int qtKey)

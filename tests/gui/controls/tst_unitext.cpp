@@ -295,7 +295,7 @@ void TestUniText::loadSaveRoundTrip()
 
     UniText reader;
     reader.setMultiline(true);
-    QVERIFY(reader.loadFile(path));
+    QVERIFY2(reader.loadFile(path), qPrintable(reader.lastError().message));
     QCOMPARE(reader.text(), text);
     QCOMPARE(reader.bom(), bomBack);
 }

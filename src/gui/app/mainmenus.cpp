@@ -1,0 +1,215 @@
+#include "app/mainmenus.h"
+
+#include "localisation/menutexttable.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace Dravik::Gui {
+
+using Localisation::Menu;
+using Localisation::MenuItemRef;
+
+namespace {
+
+QString escapeMnemonic(QString text)
+{
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+// Arrays whose items carry check marks.
+bool checkable(Menu menu)
+{
+    switch (menu) {
+    case Menu::P:
+    case Menu::S:
+    case Menu::T:
+    case Menu::C:
+    case Menu::CP:
+    case Menu::O:
+    case Menu::SAutoLng:
+    case Menu::MultipleT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+MainMenus::MainMenus(QMenuBar *bar, QObject *parent)
+    : QObject(parent)
+{
+    QMenu *file = addMenu(nullptr, bar, Menu::File);
+    addItems(file, Menu::F);
+    // Groups: open and folder jobs, start and cancel, the saves, delete, exit.
+    const QList<QAction *> f = file->actions();
+    file->insertSeparator(f.at(3));
+    file->insertSeparator(f.at(5));
+    file->insertSeparator(f.at(9));
+    file->insertSeparator(f.at(10));
+
+    QMenu *edit = addMenu(nullptr, bar, Menu::Edit);
+    addItems(edit, Menu::E);
+    edit->insertSeparator(edit->actions().at(2));
+    edit->insertSeparator(edit->actions().at(7));
+    edit->addSeparator();
+    QMenu *tags = addMenu(edit, nullptr, Menu::TagHTML);
+    addItems(tags, Menu::Tag);
+
+    QMenu *languages = addMenu(nullptr, bar, Menu::Languages);
+    addItems(addMenu(languages, nullptr, Menu::Proglanguage), Menu::P);
+    addSingle(languages, Menu::ClipBoard);
+    addItems(addMenu(languages, nullptr, Menu::LngFile), Menu::L);
+    languages->addSeparator(); // mnuB1
+    addItems(addMenu(languages, nullptr, Menu::Source), Menu::S);
+    addSingle(languages, Menu::SAutoLng);
+    addSingle(languages, Menu::SChkLng);
+    languages->addSeparator(); // mnuB2
+    addItems(addMenu(languages, nullptr, Menu::Translated), Menu::T);
+    addSingle(languages, Menu::MultipleT);
+    addSingle(languages, Menu::MultipleDel);
+    item(Menu::MultipleDel)->setVisible(false);
+
+    addItems(addMenu(nullptr, bar, Menu::Play), Menu::TTS);
+
+    QMenu *options = addMenu(nullptr, bar, Menu::Options);
+    addItems(addMenu(options, nullptr, Menu::Codes), Menu::C);
+    addItems(addMenu(options, nullptr, Menu::CodeP), Menu::CP);
+    options->addSeparator();
+    addItems(options, Menu::O);
+
+    addItems(addMenu(nullptr, bar, Menu::Tools), Menu::Tol);
+    addItems(addMenu(nullptr, bar, Menu::Help), Menu::H);
+
+    // The tray pop-up menu is never shown in the bar.
+    auto *popUp = new QMenu(bar);
+    m_menus.insert(int(Menu::PopUp), popUp);
+    m_items.insert(MenuItemRef{Menu::PopUp, -1}, popUp->menuAction());
+    addItems(popUp, Menu::Pop);
+}
+
+void MainMenus::setLanguageNames(const QStringList &names)
+{
+    for (const Menu menu : {Menu::P, Menu::S, Menu::T}) {
+        const int languages = menu == Menu::P ? count(menu) - 1 : count(menu);
+        for (int i = 0; i < languages; ++i) {
+            QAction *action = item(menu, i);
+            action->setText(i < names.size() ? escapeMnemonic(names.at(i)) : QString());
+            action->setVisible(i < names.size());
+        }
+    }
+    // The interface menu's last item stands for a language file the user made.
+    item(Menu::P, count(Menu::P) - 1)->setText(tr("User"));
+}
+
+QMenu *MainMenus::addMenu(QMenu *parent, QMenuBar *bar, Menu menu)
+{
+    QMenu *created = parent ? parent->addMenu(QString()) : bar->addMenu(QString());
+    created->setObjectName(Localisation::menuItemName(MenuItemRef{menu, -1}));
+    m_menus.insert(int(menu), created);
+    m_items.insert(MenuItemRef{menu, -1}, created->menuAction());
+    return created;
+}
+
+void MainMenus::addItems(QMenu *menu, Menu array)
+{
+    const int count = Localisation::menuItemCount(array);
+    m_counts.insert(int(array), count);
+    for (int i = 0; i < count; ++i) {
+        QAction *action = nullptr;
+        if (array == Menu::TTS && i == Localisation::SpeechSeparatorIndex) {
+            action = menu->addSeparator();
+        } else {
+            action = menu->addAction(QString());
+            action->setCheckable(checkable(array));
+            const MenuItemRef ref{array, i};
+            connect(action, &QAction::triggered, this, [this, ref] { emit triggered(ref); });
+        }
+        action->setObjectName(Localisation::menuItemName(MenuItemRef{array, i}));
+        m_items.insert(MenuItemRef{array, i}, action);
+    }
+}
+
+void MainMenus::addSingle(QMenu *menu, Menu single)
+{
+    QAction *action = menu->addAction(QString());
+    action->setCheckable(checkable(single));
+    action->setObjectName(Localisation::menuItemName(MenuItemRef{single, -1}));
+    const MenuItemRef ref{single, -1};
+    connect(action, &QAction::triggered, this, [this, ref] { emit triggered(ref); });
+    m_items.insert(ref, action);
+}
+
+QAction *MainMenus::item(Menu menu, int index) const
+{
+    return m_items.value(MenuItemRef{menu, index});
+}
+
+int MainMenus::count(Menu menu) const
+{
+    return m_counts.value(int(menu), 1);
+}
+
+bool MainMenus::checked(Menu menu, int index) const
+{
+    const QAction *action = item(menu, index);
+    return action && action->isChecked();
+}
+
+void MainMenus::setChecked(Menu menu, int index, bool on)
+{
+    if (QAction *action = item(menu, index)) {
+        action->setCheckable(true);
+        action->setChecked(on);
+    }
+}
+
+bool MainMenus::enabled(Menu menu, int index) const
+{
+    const QAction *action = item(menu, index);
+    return action && action->isEnabled();
+}
+
+void MainMenus::setEnabled(Menu menu, int index, bool on)
+{
+    if (QAction *action = item(menu, index))
+        action->setEnabled(on);
+}
+
+int MainMenus::checkOne(Menu menu, int index)
+{
+    const int before = firstChecked(menu);
+    for (int i = 0; i < count(menu); ++i)
+        setChecked(menu, i, i == index);
+    return before;
+}
+
+int MainMenus::firstChecked(Menu menu) const
+{
+    for (int i = 0; i < count(menu); ++i) {
+        if (checked(menu, i))
+            return i;
+    }
+    return -1;
+}
+
+void MainMenus::applyTexts(const Localisation::MenuTextTable &table,
+                           const std::function<QIcon(const QString &pictureId)> &picture)
+{
+    for (const Localisation::MenuText &entry : table.entries()) {
+        QAction *action = item(entry.item);
+        if (!action)
+            continue;
+        QString text = escapeMnemonic(entry.shownCaption().trimmed());
+        if (!entry.shortcut.isEmpty())
+            text += QLatin1Char('\t') + entry.shortcut;
+        action->setText(text);
+        if (!entry.pictureId.isEmpty() && picture)
+            action->setIcon(picture(entry.pictureId));
+    }
+}
+
+} // namespace Dravik::Gui

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QLabel>
+
+namespace Dravik::Gui {
+
+// A label that reports the mouse coming onto it and clicks, with the mouse
+// button (1 left, 2 right, 4 middle) and the Shift bit set (1 Shift, 2 Ctrl,
+// 4 Alt) of the click.
+class UniLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit UniLabel(QWidget *parent = nullptr);
+
+signals:
+    void mouseEnter();
+    void clicked(int button, int shift);
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+} // namespace Dravik::Gui

@@ -1,0 +1,193 @@
+#include "ui/widgetinteraction.h"
+
+#include "engine/zelmartranslator.h"
+#include "ui/msgboxstyle.h"
+#include "ui/statisticsdialog.h"
+#include "ui/translationsettingsdialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace Dravik::Zelmar {
+
+namespace {
+
+const char *const kAnswerProperty = "windowsAnswer";
+
+QMessageBox::StandardButton standardButton(int answer)
+{
+    switch (answer) {
+    case 2: return QMessageBox::Cancel;
+    case 3: return QMessageBox::Abort;
+    case 4: return QMessageBox::Retry;
+    case 5: return QMessageBox::Ignore;
+    case 6: return QMessageBox::Yes;
+    case 7: return QMessageBox::No;
+    default: return QMessageBox::Ok;
+    }
+}
+
+QMessageBox::Icon boxIcon(MsgBoxLayout::Icon icon)
+{
+    switch (icon) {
+    case MsgBoxLayout::Stop: return QMessageBox::Critical;
+    case MsgBoxLayout::Question: return QMessageBox::Question;
+    case MsgBoxLayout::Exclamation: return QMessageBox::Warning;
+    case MsgBoxLayout::Information: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+// The folder and name a file dialog starts with.
+QString startPath(const QString &folder, const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return folder;
+    if (QDir::isAbsolutePath(fileName) || folder.isEmpty())
+        return fileName;
+    return QDir(folder).filePath(fileName);
+}
+
+} // namespace
+
+WidgetInteraction::WidgetInteraction(ZelmarTranslator *component, QString title)
+    : m_component(component)
+    , m_title(std::move(title))
+{
+}
+
+QWidget *WidgetInteraction::ownerWidget(QObject *owner) const
+{
+    if (auto *widget = qobject_cast<QWidget *>(owner))
+        return widget;
+    if (m_owner && m_owner->isVisible())
+        return m_owner;
+    return QApplication::activeWindow();
+}
+
+QMessageBox *WidgetInteraction::createMessageBox(const QString &prompt, int style, QWidget *parent) const
+{
+    const MsgBoxLayout layout = msgBoxLayout(style);
+    auto *box = new QMessageBox(parent);
+    box->setWindowTitle(m_title);
+    box->setText(prompt);
+    box->setIcon(boxIcon(layout.icon));
+    box->setProperty(kAnswerProperty, layout.escapeAnswer != 0 ? layout.escapeAnswer : layout.defaultAnswer);
+    for (const int answer : layout.answers) {
+        QPushButton *button = box->addButton(standardButton(answer));
+        button->setProperty(kAnswerProperty, answer);
+        if (answer == layout.defaultAnswer)
+            box->setDefaultButton(button);
+        if (answer == layout.escapeAnswer)
+            box->setEscapeButton(button);
+    }
+    if (layout.systemModal) {
+        box->setWindowModality(Qt::ApplicationModal);
+        box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
+    return box;
+}
+
+int WidgetInteraction::answerOf(const QMessageBox &box)
+{
+    if (const QAbstractButton *clicked = box.clickedButton())
+        return clicked->property(kAnswerProperty).toInt();
+    return box.property(kAnswerProperty).toInt();
+}
+
+int WidgetInteraction::UniMsgBox(const QString &prompt, int style)
+{
+    std::unique_ptr<QMessageBox> box(createMessageBox(prompt, style, ownerWidget(nullptr)));
+    box->exec();
+    return answerOf(*box);
+}
+
+QString WidgetInteraction::qtFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QChar(0), Qt::SkipEmptyParts);
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString patterns = QString(parts.at(i + 1)).replace(QLatin1Char(';'), QLatin1Char(' '));
+        const QString &name = parts.at(i);
+        filters << (name.contains(QLatin1Char('(')) ? name : name + QLatin1String(" (") + patterns + QLatin1Char(')'));
+    }
+    if (parts.size() % 2 == 1)
+        filters << parts.last();
+    return filters.join(QLatin1String(";;"));
+}
+
+QString WidgetInteraction::ShowOpen(QObject *owner, const QString &filter, const QString &title, const QString &folder,
+                                    const QString &fileName)
+{
+    return QFileDialog::getOpenFileName(ownerWidget(owner), title, startPath(folder, fileName), qtFilter(filter));
+}
+
+QString WidgetInteraction::ShowSave(QObject *owner, const QString &filter, const QString &title, const QString &folder,
+                                    const QString &fileName)
+{
+    // Asking before an existing file is replaced is the caller's business.
+    return QFileDialog::getSaveFileName(ownerWidget(owner), title, startPath(folder, fileName), qtFilter(filter),
+                                        nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
+QString WidgetInteraction::BrowseFolder(QObject *owner, const QString &title, const QString &folder)
+{
+    return QFileDialog::getExistingDirectory(ownerWidget(owner), title, folder);
+}
+
+int WidgetInteraction::ShowColor(QObject *owner, int initialColor)
+{
+    // Colours travel as 0xBBGGRR, the Windows order.
+    const QColor initial(initialColor & 0xFF, (initialColor >> 8) & 0xFF, (initialColor >> 16) & 0xFF);
+    const QColor chosen = QColorDialog::getColor(initial, ownerWidget(owner), m_title);
+    if (!chosen.isValid())
+        return -1;
+    return chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
+}
+
+QString WidgetInteraction::GetClipboardText()
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+void WidgetInteraction::SetClipboardText(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void WidgetInteraction::SetCaption(QObject *window, const QString &text)
+{
+    if (auto *widget = qobject_cast<QWidget *>(window))
+        widget->setWindowTitle(text);
+}
+
+void WidgetInteraction::ShowTranslationSettings(QObject *owner)
+{
+    if (!m_component)
+        return;
+    TranslationSettingsDialog dialog(m_component->translationOptions(), ownerWidget(owner));
+    dialog.exec();
+}
+
+void WidgetInteraction::ShowStatistics(QObject *owner)
+{
+    if (!m_component)
+        return;
+    StatisticsDialog dialog(m_component->statistics(), ownerWidget(owner));
+    dialog.exec();
+}
+
+void WidgetInteraction::ShowDonate(QObject *owner)
+{
+    QMessageBox::information(ownerWidget(owner), m_title,
+                             QObject::tr("%1 is free. If it is useful to you, tell others about it, or help by "
+                                         "improving its translations and language files.")
+                                 .arg(m_title));
+}
+
+} // namespace Dravik::Zelmar
