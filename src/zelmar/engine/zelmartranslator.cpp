@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <cstdio>
 #include <pwd.h>
 #include <unistd.h>
@@ -361,11 +362,16 @@ QString ZelmarTranslator::DetectLanguage(const QString &text, bool showMessage, 
     const Detection detection = detectLanguage(text);
     QString code = knownCode(detection.code);
     QString note;
-    if (code.isEmpty() && !detection.code.isEmpty())
+    const bool hasLetters = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
+    if (code.isEmpty() && !detection.code.isEmpty()) {
         note = QStringLiteral("The text looks like %1, a language this program does not offer").arg(detection.code);
-    else if (code.isEmpty())
+    } else if (code.isEmpty() && hasLetters) {
+        // Too little text for CLD2 (a word or two): English is the likeliest guess and the caller hears the doubt.
+        code = QStringLiteral("en");
+        note = QStringLiteral("The language of the text could not be recognised with certainty; English was assumed");
+    } else if (code.isEmpty()) {
         note = QStringLiteral("No language could be recognised in the text");
-    else if (!detection.reliable)
+    } else if (!detection.reliable)
         note = QStringLiteral("The source language was guessed as %1; the sample is too short or mixed to be sure")
                    .arg(englishName(code));
     if (extra)

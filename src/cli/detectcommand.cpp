@@ -1,0 +1,53 @@
+#include "detectcommand.h"
+
+#include "engine/zelmartranslator.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <cstdio>
+
+namespace Dravik::Cli {
+
+Result<QString> readTextInput(const QString &pathOrDash)
+{
+    QFile file;
+    const bool standardInput = pathOrDash == QLatin1String("-");
+    const bool opened = standardInput ? file.open(stdin, QIODevice::ReadOnly) : (file.setFileName(pathOrDash), file.open(QIODevice::ReadOnly));
+    if (!opened)
+        return makeError(Error::Unreadable, QStringLiteral("Cannot read %1: %2")
+                                                .arg(standardInput ? QStringLiteral("standard input") : pathOrDash, file.errorString()));
+    const QByteArray data = file.readAll();
+    const auto encoding = QStringConverter::encodingForData(data);
+    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
+    QString text = decoder.decode(data);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+int runDetect(const QStringList &args)
+{
+    if (args.size() > 1 || (args.size() == 1 && args.first().startsWith(QLatin1String("--")))) {
+        std::fprintf(stderr, "usage: dravik detect [FILE|-]\n");
+        return 2;
+    }
+    const Result<QString> text = readTextInput(args.isEmpty() ? QStringLiteral("-") : args.first());
+    if (!text) {
+        std::fprintf(stderr, "%s\n", qPrintable(text.errorMessage()));
+        return 1;
+    }
+    Zelmar::ZelmarTranslator translator;
+    QString note;
+    const QString code = translator.DetectLanguage(text.value(), false, false, &note);
+    if (code.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(note));
+        return 1;
+    }
+    if (!note.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(note));
+    std::fprintf(stdout, "%s\n", qPrintable(code));
+    return 0;
+}
+
+} // namespace Dravik::Cli

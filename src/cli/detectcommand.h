@@ -1,0 +1,21 @@
+#pragma once
+
+#include "util/result.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace Dravik::Cli {
+
+// dravik detect [FILE|-]
+// Prints the ISO 639-1 code of the language of a file or of standard input.
+// An unsure verdict is printed with a note on standard error. Exit status 0
+// with a code, 1 when the input cannot be read or no language is recognised,
+// 2 for a usage error.
+int runDetect(const QStringList &args);
+
+// Reads a text file or, for "-", standard input: UTF-8 unless a byte order
+// mark says UTF-16 or UTF-32.
+Result<QString> readTextInput(const QString &pathOrDash);
+
+} // namespace Dravik::Cli
