@@ -2,6 +2,7 @@
 
 #include "settings/ini.h"
 #include "settings/options.h"
+#include "settings/scrolldiff.h"
 #include "settings/settingsfile.h"
 
 #include <QFile>
@@ -294,6 +295,25 @@ private slots:
         QCOMPARE(read->tagColors[3], 2147483647);
         QCOMPARE(read->tagColors[4], qint32(-2147483647 - 1));
         QCOMPARE(read->sourceLanguage, 32767);
+    }
+
+    void scrollDiffPerFile()
+    {
+        const QString path = settingsFilePath();
+        startSettings(path, docs, program);
+        QVERIFY(writeScrollDiff(path, "/films/My Film [German].srt", {212, 190, 0}).ok());
+        QCOMPARE(iniRead(path, "SRT_ScrollDiff", "My_Film_[German].srt"), QStringLiteral("212;190;0"));
+        QCOMPARE(readScrollDiff(path, "/other/folder/My Film [German].srt"), std::optional<ScrollDiff>({212, 190, 0}));
+        QCOMPARE(readScrollDiff(path, "My_Film_[German].srt"), std::optional<ScrollDiff>({212, 190, 0}));
+        QCOMPARE(readScrollDiff(path, "unknown.srt"), std::nullopt);
+        QCOMPARE(readScrollDiff(path, QString()), std::nullopt);
+        // The settings stay readable after the other section grew.
+        QVERIFY(!startSettings(path, docs, program).firstRun);
+
+        QCOMPARE(parseScrollDiff("12;3"), std::nullopt); // only two numbers
+        QCOMPARE(parseScrollDiff("1;2;3;4"), std::nullopt);
+        QCOMPARE(parseScrollDiff("1;2;40000"), std::nullopt);
+        QCOMPARE(parseScrollDiff(" 5;x;7.6"), std::optional<ScrollDiff>({5, 0, 8}));
     }
 
     void codingMenuRules()
