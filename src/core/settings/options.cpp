@@ -1,5 +1,6 @@
 #include "settings/options.h"
 
+#include "text/codepages.h"
 #include "text/coding.h"
 
 namespace Dravik::Settings {
@@ -9,6 +10,11 @@ int saveCodePage(std::optional<int> checkedItem)
     if (!checkedItem || *checkedItem < 0 || *checkedItem >= SaveCodingCount)
         return Text::Ansi;
     return Text::codingForMenuItem(*checkedItem);
+}
+
+int fileCodePage(int item)
+{
+    return Text::fileCodepageMenu().value(item, 0);
 }
 
 int codeSettingValue(std::optional<int> checkedItem)

@@ -85,9 +85,12 @@ inline constexpr int SaveCodingCount = 8;
 // The coding id to save with: the checked item's, 0 (ANSI) with none checked.
 int saveCodePage(std::optional<int> checkedItem);
 
-// "File codepage": items 0..44, at most one checked; item k's code page is
-// the text module's code-page table entry k.
+// "File codepage": items 0..44, at most one checked.
 inline constexpr int FileCodePageCount = 45;
+
+// The code page of "File codepage" item k (the text module's menu table);
+// 0 (the system's code page) for an item outside 0..44.
+int fileCodePage(int item);
 
 // Settings value Code / CodeP at exit: the checked item, or the number of
 // items when none is checked (8 / 45).

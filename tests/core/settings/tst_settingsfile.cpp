@@ -328,6 +328,20 @@ private slots:
         QCOMPARE(clickCodePageItem(12, 12), std::nullopt);
         QCOMPARE(clickCodePageItem(12, 3), std::optional<int>(3));
         QCOMPARE(clickCodePageItem(std::nullopt, 0), std::optional<int>(0));
+        QCOMPARE(fileCodePage(0), 0);
+        QCOMPARE(fileCodePage(1), 28591);
+        QCOMPARE(fileCodePage(18), 1252);
+        QCOMPARE(fileCodePage(44), 1361);
+        QCOMPARE(fileCodePage(45), 0);
+    }
+
+    void exitNeverOverwritesAnUnreadableFile()
+    {
+        const QString path = settingsFilePath();
+        const QByteArray damaged("[Settings]\nFont=\0\0\n", 20);
+        writeBytes(path, damaged);
+        QCOMPARE(saveSettingsFile(path, SettingsState()).errorCode(), Error::Damaged);
+        QCOMPARE(readBytes(path), damaged);
     }
 };
 
