@@ -141,4 +141,11 @@ QString rememberedFolder(const QString &path)
     return slash < 0 ? QString() : path.left(slash + 1);
 }
 
+void rememberFolder(const QString &path, QString &folder)
+{
+    const QString remembered = rememberedFolder(path);
+    if (!remembered.isEmpty())
+        folder = remembered;
+}
+
 } // namespace Dravik::System

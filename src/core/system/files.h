@@ -62,4 +62,8 @@ Result<QString> backupRename(const QString &path, QString *attemptedName = nullp
 // this way.
 QString rememberedFolder(const QString &path);
 
+// RememberFolder: folder becomes the folder part of path; it stays as it was
+// for "" or a path without "/".
+void rememberFolder(const QString &path, QString &folder);
+
 } // namespace Dravik::System

@@ -233,6 +233,9 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, folder);
         QCOMPARE(rememberedFolder(path), folder);
+        QString kept = QStringLiteral("/kept/");
+        rememberFolder(path, kept);
+        QCOMPARE(kept, folder.isEmpty() ? QStringLiteral("/kept/") : folder);
     }
 
     void stripNullCases()
