@@ -25,6 +25,15 @@ QString singleLine(QString text)
     return text;
 }
 
+// Callers may name a section with or without its brackets.
+QString bareSection(const QString &section)
+{
+    QString result = section;
+    result.remove(u'[');
+    result.remove(u']');
+    return result.trimmed();
+}
+
 bool sameName(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -136,7 +145,7 @@ QString ProfileFile::text() const
 
 int ProfileFile::findSection(const QString &section) const
 {
-    const QString wanted = section.trimmed();
+    const QString wanted = bareSection(section);
     for (int i = 0; i < m_lines.size(); ++i) {
         const Line line = classify(m_lines.at(i));
         if (line.kind == Line::Section && sameName(line.name, wanted))
@@ -197,7 +206,7 @@ void ProfileFile::write(const QString &section, const QString &key, const QStrin
     if (s < 0) {
         if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty())
             m_lines.append(QString());
-        m_lines.append(u'[' + singleLine(section.trimmed()) + u']');
+        m_lines.append(u'[' + singleLine(bareSection(section)) + u']');
         m_lines.append(entry);
         m_endsWithBreak = true;
         return;

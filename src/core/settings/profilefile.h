@@ -37,7 +37,8 @@ public:
     QString text() const;
 
     // The whole value of a key ("" for an empty value), nullopt when the
-    // section or key is missing. Section names are given without brackets.
+    // section or key is missing. Sections may be named with or without
+    // their brackets, here and below.
     std::optional<QString> value(const QString &section, const QString &key) const;
 
     // The profile read: the value cut to MaxReadLength characters, "" when

@@ -39,6 +39,7 @@ private slots:
         const QString s300 = QString(300, u'a');
         const QString s254 = QString(254, u'b');
         QTest::newRow("plain") << "[Settings]\nFont=Tahoma\n" << "Settings" << "Font" << "Tahoma";
+        QTest::newRow("section named with brackets") << "[Settings]\nFont=Tahoma\n" << "[Settings]" << "Font" << "Tahoma";
         QTest::newRow("names ignore case") << "[settings]\nFONT=Arial\n" << "SETTINGS" << "font" << "Arial";
         QTest::newRow("blanks around names and value")
             << "  [ Settings ]  \n  Font  =  Arial Black  \n" << "Settings" << "Font" << "Arial Black";
@@ -97,6 +98,7 @@ private slots:
         QTest::newRow("no final line break") << "[S]\na=1" << "S" << "b" << "2" << "[S]\na=1\nb=2\n";
         QTest::newRow("first duplicate section")
             << "[S]\na=1\n[S]\na=2\n" << "S" << "a" << "9" << "[S]\na=9\n[S]\na=2\n";
+        QTest::newRow("section named with brackets") << "" << "[S]" << "k" << "v" << "[S]\nk=v\n";
     }
 
     void writeKeepsTheRest()
