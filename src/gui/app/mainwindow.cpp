@@ -114,7 +114,7 @@ MainWindow::MainWindow(QWidget *parent)
         line->setFrameShadow(QFrame::Sunken);
         line->setGeometry(px(8265) + 3 * i - 2, px(600), 2, px(1335));
     }
-    const int indicatorTops[] = {600, 825, 1195, 1470, 1680};
+    const int indicatorTops[] = {600, 825, 1195, 1410, 1680};
     for (int i = 0; i < 5; ++i) {
         auto *image = new QLabel(m_client);
         image->setObjectName(QStringLiteral("img%1").arg(110 + i));

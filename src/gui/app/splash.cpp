@@ -1,0 +1,77 @@
+#include "app/splash.h"
+
+#include "app/mainwindow.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScreen>
+
+namespace Dravik::Gui {
+
+Splash::Splash(const QString &title, const QString &version, QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_title(title)
+    , m_info(QStringLiteral("Loading..."))
+{
+    setObjectName(QStringLiteral("frmSplash"));
+    setFixedSize(MainWindow::twips(7500), MainWindow::twips(2055));
+    setCursor(Qt::BusyCursor);
+
+    m_version = new QLabel(version, this);
+    m_version->setStyleSheet(QStringLiteral("color: #b8b8b8"));
+    m_version->move(MainWindow::twips(2640), MainWindow::twips(720));
+    m_version->adjustSize();
+
+    m_status = new QLabel(QStringLiteral(" Loading...."), this);
+    m_status->setAlignment(Qt::AlignCenter);
+    m_status->setGeometry(MainWindow::twips(1680), MainWindow::twips(960), MainWindow::twips(4485),
+                          MainWindow::twips(345));
+    m_status->setStyleSheet(QStringLiteral("color: #ffffff"));
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - rect().center());
+    }
+}
+
+void Splash::infoShow(const QString &text, const QColor &color)
+{
+    m_info += QLatin1Char(' ') + text;
+    m_status->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
+    show();
+}
+
+void Splash::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient background(0, 0, 0, height());
+    background.setColorAt(0, QColor(0x1d, 0x3b, 0x5c));
+    background.setColorAt(1, QColor(0x08, 0x14, 0x22));
+    painter.fillRect(rect(), background);
+    painter.setPen(QColor(0x3d, 0xa5, 0xe8));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+
+    QFont big(QStringLiteral("Tahoma"));
+    big.setPixelSize(30);
+    big.setBold(true);
+    painter.setFont(big);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(MainWindow::twips(1680), 8, width(), 40), Qt::AlignLeft | Qt::AlignVCenter, m_title);
+    QFont small(QStringLiteral("Tahoma"));
+    small.setPixelSize(11);
+    painter.setFont(small);
+    painter.setPen(QColor(0xb8, 0xc8, 0xd8));
+    painter.drawText(QRect(MainWindow::twips(1680), 100, width() - 120, 30), Qt::AlignLeft | Qt::AlignVCenter,
+                     tr("Subtitle and text translator"));
+}
+
+void Splash::mouseReleaseEvent(QMouseEvent *)
+{
+    if (onClick)
+        onClick();
+}
+
+} // namespace Dravik::Gui

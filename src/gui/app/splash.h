@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+
+namespace Dravik::Gui {
+
+// The start-up window: borderless, centred, with the version and a status
+// label. It keeps an info text that InfoShow extends.
+class Splash : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Splash(const QString &title, const QString &version, QWidget *parent = nullptr);
+
+    // Appends " " and text to the info text, colours the status label and shows the window.
+    void infoShow(const QString &text, const QColor &color);
+    void infoHide() { hide(); }
+    QString infoText() const { return m_info; }
+
+    // Run when the splash is clicked.
+    std::function<void()> onClick;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QString m_title;
+    QString m_info;
+    QLabel *m_version = nullptr;
+    QLabel *m_status = nullptr;
+};
+
+} // namespace Dravik::Gui
