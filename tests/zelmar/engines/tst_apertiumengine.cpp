@@ -183,14 +183,18 @@ private slots:
         for (int i = 0; i < 3000; ++i)
             many.append(QStringLiteral("Entry %1: the children are playing in the garden.").arg(i));
         TranslateControl control;
-        int progressCalls = 0;
-        control.progress = [&](int, int) { ++progressCalls; };
-        control.cancelled = [&] { return progressCalls >= 2; };
-        QElapsedTimer timer;
-        timer.start();
+        int lastDone = 0;
+        QElapsedTimer sinceCancel;
+        control.progress = [&](int done, int) { lastDone = done; };
+        control.cancelled = [&] {
+            if (lastDone > 0 && !sinceCancel.isValid())
+                sinceCancel.start();
+            return sinceCancel.isValid();
+        };
         const auto cancelled = engine.translate({"en", "es"}, many, control);
         QCOMPARE(cancelled.errorCode(), Error::Cancelled);
-        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(lastDone < many.size());
+        QVERIFY2(sinceCancel.elapsed() < 1000, qPrintable(QString::number(sinceCancel.elapsed())));
 
         const auto next = engine.translate({"en", "es"}, {QStringLiteral("The house is big.")}, {});
         QVERIFY2(next.ok(), qPrintable(next.errorMessage()));

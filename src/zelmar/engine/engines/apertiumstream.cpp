@@ -87,8 +87,11 @@ QString encodeBlock(const QStringList &segments)
             out += u']';
         }
         out += encodeSegment(segments.at(i));
+        // A full stop followed by an empty superblank ends a sentence for the
+        // engine without being text: words of one segment cannot be reordered
+        // into the next, and the stop is dropped again on the way back.
+        out += QStringLiteral(".[]");
     }
-    out += QStringLiteral("[]");
     return out;
 }
 
@@ -133,6 +136,10 @@ std::optional<QStringList> decodeBlock(const QString &output, int segmentCount)
             } else {
                 current += content;
             }
+            continue;
+        }
+        if (c == u'.' && output.mid(i + 1, 2) == QLatin1String("[]")) {
+            i += 3;
             continue;
         }
         if (c == u']' || c == u'\0') {

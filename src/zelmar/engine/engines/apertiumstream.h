@@ -15,8 +15,8 @@ namespace Dravik::Zelmar::ApertiumStream {
 QString encodeSegment(const QString &segment);
 
 // Several segments as one block: superblanks carrying the segment index sit
-// between them, so the translation can be split again. Ends with the empty
-// superblank that closes a block.
+// between them, so the translation can be split again; each segment ends
+// with a sentence break of our own, so no words move between segments.
 QString encodeBlock(const QStringList &segments);
 
 // The translated block split back into its segments, superblanks restored

@@ -1,0 +1,104 @@
+#include "engine/engines/httpexchange.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace Dravik::Zelmar {
+
+namespace {
+
+constexpr int cancelPollMs = 25;
+
+} // namespace
+
+QString serverName(const QUrl &url)
+{
+    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+        .toString();
+}
+
+Result<HttpAnswer> exchangeHttp(QNetworkAccessManager &network, const QUrl &url, const QByteArray &contentType,
+                                const QByteArray &body, int timeoutMs, const TranslateControl &control)
+{
+    const QString server = serverName(url);
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+        return makeError(Error::InvalidArgument, QStringLiteral("the server address %1 is not valid").arg(server));
+
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setRawHeader("Accept", "application/json");
+    QNetworkReply *reply = nullptr;
+    if (body.isNull()) {
+        reply = network.get(request);
+    } else {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+        reply = network.post(request, body);
+    }
+
+    QEventLoop loop;
+    bool cancelled = false;
+    bool timedOut = false;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer poll;
+    poll.setInterval(cancelPollMs);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (control.cancelled && control.cancelled()) {
+            cancelled = true;
+            loop.quit();
+        } else if (elapsed.elapsed() >= timeoutMs) {
+            timedOut = true;
+            loop.quit();
+        }
+    });
+    poll.start();
+    if (!reply->isFinished())
+        loop.exec();
+    poll.stop();
+
+    if (!reply->isFinished()) {
+        QObject::disconnect(reply, nullptr, &loop, nullptr);
+        reply->abort();
+        reply->deleteLater();
+        if (cancelled)
+            return makeError(Error::Cancelled, QStringLiteral("the translation was cancelled"));
+        return makeError(Error::Timeout,
+                         QStringLiteral("the server %1 did not answer within %2 s").arg(server).arg(timeoutMs / 1000));
+    }
+    Q_UNUSED(timedOut);
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    HttpAnswer answer;
+    answer.body = reply->readAll();
+    const auto error = reply->error();
+    const QString errorText = reply->errorString();
+    reply->deleteLater();
+    if (!status.isValid()) {
+        Q_UNUSED(error);
+        return makeError(Error::Network, QStringLiteral("cannot reach the server %1: %2").arg(server, errorText));
+    }
+    answer.status = status.toInt();
+    return answer;
+}
+
+bool pauseUnlessCancelled(int ms, const TranslateControl &control)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < ms) {
+        if (control.cancelled && control.cancelled())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(std::min<qint64>(cancelPollMs, ms - elapsed.elapsed()), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return !(control.cancelled && control.cancelled());
+}
+
+} // namespace Dravik::Zelmar

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/engines/translationengine.h"
+#include "util/result.h"
+
+#include <QByteArray>
+#include <QUrl>
+
+class QNetworkAccessManager;
+
+namespace Dravik::Zelmar {
+
+// A server's answer: any HTTP status, with its body.
+struct HttpAnswer {
+    int status = 0;
+    QByteArray body;
+};
+
+// One HTTP request to a translation server, waited for in a local event loop
+// so the caller's windows stay alive. A request body goes out as POST with the
+// given content type, no body as GET. No answer within timeoutMs is
+// Error::Timeout, no connection Error::Network, a cancel Error::Cancelled; the
+// messages name the server (its address without path or query, so no key
+// can leak into them). An HTTP error status is an answer, not an error.
+Result<HttpAnswer> exchangeHttp(QNetworkAccessManager &network, const QUrl &url, const QByteArray &contentType,
+                                const QByteArray &body, int timeoutMs, const TranslateControl &control);
+
+// Waits in a local event loop without blocking windows; false when cancelled.
+bool pauseUnlessCancelled(int ms, const TranslateControl &control);
+
+// The server part of a URL for messages ("http://host:port").
+QString serverName(const QUrl &url);
+
+} // namespace Dravik::Zelmar
