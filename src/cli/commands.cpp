@@ -1,4 +1,9 @@
 #include "commands.h"
+#include "convertcommand.h"
+#include "translatecommand.h"
+#include "detectcommand.h"
+#include "languagescommand.h"
+#include "translatetextcommand.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -18,6 +23,11 @@ struct Command {
 
 // Every headless command: name and entry point, taking the arguments after the name.
 const std::vector<Command> kCommands = {
+    {"convert", &runConvert},
+    {"languages", &runLanguages},
+    {"detect", &runDetect},
+    {"translate-text", &runTranslateText},
+    {"translate", &runTranslate},
 };
 
 } // namespace

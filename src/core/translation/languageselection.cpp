@@ -4,26 +4,6 @@
 
 namespace Dravik::Translation {
 
-MultipleTargets parseMultipleTargets(const QString &stored, const QString &splitChar, int positionCount)
-{
-    MultipleTargets result;
-    const QString separator = splitChar.isEmpty() ? QStringLiteral("|") : splitChar;
-    QStringList valid;
-    const QStringList parts = stored.split(separator, Qt::SkipEmptyParts);
-    for (const QString &part : parts) {
-        bool ok = false;
-        const int position = part.trimmed().toInt(&ok);
-        if (ok && position >= 0 && position < positionCount && !result.positions.contains(position)) {
-            result.positions << position;
-            valid << QString::number(position);
-        } else {
-            result.changed = true;
-        }
-    }
-    result.cleaned = valid.join(separator);
-    return result;
-}
-
 void LanguageSelection::chooseSource(int position)
 {
     if (validPosition(position))

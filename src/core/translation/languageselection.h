@@ -10,15 +10,6 @@
 
 namespace Dravik::Translation {
 
-// Stored "MultipleLngs" read back: the valid positions, and the value to
-// write back when invalid parts were dropped.
-struct MultipleTargets {
-    QList<int> positions;
-    QString cleaned;
-    bool changed = false;
-};
-MultipleTargets parseMultipleTargets(const QString &stored, const QString &splitChar, int positionCount);
-
 // The chosen source, targets and interface language, by display position.
 class LanguageSelection {
 public:

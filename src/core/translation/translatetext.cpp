@@ -1,5 +1,7 @@
 #include "translation/translatetext.h"
 
+#include "settings/ini.h"
+
 namespace Dravik::Translation {
 
 TranslatedText translateText(const TranslateFunction &translate, const QString &text, const QString &targetCode,
@@ -53,6 +55,19 @@ QString applyFindReplace(QString text, const FindReplaceList &pairs)
         text.replace(find, replace, Qt::CaseSensitive);
     }
     return text;
+}
+
+FindReplaceList findReplaceList(const QString &languageFileText)
+{
+    FindReplaceList pairs;
+    for (int n = 1;; ++n) {
+        const QString key = QString::number(n);
+        const QString find = Settings::iniReadText(languageFileText, QStringLiteral("[Find]"), key);
+        if (find.isEmpty())
+            break;
+        pairs.append({find, Settings::iniReadText(languageFileText, QStringLiteral("[Replace]"), key)});
+    }
+    return pairs;
 }
 
 bool isSubtitlePath(const QString &path)

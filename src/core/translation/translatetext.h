@@ -58,6 +58,10 @@ TranslatedText translateText(const TranslateFunction &translate, const QString &
 // Replaces every Find value (case matters) by its Replace value, pair by pair.
 QString applyFindReplace(QString text, const FindReplaceList &pairs);
 
+// The Find/Replace pairs of a language file's text: keys 1, 2, 3, ... of
+// [Find] and [Replace], up to the first empty Find value.
+FindReplaceList findReplaceList(const QString &languageFileText);
+
 // A subtitle file is one whose lower-cased path ends in "srt".
 bool isSubtitlePath(const QString &path);
 

@@ -37,32 +37,6 @@ private slots:
         QVERIFY(!table.positionOfCode(QStringLiteral("tlh")));
     }
 
-    void multipleTargetsAreCleaned_data()
-    {
-        QTest::addColumn<QString>("stored");
-        QTest::addColumn<QString>("split");
-        QTest::addColumn<QList<int>>("positions");
-        QTest::addColumn<QString>("cleaned");
-        QTest::addColumn<bool>("changed");
-        QTest::newRow("valid") << "3|7|12" << "|" << QList<int>{3, 7, 12} << "3|7|12" << false;
-        QTest::newRow("beyond the offered") << "3|57|7" << "|" << QList<int>{3, 7} << "3|7" << true;
-        QTest::newRow("not a number") << "x;4" << ";" << QList<int>{4} << "4" << true;
-        QTest::newRow("empty split char means bar") << "1|2" << "" << QList<int>{1, 2} << "1|2" << false;
-        QTest::newRow("negative") << "-1|2" << "|" << QList<int>{2} << "2" << true;
-    }
-    void multipleTargetsAreCleaned()
-    {
-        QFETCH(QString, stored);
-        QFETCH(QString, split);
-        QFETCH(QList<int>, positions);
-        QFETCH(QString, cleaned);
-        QFETCH(bool, changed);
-        const MultipleTargets result = parseMultipleTargets(stored, split, 57);
-        QCOMPARE(result.positions, positions);
-        QCOMPARE(result.cleaned, cleaned);
-        QCOMPARE(result.changed, changed);
-    }
-
     void targetsAndTitle()
     {
         const LanguageTable table = smallTable();

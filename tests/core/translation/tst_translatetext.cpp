@@ -126,6 +126,17 @@ private slots:
         QCOMPARE(result.headerLength + result.trailerLength + result.manualLength, 0);
     }
 
+    void findReplaceListFromLanguageFile()
+    {
+        const QString text = QStringLiteral("[Info]\r\nName=Spanish\r\n[Find]\r\n1=coche\r\n2=Hola\r\n4=never\r\n"
+                                            "[Replace]\r\n1=carro\r\n2=Buenas\r\n");
+        const FindReplaceList pairs = findReplaceList(text);
+        QCOMPARE(pairs.size(), 2);  // key 3 is missing: the list ends there
+        QCOMPARE(pairs.at(0), qMakePair(QStringLiteral("coche"), QStringLiteral("carro")));
+        QCOMPARE(applyFindReplace(QStringLiteral("Hola, el coche"), pairs), QStringLiteral("Buenas, el carro"));
+        QVERIFY(findReplaceList(QStringLiteral("[Info]\r\nName=x\r\n")).isEmpty());
+    }
+
     void failureAddsNothing()
     {
         TranslateTextOptions options;

@@ -1,0 +1,112 @@
+#include "translationsession.h"
+
+#include "engine/zelmartranslator.h"
+#include "settings/ini.h"
+#include "settings/settingkeys.h"
+#include "text/coding.h"
+#include "text/textfile.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QUrl>
+
+namespace Dravik::Session {
+
+using namespace Translation;
+
+TranslationSession::TranslationSession(Zelmar::ZelmarTranslator &translator, QObject *parent)
+    : QObject(parent), m_translator(translator)
+{
+    m_languages = LanguageTable::fromResourceTexts([&](int id) { return m_translator.LoadResText(id); });
+    connect(&m_translator, &Zelmar::ZelmarTranslator::TranslateProgress, this,
+            [this](int, const QString &, qint64 bytes, const QString &, const QString &) {
+                if (bytes > 0)
+                    m_lastByteCount = bytes;
+            });
+    connect(&m_translator, &Zelmar::ZelmarTranslator::TranslateStatus, this,
+            [this](const QString &, qint64 bytes) {
+                if (bytes > 0)
+                    m_lastByteCount = bytes;
+            });
+}
+
+TranslateFunction TranslationSession::translateFunction()
+{
+    return [this](TranslateCall &call) {
+        return m_translator.Translate(call.text, call.targetCode, call.sourceCode, call.noCache, QString(),
+                                      call.errorText, call.infoText, call.cancelled, call.lastTimeLine,
+                                      call.nextNumber);
+    };
+}
+
+FindReplaceList TranslationSession::findReplaceFor(const QString &targetCode) const
+{
+    const std::optional<int> position = m_languages.positionOfCode(targetCode);
+    if (!position)
+        return {};
+    const QString path = QDir(m_translator.LngFolder()).filePath(m_languages.atPosition(*position).englishName
+                                                                 + QStringLiteral(".lng"));
+    if (!QFileInfo::exists(path))
+        return {};
+    const Result<Text::LoadedText> loaded = Text::loadTextFile(path, 1, 0);
+    if (!loaded)
+        return {};
+    return findReplaceList(loaded->text);
+}
+
+QString TranslationSession::homePage() const
+{
+    const QString stored = Settings::iniRead(QDir(m_translator.SettingsFolder()).filePath(QStringLiteral("Settings.ini")),
+                                             QStringLiteral("Settings"), QStringLiteral("HomePage"));
+    return stored.isEmpty() ? QString::fromLatin1(kDefaultHomePage) : stored;
+}
+
+NoticeContext TranslationSession::noticeContext() const
+{
+    NoticeContext context;
+    context.title = QString::fromLatin1(kAppTitle);
+    context.version = QStringLiteral(DRAVIK_VERSION);
+    context.date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    context.userName = m_translator.CurrentUserName();
+    const QUrl url = QUrl::fromUserInput(homePage());
+    context.homeHost = url.host().isEmpty() ? homePage() : url.host();
+    return context;
+}
+
+FileJobHooks TranslationSession::fileHooks(int coding, int codePage)
+{
+    FileJobHooks hooks;
+    hooks.translate = translateFunction();
+    hooks.findReplace = [this](const QString &code) { return findReplaceFor(code); };
+    hooks.exists = [](const QString &path) { return QFileInfo::exists(path); };
+    hooks.makeFolder = [](const QString &folder) -> Status {
+        if (QDir().mkpath(folder))
+            return Done{};
+        return makeError(Error::Unwritable, QStringLiteral("cannot create the folder '%1'").arg(folder));
+    };
+    hooks.save = [coding, codePage](const QString &path, const QString &text) -> Status {
+        const Status saved = Text::saveTextFile(path, text, coding, codePage, true);
+        if (saved)
+            return saved;
+        return makeError(saved.errorCode(),
+                         QStringLiteral("cannot write '%1': %2").arg(path, saved.errorMessage()));
+    };
+    return hooks;
+}
+
+TargetLanguage TranslationSession::targetAt(int position) const
+{
+    const LanguageRecord &record = m_languages.atPosition(position);
+    return TargetLanguage{record.code, record.displayName, record.altName};
+}
+
+void TranslationSession::recordTranslation(const QString &settingsPath)
+{
+    Settings::iniAddValue(settingsPath, QStringLiteral("bTranslated"), qint32(qMin<qint64>(m_lastByteCount, INT32_MAX)));
+    Settings::iniAddValue(settingsPath, QStringLiteral("nTranslated"), 1);
+    m_lastByteCount = 0;
+}
+
+} // namespace Dravik::Session
