@@ -100,7 +100,10 @@ TranslationLayout layoutSubtitles(const QString &text)
         int end = i;
         while (end < count && !isBlank(raw[end].text))
             ++end;
+        bool firstOfRun = true;
         for (const QList<int> &entry : splitEntries(raw, i, end)) {
+            layout.lines[entry[0]].startsEntryWithoutGap = !firstOfRun;
+            firstOfRun = false;
             int first = 0;
             const int n = int(entry.size());
             if (n > 1 && isNumberLine(raw[entry[0]].text) && isTimeLike(raw[entry[1]].text)) {
@@ -187,6 +190,9 @@ AssembledText assembleTranslation(const TranslationLayout &layout, const QString
 
     int lastSegment = -1;
     for (const LayoutLine &line : layout.lines) {
+        // Entries that ran together get the empty line a player needs between them.
+        if (line.startsEntryWithoutGap)
+            result.text += crlf;
         switch (line.role) {
         case LayoutLine::Number:
             result.text += QString::number(result.nextNumber++) + crlf;

@@ -21,6 +21,7 @@ struct LayoutLine {
     int segment = -1; // for Text lines
     QString lead;     // blanks before the text of a plain text line, put back after translation
     QString trail;    // blanks after it
+    bool startsEntryWithoutGap = false; // a subtitle entry that followed its neighbour without an empty line
 };
 
 // A text split into the lines to keep and the segments to translate. A

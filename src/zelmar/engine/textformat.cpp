@@ -16,8 +16,12 @@ QString compactPath(const QString &path, int maxLength)
     if (name.size() + dots.size() >= maxLength)
         return dots + path.right(maxLength - dots.size());
     // Keep as much of the start as fits before ".../name".
-    const qsizetype head = maxLength - dots.size() - name.size();
-    return path.left(head) + dots + name;
+    QString head = path.left(maxLength - dots.size() - name.size());
+    // Cut at a folder boundary when one is left, so no folder name is half shown.
+    const qsizetype lastSlash = head.lastIndexOf(QLatin1Char('/'));
+    if (lastSlash > 0)
+        head.truncate(lastSlash + 1);
+    return head + dots + name;
 }
 
 QString formatBytes(qint64 bytes, bool longUnits)

@@ -137,6 +137,16 @@ private slots:
         QVERIFY(!out.text.contains(QRegularExpression(QStringLiteral("[^\r]\n|\r[^\n]"))));
     }
 
+    void entriesThatRanTogetherAreSeparated()
+    {
+        const TranslationLayout layout = layoutSubtitles(
+            QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\nOne\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n00:00:05,000 --> 00:00:06,000\nThree"));
+        QCOMPARE(layout.segments, QStringList({"One", "Two", "Three"}));
+        QCOMPARE(assembleTranslation(layout, layout.segments, 1).text,
+                 QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,000\r\nOne\r\n\r\n2\r\n00:00:03,000 --> 00:00:04,000\r\nTwo\r\n"
+                                "\r\n00:00:05,000 --> 00:00:06,000\r\nThree\r\n"));
+    }
+
     void engineLineBreaksDoNotBreakEntries()
     {
         const TranslationLayout layout = layoutSubtitles(
