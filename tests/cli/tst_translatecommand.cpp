@@ -1,0 +1,147 @@
+#include "testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the real program with the real Apertium engine, in the test's own XDG folders.
+Run runDravik(const QStringList &args)
+{
+    QProcess process;
+    process.start(QStringLiteral(DRAVIK_BINARY), QStringList{QStringLiteral("translate")} + args);
+    if (!process.waitForFinished(120000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString copyFixture(const QTemporaryDir &dir, const QString &name)
+{
+    const QString target = dir.filePath(name);
+    QFile::copy(Dravik::Test::dataDir() + QStringLiteral("/subtitles/dialogue.srt"), target);
+    return target;
+}
+
+// Timings of an SRT file as read by an independent SRT reader (python3-srt).
+QStringList srtTimings(const QString &path)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import srt,sys\n"
+                                 "raw = open(sys.argv[1], 'rb').read()\n"
+                                 "text = raw.decode('utf-16' if raw[:2] in (b'\\xff\\xfe', b'\\xfe\\xff') else 'utf-8-sig')\n"
+                                 "for s in srt.parse(text):\n"
+                                 "    print(s.index, srt.timedelta_to_srt_timestamp(s.start),"
+                                 " srt.timedelta_to_srt_timestamp(s.end))\n"),
+                  path});
+    python.waitForFinished(30000);
+    return QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestTranslateCommand : public QObject {
+    Q_OBJECT
+
+private slots:
+    void translatesSubtitleIntoSpanish()
+    {
+        QTemporaryDir dir;
+        const QString source = copyFixture(dir, QStringLiteral("dialogue.srt"));
+        const Run run = runDravik({QStringLiteral("--to"), QStringLiteral("es"), QStringLiteral("--from"),
+                                   QStringLiteral("en"), QStringLiteral("--coding"), QStringLiteral("utf-16le"), source});
+        QCOMPARE(run.status, 0);
+        const QString output = dir.filePath(QStringLiteral("dialogue [Spanish].srt"));
+        const QByteArray bytes = readAll(output);
+        QVERIFY(bytes.startsWith("\xFF\xFE"));  // the coding asked for
+        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2),
+                                                (bytes.size() - 2) / 2);
+        QVERIFY(text.contains(QStringLiteral("<i>")));
+        QVERIFY(text.contains(QStringLiteral("<b>")));
+        QVERIFY(text.contains(QStringLiteral("Buenos d")));
+        QVERIFY(!text.contains(QLatin1Char('*')));
+
+        // Notice entry first, subtitles from 2 on with their timing, the download notice last.
+        const QStringList timings = srtTimings(output);
+        QCOMPARE(timings, QStringList({QStringLiteral("1 00:00:00,000 00:00:10,000"),
+                                       QStringLiteral("2 00:00:01,000 00:00:02,500"),
+                                       QStringLiteral("3 00:00:03,000 00:00:05,000"),
+                                       QStringLiteral("4 00:59:57,000 00:59:58,900"),
+                                       QStringLiteral("5 00:59:59,000 01:09:59,000")}));
+    }
+
+    void existingOutputIsKeptUnlessOverwriteIsGiven()
+    {
+        QTemporaryDir dir;
+        const QString source = copyFixture(dir, QStringLiteral("film.srt"));
+        const QString first = dir.filePath(QStringLiteral("film [Spanish].srt"));
+        QFile old(first);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("keep me");
+        old.close();
+
+        Run run = runDravik({QStringLiteral("--to"), QStringLiteral("es"), QStringLiteral("--from"),
+                             QStringLiteral("en"), source});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(readAll(first), QByteArray("keep me"));
+        const QString second = dir.filePath(QStringLiteral("film[Spanish]1.srt"));
+        QVERIFY(readAll(second).contains("Buenos d"));
+        QVERIFY(run.err.contains(second));
+
+        run = runDravik({QStringLiteral("--to"), QStringLiteral("es"), QStringLiteral("--from"), QStringLiteral("en"),
+                         QStringLiteral("--overwrite"), source});
+        QCOMPARE(run.status, 0);
+        QVERIFY(readAll(first).contains("Buenos d"));
+    }
+
+    void failuresAndUsage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no file") << QStringList{QStringLiteral("--to"), QStringLiteral("es")} << 2 << "no file";
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus"), QStringLiteral("x")} << 2
+                                        << "unknown option";
+        QTest::newRow("unknown language") << QStringList{QStringLiteral("--to"), QStringLiteral("xx"), QStringLiteral("a")}
+                                          << 2 << "unknown target language";
+        QTest::newRow("missing file") << QStringList{QStringLiteral("--to"), QStringLiteral("es"),
+                                                     QStringLiteral("/nonexistent/film.srt")}
+                                      << 1 << "film.srt";
+        QTest::newRow("pair no engine has")
+            << QStringList{QStringLiteral("--to"), QStringLiteral("ja"), QStringLiteral("--from"), QStringLiteral("en"),
+                           QStringLiteral("@SOURCE@")}
+            << 1 << "ja";
+    }
+    void failuresAndUsage()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString source = copyFixture(dir, QStringLiteral("a.srt"));
+        args.replaceInStrings(QStringLiteral("@SOURCE@"), source);
+        const Run run = runDravik(args);
+        QCOMPARE(run.status, status);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("a [Japanese].srt"))));
+    }
+};
+
+DRAVIK_TEST_MAIN_CORE(TestTranslateCommand)
+#include "tst_translatecommand.moc"
