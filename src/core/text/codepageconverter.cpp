@@ -17,6 +17,8 @@ namespace Dravik::Text {
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
+// Marks a character that a single-byte code page writes as no byte at all.
+constexpr uint16_t kWriteNothing = 0x100;
 
 // Mac Arabic, bytes 80..FF, as Apple maps them. Apple gives some bytes the
 // ASCII punctuation with right-to-left direction; Unicode has no separate
@@ -34,9 +36,15 @@ constexpr char16_t kMacArabicUpper[128] = {
 };
 
 // Mac Japanese is Shift_JIS (JIS X 0208 and half-width katakana) with Apple's
-// own characters on the bytes that Shift_JIS leaves free.
-const std::vector<std::pair<uint8_t, char16_t>> kMacJapaneseOverlay = {
-    {0x80, 0x005C}, {0xA0, 0x00A0}, {0xFD, 0x00A9}, {0xFE, 0x2122}, {0xFF, 0x2026},
+// own characters on the bytes that Shift_JIS leaves free. Backslash and the
+// ellipsis already have their Shift_JIS bytes, which they keep when written.
+struct MacJapaneseByte {
+    uint8_t byte;
+    char16_t unit;
+    bool writes;
+};
+constexpr MacJapaneseByte kMacJapaneseOverlay[] = {
+    {0x80, 0x005C, false}, {0xA0, 0x00A0, true}, {0xFD, 0x00A9, true}, {0xFE, 0x2122, true}, {0xFF, 0x2026, false},
 };
 
 bool isShiftJisLead(uint8_t b)
@@ -87,7 +95,8 @@ std::shared_ptr<const CodePageConverter> CodePageConverter::create(const CodePag
         const bool singleByte = ucnv_getMaxCharSize(cnv) == 1;
         ucnv_close(cnv);
         if (entry.source == ConverterSource::OwnOverlayIcu) {
-            c->m_overlay = kMacJapaneseOverlay;
+            for (const MacJapaneseByte &own : kMacJapaneseOverlay)
+                c->m_overlay.push_back({own.byte, own.unit, own.writes});
             c->m_converterName = QStringLiteral("own Mac bytes over ICU ") + canonical;
             break;
         }
@@ -136,26 +145,24 @@ bool CodePageConverter::buildSingleByteTablesFromIcu(const char *name)
         m_toUnicode[size_t(b)] = (U_SUCCESS(err) && len >= 1) ? char16_t(out[0]) : kReplacement;
     }
 
-    // Every code unit outside the surrogates, converted in one call: in a
-    // single-byte code page each gives exactly one byte, the substitution
-    // byte included, so the output lines up with the input.
-    std::vector<UChar> all;
-    all.reserve(0x10000 - 0x800);
-    for (uint32_t u = 0; u < 0x10000; ++u) {
-        if (u < 0xD800 || u > 0xDFFF)
-            all.push_back(UChar(u));
-    }
-    std::vector<char> bytes(all.size() + 16);
-    err = U_ZERO_ERROR;
-    ucnv_resetFromUnicode(cnv);
-    const int32_t len = ucnv_fromUChars(cnv, bytes.data(), int32_t(bytes.size()), all.data(), int32_t(all.size()), &err);
-    if (U_FAILURE(err) || size_t(len) != all.size()) {
-        ucnv_close(cnv);
-        return false;
-    }
+    // Every code unit outside the surrogates, one at a time: ICU writes one
+    // byte for most, the substitution byte included, but nothing at all for
+    // default-ignorable characters it cannot map (such as U+200B).
     m_fromUnicode.assign(0x10000, 0);
-    for (size_t i = 0; i < all.size(); ++i)
-        m_fromUnicode[all[i]] = uint8_t(bytes[i]);
+    for (uint32_t u = 0; u < 0x10000; ++u) {
+        if (u >= 0xD800 && u <= 0xDFFF)
+            continue;
+        const UChar unit = UChar(u);
+        char out[8];
+        err = U_ZERO_ERROR;
+        ucnv_resetFromUnicode(cnv);
+        const int32_t len = ucnv_fromUChars(cnv, out, 8, &unit, 1, &err);
+        if (U_FAILURE(err) || len > 1) {
+            ucnv_close(cnv);
+            return false;
+        }
+        m_fromUnicode[u] = len == 1 ? uint8_t(out[0]) : kWriteNothing;
+    }
 
     const UChar pair[2] = {0xD83D, 0xDE00};
     char sub[8];
@@ -248,7 +255,7 @@ QByteArray CodePageConverter::encodeSingleByte(QStringView text) const
     QByteArray out(qsizetype(n), Qt::Uninitialized);
     uint8_t *o = reinterpret_cast<uint8_t *>(out.data());
     const char16_t *s = reinterpret_cast<const char16_t *>(text.utf16());
-    const uint8_t *table = m_fromUnicode.data();
+    const uint16_t *table = m_fromUnicode.data();
     size_t i = 0;
     size_t w = 0;
     while (i < n) {
@@ -263,7 +270,9 @@ QByteArray CodePageConverter::encodeSingleByte(QStringView text) const
             // A surrogate pair is one character and becomes one substitution byte.
             if (c >= 0xD800 && c <= 0xDBFF && i < n && s[i] >= 0xDC00 && s[i] <= 0xDFFF)
                 ++i;
-            o[w++] = table[c];
+            const uint16_t byte = table[c];
+            if (byte != kWriteNothing)
+                o[w++] = uint8_t(byte);
         }
     }
     out.truncate(qsizetype(w));
@@ -349,7 +358,7 @@ size_t CodePageConverter::decodeStretch(void *converter, const uint8_t *src, siz
                 continue;
             }
             const auto own = std::find_if(m_overlay.begin(), m_overlay.end(),
-                                          [b](const auto &entry) { return entry.first == b; });
+                                          [b](const OverlayByte &entry) { return entry.byte == b; });
             if (own == m_overlay.end()) {
                 ++i;
                 continue;
@@ -357,7 +366,7 @@ size_t CodePageConverter::decodeStretch(void *converter, const uint8_t *src, siz
             if (i > start)
                 runIcu(start, i);
             if (written < room)
-                out[written++] = own->second;
+                out[written++] = own->unit;
             start = ++i;
         }
     }
@@ -412,13 +421,13 @@ size_t CodePageConverter::encodeStretch(void *converter, const char16_t *src, si
             if (c < 0x80)
                 continue;
             const auto own = std::find_if(m_overlay.begin(), m_overlay.end(),
-                                          [c](const auto &entry) { return entry.second == c; });
+                                          [c](const OverlayByte &entry) { return entry.writes && entry.unit == c; });
             if (own == m_overlay.end())
                 continue;
             if (i > start)
                 runIcu(start, i);
             if (written < room)
-                out[written++] = own->first;
+                out[written++] = own->byte;
             start = i + 1;
         }
     }

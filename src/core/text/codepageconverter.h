@@ -70,12 +70,17 @@ private:
 
     // Single-byte tables.
     std::array<char16_t, 256> m_toUnicode{};
-    std::vector<uint8_t> m_fromUnicode;   // indexed by code unit
+    std::vector<uint16_t> m_fromUnicode;  // indexed by code unit; 0x100 writes nothing
     uint8_t m_surrogateByte = '?';         // written for a surrogate pair or a lone surrogate
 
     // Our own single bytes over a Shift_JIS converter: bytes outside its lead
-    // and single ranges with their characters.
-    std::vector<std::pair<uint8_t, char16_t>> m_overlay;
+    // and single ranges, with their characters.
+    struct OverlayByte {
+        uint8_t byte;
+        char16_t unit;
+        bool writes; // false when the character is written the converter's way
+    };
+    std::vector<OverlayByte> m_overlay;
 };
 
 } // namespace Dravik::Text
