@@ -1,0 +1,78 @@
+#pragma once
+
+#include "translation/filetranslation.h"
+#include "util/result.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace Dravik::Translation {
+
+// Message text N of the interface texts.
+using MessageText = std::function<QString(int)>;
+
+// The job summary of a folder chosen by the user: "3 *.srt- files to
+// translate into 2 languages:" + CR LF + the folder (+ " + Subfolders").
+QString folderJobSummary(const MessageText &text, int fileCount, const QString &extension, int targetCount,
+                         const QString &folder, bool nested);
+
+// The job summary of files dropped on a flag: "2 files selected to translate into German."
+QString droppedJobSummary(const MessageText &text, int fileCount, const QString &targetName);
+
+// The job log: its first lines, one target's entry, and its last lines.
+QString jobLogStart(const QString &dateTime, const QString &summary);
+QString jobLogTarget(const MessageText &text, bool sameAsSource, const QString &outputPath, qint64 outputSize,
+                     const QString &dateTime, const QString &sourcePath, qint64 sourceSize, const QString &statusLine2);
+QString jobLogEnd(const QString &statusLine1, const QString &statusLine2, const QString &dateTime);
+
+// "Log file 13-12-2026 10.20.00.txt": the date and time as text without ":" or "/".
+QString jobLogFileName(const QString &dateTime);
+
+// The date and time as the log shows them: the system's short format.
+QString logDateTime(const QDateTime &when);
+
+struct FolderJobRequest {
+    QStringList files;                 // in the order found or dropped
+    QList<TargetLanguage> targets;
+    QString sourceCode;                // "" to detect
+    TranslateTextOptions textOptions;
+    int readCodePage = 0;              // for files without signature
+    QString summary;                   // heads the log
+    bool writeLog = false;
+};
+
+struct FolderJobHooks {
+    FileJobHooks file;
+    // Loads a file of the job; an error skips it.
+    std::function<Result<QString>(const QString &path)> load;
+    // Before file n of total starts.
+    std::function<void(int n, int total, const QString &path)> fileStarting;
+    // After each file: the file's result.
+    std::function<void(const QString &path, const FileJobResult &result)> fileFinished;
+    // Polled between files: true stops the job after the current file.
+    std::function<bool()> stopRequested;
+    // Status line 2 for a target's log entry ("" when the caller has none).
+    std::function<QString(const TargetOutcome &outcome)> statusLine;
+    MessageText messageText;
+    std::function<QDateTime()> now;
+};
+
+struct FolderJobResult {
+    int fileCount = 0;
+    int targetCount = 0;
+    int doneCount = 0;
+    int failedCount = 0;       // translations that failed or files that could not be read
+    bool stopped = false;      // cancelled or stopped before the last file
+    QStringList skippedFiles;  // could not be loaded
+    QString log;               // the whole log text, when asked for (without its end lines)
+};
+
+// Translates every file of the job into every target, each result into a
+// language folder beside its file, never replacing an existing output.
+FolderJobResult runFolderJob(const FolderJobRequest &request, const FolderJobHooks &hooks);
+
+} // namespace Dravik::Translation
