@@ -1,5 +1,7 @@
 #include "engine/translationoptions.h"
 
+#include "engine/engines/enginefactory.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -56,7 +58,7 @@ TranslationOptions::TranslationOptions(QString settingsFolder) : m_folder(std::m
 
 QStringList TranslationOptions::engineNames()
 {
-    return {QStringLiteral("apertium"), QStringLiteral("apy"), QStringLiteral("libretranslate")};
+    return Zelmar::engineNames();
 }
 
 QString TranslationOptions::filePath() const
@@ -148,7 +150,7 @@ Status TranslationOptions::setApiKey(const QString &key) const
     return Done{};
 }
 
-EngineSettings TranslationOptions::engineSettings(QString *problem) const
+EngineSettings TranslationOptions::engineSettings(QString *problem, QString *note) const
 {
     EngineSettings settings;
     if (validUrl(m_apyUrl))
@@ -164,8 +166,8 @@ EngineSettings TranslationOptions::engineSettings(QString *problem) const
         const Result<QString> key = apiKey();
         if (key)
             settings.apiKey = key.value();
-        else if (problem)
-            *problem = key.errorMessage();
+        else if (note)
+            *note = key.errorMessage();
     }
     return settings;
 }

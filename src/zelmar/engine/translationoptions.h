@@ -15,6 +15,7 @@ class TranslationOptions {
 public:
     explicit TranslationOptions(QString settingsFolder);
 
+    // The engines that can be chosen, the embedded default first.
     static QStringList engineNames();
 
     // Reads the settings file again; false when it exists but cannot be read.
@@ -39,8 +40,10 @@ public:
     Status setApiKey(const QString &key) const;
 
     // Settings for the engine factory; the API key is read from the keyring
-    // only for the engine that needs it.
-    EngineSettings engineSettings(QString *problem = nullptr) const;
+    // only for the engine that needs it. problem: why the chosen engine
+    // cannot work (a bad address); note: a remark that does not stop it
+    // (no keyring, so no key is sent).
+    EngineSettings engineSettings(QString *problem = nullptr, QString *note = nullptr) const;
 
     QString filePath() const;
 

@@ -6,12 +6,7 @@
 #include "translation/subtitlelines.h"
 #include "translation/translationlayout.h"
 
-#if __has_include("engine/engines/enginefactory.h")
 #include "engine/engines/enginefactory.h"
-#define DRAVIK_HAVE_ENGINE_FACTORY 1
-#else
-#include "engine/engines/apertiumengine.h"
-#endif
 
 #include <QDir>
 #include <QHash>
@@ -212,8 +207,10 @@ Result<QStringList> ZelmarTranslator::translateSegments(const QStringList &segme
     const QString engineName = translator->name();
 
     QStringList notes;
+    if (!m_engineNote.isEmpty())
+        notes << m_engineNote;
     TranslationMemory *cache = memory(infoText);
-    if (!infoText.isEmpty())
+    if (!infoText.isEmpty() && !notes.contains(infoText))
         notes << infoText;
     QHash<QString, QString> known;
     if (cache && !noCache) {
@@ -318,26 +315,22 @@ Result<TranslationEngine *> ZelmarTranslator::engine()
     if (m_engine)
         return m_engine.get();
     QString problem;
-    const EngineSettings settings = m_options->engineSettings(&problem);
-    if (!problem.isEmpty() && m_options->engine() != QLatin1String("libretranslate"))
+    const EngineSettings settings = m_options->engineSettings(&problem, &m_engineNote);
+    if (!problem.isEmpty())
         return makeError(Error::InvalidArgument, problem);
-#ifdef DRAVIK_HAVE_ENGINE_FACTORY
     auto created = createEngine(m_options->engine(), settings);
     if (!created)
         return created.error();
     m_engine = std::move(created).value();
-#else
-    if (m_options->engine() != QLatin1String("apertium"))
-        return makeError(Error::EngineMissing, QStringLiteral("The %1 engine is not built in").arg(m_options->engine()));
-    m_engine = std::make_unique<ApertiumEngine>(settings);
-#endif
     return m_engine.get();
 }
 
 void ZelmarTranslator::resetEngine()
 {
-    if (!m_running)
+    if (!m_running) {
         m_engine.reset();
+        m_engineNote.clear();
+    }
 }
 
 void ZelmarTranslator::CancelTranslate()

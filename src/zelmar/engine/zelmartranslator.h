@@ -153,6 +153,7 @@ private:
     QStringList m_uiTexts;
     QStringList m_languageNames;
     QString m_uiLanguage;
+    QString m_engineNote; // a remark from setting up the engine, repeated with each translation
     QString m_appPath;
     QString m_title;
     bool m_running = false;
