@@ -214,6 +214,22 @@ private slots:
         QCOMPARE(*result, segments);
     }
 
+    void silentChainTimesOut()
+    {
+        QTemporaryDir dir;
+        // sed -n with "d" reads everything and never answers.
+        writeMode(dir.path(), QStringLiteral("en-es"), "sed -u -n d");
+        EngineSettings settings = settingsFor(dir.path());
+        settings.pipelineIdleTimeoutMs = 500;
+        ApertiumEngine engine(settings);
+        QElapsedTimer timer;
+        timer.start();
+        const auto result = engine.translate({"en", "es"}, {QStringLiteral("Hello")}, {});
+        QCOMPARE(result.errorCode(), Error::Timeout);
+        QVERIFY(timer.elapsed() < 5000);
+        QVERIFY(engine.pipelineProcessIds({"en", "es"}).isEmpty());
+    }
+
     void chainThatCannotRunIsAnError()
     {
         QTemporaryDir dir;

@@ -114,6 +114,7 @@ private slots:
             QString(),
             QStringLiteral("5 < 6 & 7 > 3 [sic] {ok}"),
             QStringLiteral("The old\nman"),
+            QStringLiteral("Good night.\n<i>Sleep well.</i>") + QChar(0),
         };
         const auto result = engine(engineName).translate({"en", "es"}, segments, {});
         QVERIFY2(result.ok(), qPrintable(result.errorMessage()));
@@ -333,6 +334,13 @@ private slots:
         }
         QCOMPARE(requests.last().value(QLatin1String("format")).toString(), QStringLiteral("html"));
         QCOMPARE(requests.first().value(QLatin1String("format")).toString(), QStringLiteral("text"));
+
+        // Languages with a region in the server's code are offered by their ISO code.
+        QVERIFY(libre->supports({"en", "zh"}).value());
+        const auto chinese = libre->translate({"en", "zh"}, {QStringLiteral("Hello")}, {});
+        QVERIFY2(chinese.ok(), qPrintable(chinese.errorMessage()));
+        QCOMPARE(server.translateRequests().last().value(QLatin1String("target")).toString(),
+                 QStringLiteral("zh-Hans"));
     }
 };
 

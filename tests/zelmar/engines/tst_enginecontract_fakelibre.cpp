@@ -76,9 +76,10 @@ QByteArray FakeLibreServer::answer(const QByteArray &method, const QByteArray &p
                                    int *status)
 {
     if (method == "GET" && path == "/languages") {
-        return R"([{"code":"en","name":"English","targets":["es","fr"]},)"
+        return R"([{"code":"en","name":"English","targets":["es","fr","zh-Hans"]},)"
                R"({"code":"es","name":"Spanish","targets":["en"]},)"
-               R"({"code":"fr","name":"French","targets":["en"]}])";
+               R"({"code":"fr","name":"French","targets":["en"]},)"
+               R"({"code":"zh-Hans","name":"Chinese","targets":["en"]}])";
     }
     if (method == "GET" && path == "/frontend/settings")
         return "{\"charLimit\":" + QByteArray::number(m_charLimit) + ",\"language\":{}}";
@@ -95,7 +96,11 @@ QByteArray FakeLibreServer::answer(const QByteArray &method, const QByteArray &p
         return R"({"error":"Invalid request: unsupported format"})";
     case Mode::Forbidden:
         *status = 403;
-        return R"({"error":"Invalid API key"})";
+        // Some servers quote the rejected key back.
+        return QJsonDocument(QJsonObject {{QStringLiteral("error"),
+                                           QStringLiteral("Invalid API key: %1")
+                                               .arg(request.value(QLatin1String("api_key")).toString())}})
+            .toJson(QJsonDocument::Compact);
     case Mode::TooManyRequests:
         if (m_throttleCount != 0) {
             if (m_throttleCount > 0)

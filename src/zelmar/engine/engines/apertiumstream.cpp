@@ -52,6 +52,11 @@ QString encodeSegment(const QString &segment)
     const qsizetype n = segment.size();
     while (i < n) {
         const QChar c = segment.at(i);
+        // A NUL would end the block early; a damaged file may carry one.
+        if (c == u'\0') {
+            ++i;
+            continue;
+        }
         if (isLineBreak(c)) {
             qsizetype end = i;
             while (end < n && isLineBreak(segment.at(end)))

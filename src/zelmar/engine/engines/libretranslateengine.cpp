@@ -15,16 +15,25 @@ namespace {
 constexpr int defaultRequestChars = 5000;
 constexpr int maxPiecesPerRequest = 50;
 
-QString serverError(const QByteArray &body)
+// The language part of a server code ("pt-BR" -> "pt").
+QString isoCode(const QString &serverCode)
 {
-    const QJsonObject object = QJsonDocument::fromJson(body).object();
-    const QString text = object.value(QLatin1String("error")).toString().simplified();
-    if (!text.isEmpty())
-        return text;
-    return QString::fromUtf8(body.left(200)).simplified();
+    return serverCode.section(u'-', 0, 0).section(u'_', 0, 0).toLower();
 }
 
 } // namespace
+
+QString LibreTranslateEngine::serverError(const QByteArray &body) const
+{
+    const QJsonObject object = QJsonDocument::fromJson(body).object();
+    QString text = object.value(QLatin1String("error")).toString().simplified();
+    if (text.isEmpty())
+        text = QString::fromUtf8(body.left(200)).simplified();
+    // A server may quote the key back; it must not reach a message or a log.
+    if (!m_settings.apiKey.isEmpty())
+        text.replace(m_settings.apiKey, QStringLiteral("(key)"));
+    return text;
+}
 
 LibreTranslateEngine::LibreTranslateEngine(EngineSettings settings) : m_settings(std::move(settings))
 {
@@ -62,12 +71,16 @@ Status LibreTranslateEngine::loadServerFacts(const TranslateControl &control)
         return makeError(Error::Server, QStringLiteral("the server %1 does not answer like a LibreTranslate server")
                                             .arg(serverName(languagesUrl)));
     QStringList codes;
-    for (const QJsonValue &entry : document.array())
-        codes.append(entry.toObject().value(QLatin1String("code")).toString());
+    for (const QJsonValue &entry : document.array()) {
+        const QString code = entry.toObject().value(QLatin1String("code")).toString();
+        codes.append(code);
+        if (!code.isEmpty() && !m_serverCodes.contains(isoCode(code)))
+            m_serverCodes.insert(isoCode(code), code);
+    }
     QList<LanguagePair> pairs;
     for (const QJsonValue &entry : document.array()) {
         const QJsonObject language = entry.toObject();
-        const QString source = language.value(QLatin1String("code")).toString();
+        const QString source = isoCode(language.value(QLatin1String("code")).toString());
         // Older servers list no targets: every language reaches every other.
         QStringList targets = codes;
         if (language.contains(QLatin1String("targets"))) {
@@ -76,8 +89,9 @@ Status LibreTranslateEngine::loadServerFacts(const TranslateControl &control)
                 targets.append(target.toString());
         }
         for (const QString &target : std::as_const(targets)) {
-            if (!source.isEmpty() && !target.isEmpty() && source != target)
-                pairs.append({source, target});
+            const LanguagePair pair {source, isoCode(target)};
+            if (!pair.from.isEmpty() && !pair.to.isEmpty() && pair.from != pair.to && !pairs.contains(pair))
+                pairs.append(pair);
         }
     }
 
@@ -108,8 +122,8 @@ Result<QStringList> LibreTranslateEngine::translateRequest(const LanguagePair &p
         texts.append(html ? ServerBatches::toHtml(piece) : piece);
     QJsonObject request {
         {QStringLiteral("q"), texts},
-        {QStringLiteral("source"), pair.from},
-        {QStringLiteral("target"), pair.to},
+        {QStringLiteral("source"), m_serverCodes.value(pair.from, pair.from)},
+        {QStringLiteral("target"), m_serverCodes.value(pair.to, pair.to)},
         {QStringLiteral("format"), html ? QStringLiteral("html") : QStringLiteral("text")},
     };
     if (!m_settings.apiKey.isEmpty())

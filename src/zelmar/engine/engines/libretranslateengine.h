@@ -3,6 +3,7 @@
 #include "engine/engines/enginesettings.h"
 #include "engine/engines/translationengine.h"
 
+#include <QHash>
 #include <QNetworkAccessManager>
 
 #include <optional>
@@ -27,7 +28,11 @@ private:
 
     EngineSettings m_settings;
     QNetworkAccessManager m_network;
+    QString serverError(const QByteArray &body) const;
+
     std::optional<QList<LanguagePair>> m_pairs;
+    // ISO 639-1 code to the server's own ("zh" -> "zh-Hans").
+    QHash<QString, QString> m_serverCodes;
     int m_charLimit = -1;
 };
 

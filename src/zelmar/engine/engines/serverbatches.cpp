@@ -30,6 +30,8 @@ QString escapeText(QStringView text)
             out += QStringLiteral("&lt;");
         else if (c == u'>')
             out += QStringLiteral("&gt;");
+        else if (c == u'\0')
+            continue; // servers cut the text at a NUL
         else
             out += c;
     }
