@@ -82,7 +82,7 @@ void TestWidgetInteraction::styleMapping()
                                               QMessageBox::Warning, QMessageBox::Information};
     QCOMPARE(box->icon(), expectedIcon[icon]);
     QCOMPARE(box->windowTitle(), QStringLiteral("Dravik"));
-    QCOMPARE(box->windowModality() == Qt::ApplicationModal, systemModal);
+    QCOMPARE(bool(box->windowFlags() & Qt::WindowStaysOnTopHint), systemModal);
 }
 
 void TestWidgetInteraction::shownBoxAnswers_data()
@@ -193,7 +193,7 @@ void TestWidgetInteraction::statisticsDialog()
     QList<TranslationStatistics> rows;
     rows.append({QStringLiteral("apertium"), QStringLiteral("en"), QStringLiteral("es"), 3, 10, 1200});
     rows.append({QStringLiteral("apy"), QStringLiteral("es"), QStringLiteral("ca"), 2, 4, 300});
-    StatisticsDialog dialog(Dravik::Result<QList<TranslationStatistics>>(rows));
+    StatisticsDialog dialog{Dravik::Result<QList<TranslationStatistics>>(rows)};
     QCOMPARE(dialog.table()->rowCount(), 2);
     QCOMPARE(dialog.table()->item(1, 2)->text(), QStringLiteral("ca"));
     QVERIFY(dialog.summary().contains(QLocale().toString(1500)));
