@@ -236,7 +236,10 @@ private slots:
         writeMode(dir.path(), QStringLiteral("en-es"), "lt-proc /nonexistent/en-es.automorf.bin");
         writeMode(dir.path(), QStringLiteral("es-en"), "dravik-no-such-program /x.bin");
         ApertiumEngine engine(settingsFor(dir.path()));
-        QCOMPARE(engine.translate({"en", "es"}, {QStringLiteral("Hello")}, {}).errorCode(), Error::EngineMissing);
+        const auto broken = engine.translate({"en", "es"}, {QStringLiteral("Hello")}, {});
+        QCOMPARE(broken.errorCode(), Error::EngineMissing);
+        QVERIFY2(broken.errorMessage().contains(QStringLiteral("/nonexistent/en-es.automorf.bin")),
+                 qPrintable(broken.errorMessage()));
         const auto missing = engine.translate({"es", "en"}, {QStringLiteral("Hola")}, {});
         QCOMPARE(missing.errorCode(), Error::EngineMissing);
         QVERIFY(missing.errorMessage().contains(QStringLiteral("dravik-no-such-program")));

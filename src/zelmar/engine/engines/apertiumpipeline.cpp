@@ -41,10 +41,15 @@ Status ApertiumPipeline::start()
         auto process = std::make_unique<QProcess>();
         process->setProgram(m_programs.at(i).first());
         process->setArguments(m_programs.at(i).mid(1));
-        // Diagnostics of the inner programs are not for the user; a failure
-        // shows as a program that ended.
-        process->setStandardErrorFile(QProcess::nullDevice());
         m_processes.push_back(std::move(process));
+    }
+    m_errorTails.assign(m_processes.size(), QByteArray());
+    for (size_t i = 0; i < m_processes.size(); ++i) {
+        // Only the tail is kept, so a chatty program cannot fill the memory.
+        QProcess *process = m_processes[i].get();
+        QObject::connect(process, &QProcess::readyReadStandardError, process, [this, process, i] {
+            m_errorTails[i] = (m_errorTails[i] + process->readAllStandardError()).right(400);
+        });
     }
     for (size_t i = 0; i + 1 < m_processes.size(); ++i)
         m_processes[i]->setStandardOutputProcess(m_processes[i + 1].get());
@@ -81,6 +86,7 @@ void ApertiumPipeline::stop()
         }
     }
     m_processes.clear();
+    m_errorTails.clear();
 }
 
 QList<qint64> ApertiumPipeline::processIds() const
@@ -93,11 +99,20 @@ QList<qint64> ApertiumPipeline::processIds() const
 
 QString ApertiumPipeline::describeFailure() const
 {
-    for (const auto &process : m_processes) {
-        if (process->state() == QProcess::NotRunning)
-            return QStringLiteral("the Apertium program %1 stopped (exit code %2)")
-                .arg(QFileInfo(process->program()).fileName())
-                .arg(process->exitCode());
+    for (size_t i = 0; i < m_processes.size(); ++i) {
+        QProcess *process = m_processes[i].get();
+        if (process->state() != QProcess::NotRunning)
+            continue;
+        const QByteArray tail = m_errorTails[i] + process->readAllStandardError();
+        QString said;
+        for (const QByteArray &line : tail.split('\n')) {
+            if (!line.trimmed().isEmpty())
+                said = QString::fromUtf8(line.trimmed());
+        }
+        QString message = QStringLiteral("the Apertium program %1 stopped").arg(QFileInfo(process->program()).fileName());
+        if (!said.isEmpty())
+            message += QStringLiteral(": ") + said;
+        return message;
     }
     return QStringLiteral("the Apertium pipeline stopped");
 }
@@ -108,7 +123,7 @@ Result<QStringList> ApertiumPipeline::translate(const QStringList &blocks, const
     if (m_busy)
         return makeError(Error::Busy, QStringLiteral("the Apertium pipeline is busy with another translation"));
     if (!isRunning())
-        return makeError(Error::EngineMissing, QStringLiteral("the Apertium pipeline is not running"));
+        return makeError(Error::EngineMissing, describeFailure());
     if (blocks.isEmpty())
         return QStringList();
 
@@ -185,7 +200,6 @@ Result<QStringList> ApertiumPipeline::translate(const QStringList &blocks, const
         return makeError(Error::Cancelled, QStringLiteral("the translation was cancelled"));
     if (timedOut)
         return makeError(Error::Timeout, QStringLiteral("Apertium gave no answer within %1 s").arg(idleTimeoutMs / 1000));
-    Q_UNUSED(died);
     return makeError(Error::EngineMissing, failure);
 }
 

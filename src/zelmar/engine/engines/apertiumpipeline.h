@@ -45,6 +45,9 @@ private:
 
     QList<QStringList> m_programs;
     std::vector<std::unique_ptr<QProcess>> m_processes;
+    // The last words each program wrote to its error output, for the message
+    // when it stops.
+    std::vector<QByteArray> m_errorTails;
     bool m_busy = false;
 };
 
