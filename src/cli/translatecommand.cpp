@@ -5,10 +5,13 @@
 #include "settings/settingsfile.h"
 #include "text/codepages.h"
 #include "text/coding.h"
+#include "system/files.h"
 #include "text/textfile.h"
+#include "translation/folderjob.h"
 #include "translationsession.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -28,9 +31,13 @@ constexpr int kUsage = 2;
 
 const char kUsageText[] =
     "usage: dravik translate [--to CODE]... [--from CODE|auto] [--coding ID|NAME] [--manual-edit]\n"
-    "                        [--no-cache] [--engine NAME] [--overwrite] FILE...\n"
+    "                        [--no-cache] [--engine NAME] [--overwrite]\n"
+    "                        [--recursive] [--ext srt|txt] [--log] FILE|FOLDER...\n"
     "Writes each translation beside its file as \"name [Language].ext\". Without --overwrite an\n"
-    "existing output is kept and the next free name is used. Options not given come from Settings.ini.\n";
+    "existing output is kept and the next free name is used. A folder is a folder job: every\n"
+    "*.srt (or --ext) file, with --recursive also in nested folders, is translated into a language\n"
+    "folder beside it, never replacing an existing output; --log writes the job's log file.\n"
+    "Options not given come from Settings.ini.\n";
 
 void printLine(FILE *stream, const QString &line)
 {
@@ -53,6 +60,9 @@ struct Arguments {
     bool manualEdit = false;
     bool noCache = false;
     bool overwrite = false;
+    bool recursive = false;
+    bool log = false;
+    QString extension = QStringLiteral("srt");
     QString engine;
     QStringList files;
 };
@@ -96,6 +106,16 @@ std::variant<Arguments, QString> parseArguments(const QStringList &args)
             parsed.noCache = true;
         } else if (arg == QLatin1String("--overwrite")) {
             parsed.overwrite = true;
+        } else if (arg == QLatin1String("--recursive")) {
+            parsed.recursive = true;
+        } else if (arg == QLatin1String("--log")) {
+            parsed.log = true;
+        } else if (arg == QLatin1String("--ext")) {
+            const auto v = value(i);
+            if (!v || (v->compare(QLatin1String("srt"), Qt::CaseInsensitive) != 0
+                       && v->compare(QLatin1String("txt"), Qt::CaseInsensitive) != 0))
+                return QStringLiteral("--ext takes srt or txt");
+            parsed.extension = v->toLower();
         } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             return QString();
         } else if (arg.startsWith(QLatin1String("--"))) {
@@ -240,8 +260,80 @@ int runTranslate(const QStringList &args)
     };
     hooks.askStopAfterCancel = [] { return true; };
 
+    const Translation::MessageText messageText = [&](int n) { return translator.LoadResText(3000 + n); };
+    const auto translateFolder = [&](const QString &folder) {
+        const QString root = QFileInfo(folder).absoluteFilePath();
+        const QStringList files = System::folderFiles(root, arguments.extension, arguments.recursive);
+        if (files.isEmpty()) {
+            progress.done(QStringLiteral("dravik translate: '%1': %2").arg(root + QStringLiteral("/*.") + arguments.extension, messageText(58)));
+            return 1;
+        }
+        Translation::FolderJobRequest request;
+        request.files = files;
+        request.targets = targets;
+        request.sourceCode = sourceCode;
+        request.textOptions = textOptions;
+        request.readCodePage = readCodePage;
+        request.writeLog = arguments.log;
+        request.summary = Translation::folderJobSummary(messageText, int(files.size()), arguments.extension,
+                                                        int(targets.size()), root, arguments.recursive);
+        Translation::FolderJobHooks folderHooks;
+        folderHooks.file = session.fileHooks(coding, readCodePage);
+        folderHooks.messageText = messageText;
+        folderHooks.load = [&](const QString &path) -> Result<QString> {
+            Result<Text::LoadedText> loaded = Text::loadTextFile(path, 1, readCodePage);
+            if (!loaded)
+                return loaded.error();
+            return loaded->text;
+        };
+        folderHooks.fileStarting = [&](int n, int total, const QString &path) {
+            folderHooks.file.targetStarting = [&, n, total](int, const Translation::TargetLanguage &target, const QString &) {
+                progress.file(QStringLiteral("%1/%2 %3").arg(n).arg(total).arg(QFileInfo(path).fileName()), target.displayName);
+            };
+        };
+        folderHooks.fileFinished = [&](const QString &path, const Translation::FileJobResult &result) {
+            for (const Translation::TargetOutcome &outcome : result.outcomes) {
+                if (outcome.written) {
+                    progress.done(QStringLiteral("%1 -> %2").arg(path, outcome.outputPath));
+                    session.recordTranslation(Settings::settingsFilePath());
+                } else {
+                    progress.done(QStringLiteral("dravik translate: '%1' into %2: %3")
+                                      .arg(path, outcome.target.displayName,
+                                           outcome.error.isEmpty() ? QStringLiteral("cancelled") : outcome.error));
+                }
+            }
+        };
+        folderHooks.statusLine = [&](const Translation::TargetOutcome &outcome) {
+            return outcome.error.isEmpty() ? messageText(49) + QStringLiteral(" => ") + outcome.target.displayName
+                                           : outcome.error;
+        };
+        const Translation::FolderJobResult result = Translation::runFolderJob(request, folderHooks);
+        for (const QString &skipped : result.skippedFiles)
+            progress.done(QStringLiteral("dravik translate: '%1' could not be read; skipped").arg(skipped));
+        const QString summary = QStringLiteral("%1, %2/%3 %4").arg(messageText(49)).arg(result.doneCount)
+                                    .arg(result.fileCount * result.targetCount).arg(messageText(27).toLower());
+        progress.done(summary);
+        if (arguments.log) {
+            const QString stamp = Translation::logDateTime(QDateTime::currentDateTime());
+            const QString logText = result.log + Translation::jobLogEnd(summary, result.stopped ? QString() : root, stamp);
+            const QString logFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                + QStringLiteral("/dravik/Log files");
+            QDir().mkpath(logFolder);
+            const QString logPath = logFolder + QLatin1Char('/') + Translation::jobLogFileName(stamp);
+            if (const Status saved = Text::saveTextFile(logPath, logText, Text::Utf8, 0); saved)
+                progress.done(QStringLiteral("log: %1").arg(logPath));
+            else
+                progress.done(QStringLiteral("dravik translate: cannot write the log '%1': %2").arg(logPath, saved.errorMessage()));
+        }
+        return result.failedCount;
+    };
+
     int failures = 0;
     for (const QString &path : arguments.files) {
+        if (QFileInfo(path).isDir()) {
+            failures += translateFolder(path);
+            continue;
+        }
         const Result<Text::LoadedText> loaded = Text::loadTextFile(path, 1, readCodePage);
         if (!loaded) {
             progress.done(QStringLiteral("dravik translate: %1").arg(loaded.errorMessage()));

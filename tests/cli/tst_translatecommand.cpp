@@ -110,6 +110,37 @@ private slots:
         QVERIFY(readAll(first).contains("Buenos d"));
     }
 
+    void folderJobWritesLanguageFoldersAndALog()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir(QStringLiteral("season"));
+        QDir(dir.path()).mkpath(QStringLiteral("season/extra"));
+        copyFixture(dir, QStringLiteral("season/e1.srt"));
+        copyFixture(dir, QStringLiteral("season/e2.srt"));
+        copyFixture(dir, QStringLiteral("season/extra/e3.srt"));
+        const QString folder = dir.filePath(QStringLiteral("season"));
+        const Run run = runDravik({QStringLiteral("--to"), QStringLiteral("es"), QStringLiteral("--to"),
+                                   QStringLiteral("ca"), QStringLiteral("--from"), QStringLiteral("en"),
+                                   QStringLiteral("--recursive"), QStringLiteral("--log"), folder});
+        QCOMPARE(run.status, 0);
+        for (const char *out : {"Spanish/e1.srt", "Catalan/e1.srt", "Spanish/e2.srt", "Catalan/e2.srt",
+                                "extra/Spanish/e3.srt", "extra/Catalan/e3.srt"})
+            QVERIFY2(readAll(folder + QLatin1Char('/') + QString::fromLatin1(out)).contains("<font"), out);
+        QVERIFY(run.err.contains(QStringLiteral("6/6")));
+        const QDir logs(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/dravik/Log files"));
+        const QStringList logFiles = logs.entryList(QDir::Files);
+        QCOMPARE(logFiles.size(), 1);
+        const QByteArray log = readAll(logs.filePath(logFiles.first()));
+        QVERIFY(log.startsWith("\xEF\xBB\xBF*************************"));
+        QVERIFY(log.indexOf("START LOGFILE") < log.indexOf("Spanish/e1.srt"));
+        QVERIFY(log.indexOf("Catalan/e2.srt") < log.indexOf("END LOGFILE"));
+
+        // Again: nothing is replaced, the new results take numbered names.
+        QCOMPARE(runDravik({QStringLiteral("--to"), QStringLiteral("es"), QStringLiteral("--from"),
+                            QStringLiteral("en"), folder}).status, 0);
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Spanish/e1[1].srt")));
+    }
+
     void failuresAndUsage_data()
     {
         QTest::addColumn<QStringList>("args");
