@@ -135,6 +135,7 @@ private slots:
         QVERIFY(options.save().ok());
         const QString secret = QStringLiteral("sk-very-secret-4711");
         const Status stored = options.setApiKey(secret);
+        qInfo("keyring: %s", stored.ok() ? "reachable, key stored" : qPrintable(stored.errorMessage()));
         if (!stored.ok()) {
             QVERIFY2(stored.errorMessage().contains(QStringLiteral("keyring")), qPrintable(stored.errorMessage()));
             QVERIFY(!options.apiKey().ok());

@@ -1,0 +1,114 @@
+#include "testmain.h"
+
+#include <QProcess>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run dravik(const QStringList &args, const QByteArray &input = QByteArray())
+{
+    QProcess process;
+    process.start(QStringLiteral(DRAVIK_BINARY), args);
+    process.write(input);
+    process.closeWriteChannel();
+    Run run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+class TestComponentCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void languages()
+    {
+        const Run run = dravik({QStringLiteral("languages")});
+        QCOMPARE(run.exitCode, 0);
+        const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 57);
+        QCOMPARE(lines.at(14), QStringLiteral("14\tEnglish\ten\tyes"));
+        QCOMPARE(lines.at(49), QStringLiteral("49\tSpanish\tes\tyes"));
+        QVERIFY(lines.contains(QStringLiteral("30\tItalian\tit\tyes"))); // through Spanish
+        QVERIFY(lines.contains(QStringLiteral("31\tJapanese\tja\tno")));
+    }
+
+    void exitCodes_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");     // expected on standard output (start)
+        QTest::addColumn<QString>("errPart"); // expected within standard error
+        QTest::newRow("translate") << QStringList{"translate-text", "--to", "es", "--from", "en", "The house is big."}
+                                   << QByteArray() << 0 << "La casa es grande.\n" << "";
+        QTest::newRow("translate stdin, detected")
+            << QStringList{"translate-text", "--to", "es", "-"} << QByteArray("The dog is small and the house is big.\n")
+            << 0 << "El perro es pequeño y la casa es grande.\n" << "";
+        QTest::newRow("translate subtitles")
+            << QStringList{"translate-text", "--to", "es", "--from", "en", "--srt"}
+            << QByteArray("5\n00:00:01,000 --> 00:00:02,000\n<i>The house is big.</i>\n")
+            << 0 << "1\r\n00:00:01,000 --> 00:00:02,000\r\n<i>La casa es grande.</i>\r\n" << "";
+        QTest::newRow("unsupported pair") << QStringList{"translate-text", "--to", "ja", "--from", "en", "Hello"}
+                                          << QByteArray() << 1 << "" << "ja";
+        QTest::newRow("unknown engine") << QStringList{"translate-text", "--to", "es", "--engine", "magic", "Hello"}
+                                        << QByteArray() << 2 << "" << "magic";
+        QTest::newRow("unreachable server")
+            << QStringList{"translate-text", "--to", "es", "--from", "en", "--engine", "libretranslate", "--no-cache", "Hello"}
+            << QByteArray() << 1 << "" << "127.0.0.1";
+        QTest::newRow("missing --to") << QStringList{"translate-text", "Hello"} << QByteArray() << 2 << "" << "--to";
+        QTest::newRow("unknown option") << QStringList{"translate-text", "--to", "es", "--fast", "Hello"}
+                                        << QByteArray() << 2 << "" << "--fast";
+        QTest::newRow("two texts") << QStringList{"translate-text", "--to", "es", "Hello", "there"}
+                                   << QByteArray() << 2 << "" << "one text";
+        QTest::newRow("detect stdin") << QStringList{"detect"}
+                                      << QByteArray("Wo hast du gestern Abend die Autoschlüssel hingelegt?") << 0 << "de\n" << "";
+        QTest::newRow("detect UTF-16 file") << QStringList{"detect", "@utf16"} << QByteArray() << 0 << "fr\n" << "";
+        QTest::newRow("detect unsure") << QStringList{"detect", "-"} << QByteArray("Hi") << 0 << "en\n" << "certainty";
+        QTest::newRow("detect nothing") << QStringList{"detect", "-"} << QByteArray("12 34") << 1 << "" << "No language";
+        QTest::newRow("detect missing file") << QStringList{"detect", "/nonexistent/file.txt"} << QByteArray() << 1 << ""
+                                             << "/nonexistent/file.txt";
+        QTest::newRow("detect usage") << QStringList{"detect", "a", "b"} << QByteArray() << 2 << "" << "usage";
+    }
+    void exitCodes()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, input);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, errPart);
+        QTemporaryDir dir;
+        for (QString &arg : args) {
+            if (arg == QLatin1String("@utf16")) {
+                arg = dir.filePath(QStringLiteral("french.txt"));
+                QFile file(arg);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                const QString text = QStringLiteral("Où as-tu mis les clés de la voiture hier soir ?");
+                file.write("\xff\xfe");
+                file.write(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+            }
+        }
+        const Run run = dravik(args, input);
+        QVERIFY2(run.exitCode == exitCode, qPrintable(QStringLiteral("exit %1, stderr: %2").arg(run.exitCode).arg(run.err)));
+        QCOMPARE(run.out, out);
+        QVERIFY2(run.err.contains(errPart), qPrintable(run.err));
+        if (exitCode == 1)
+            QVERIFY(!run.err.trimmed().isEmpty());
+    }
+};
+
+DRAVIK_TEST_MAIN_CORE(TestComponentCommands)
+#include "tst_componentcommands.moc"
