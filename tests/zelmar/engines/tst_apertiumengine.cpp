@@ -133,6 +133,29 @@ private slots:
         QCOMPARE(result->at(1), QStringLiteral("La casa es grande."));
     }
 
+    // Every installed pair runs through our own reading of its mode file.
+    void everyInstalledPairTranslates()
+    {
+        const QHash<QString, QString> samples {
+            {"en", "The house is big."}, {"es", "La casa es grande."}, {"ca", "La casa és gran."},
+            {"gl", "A casa é grande."},  {"it", "La casa è grande."},  {"pt", "A casa é grande."},
+            {"fr", "La maison est grande."}, {"ro", "Casa este mare."},
+        };
+        ApertiumEngine engine(settingsFor(installedModes));
+        const auto pairs = engine.pairs();
+        QVERIFY(pairs.ok());
+        for (const LanguagePair &pair : *pairs) {
+            const QString sample = samples.value(pair.from, QStringLiteral("casa"));
+            const auto result = engine.translate(pair, {sample, QStringLiteral("<i>%1</i>").arg(sample)}, {});
+            const QString label = pair.from + u'-' + pair.to;
+            QVERIFY2(result.ok(), qPrintable(label + u' ' + result.errorMessage()));
+            QCOMPARE(result->size(), 2);
+            QVERIFY2(!result->at(0).trimmed().isEmpty() && !result->at(0).contains(u'*'),
+                     qPrintable(label + u' ' + result->at(0)));
+            QCOMPARE(result->at(1), QStringLiteral("<i>%1</i>").arg(result->at(0)));
+        }
+    }
+
     void pivotsThroughSpanishAndSaysSo()
     {
         ApertiumEngine engine(settingsFor(installedModes));
