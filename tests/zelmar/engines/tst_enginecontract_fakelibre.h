@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QRegularExpression>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 // A small LibreTranslate-compatible server on 127.0.0.1 for the client's
 // tests: it speaks the documented endpoints (/languages, /frontend/settings,
@@ -29,7 +34,7 @@ public:
     static QString fakeTranslate(const QString &text);
 
 private:
-    void serve(class QTcpSocket *socket);
+    void serve(QTcpSocket *socket);
     QByteArray answer(const QByteArray &method, const QByteArray &path, const QByteArray &body, int *status);
 
     QTcpServer m_server;
@@ -38,3 +43,136 @@ private:
     int m_charLimit = 0;
     QList<QJsonObject> m_requests;
 };
+
+inline FakeLibreServer::FakeLibreServer()
+{
+    QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+        while (QTcpSocket *socket = m_server.nextPendingConnection())
+            serve(socket);
+    });
+}
+
+inline bool FakeLibreServer::listen()
+{
+    return m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+inline QString FakeLibreServer::url() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
+}
+
+inline QString FakeLibreServer::fakeTranslate(const QString &text)
+{
+    static const QRegularExpression tag(QStringLiteral("<[^<>]*>|&[#A-Za-z0-9]+;"));
+    QString out;
+    qsizetype last = 0;
+    auto matches = tag.globalMatch(text);
+    while (matches.hasNext()) {
+        const auto match = matches.next();
+        out += text.mid(last, match.capturedStart() - last).toUpper();
+        out += match.captured();
+        last = match.capturedEnd();
+    }
+    out += text.mid(last).toUpper();
+    return out;
+}
+
+inline void FakeLibreServer::serve(QTcpSocket *socket)
+{
+    auto buffer = std::make_shared<QByteArray>();
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+        *buffer += socket->readAll();
+        const qsizetype headerEnd = buffer->indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            return;
+        const QByteArray head = buffer->left(headerEnd);
+        const QList<QByteArray> lines = head.split('\n');
+        const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+        qsizetype length = 0;
+        for (const QByteArray &line : lines) {
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+        }
+        if (buffer->size() < headerEnd + 4 + length)
+            return;
+        const QByteArray body = buffer->mid(headerEnd + 4, length);
+        int status = 200;
+        const QByteArray reply = answer(requestLine.value(0), requestLine.value(1), body, &status);
+        if (status == 0)
+            return; // stalls: the client's timeout has to end it
+        const QByteArray reason = status == 200 ? "OK" : "Error";
+        socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
+                      + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(reply.size())
+                      + "\r\nConnection: close\r\n\r\n" + reply);
+        socket->disconnectFromHost();
+    });
+}
+
+inline QByteArray FakeLibreServer::answer(const QByteArray &method, const QByteArray &path, const QByteArray &body,
+                                   int *status)
+{
+    if (method == "GET" && path == "/languages") {
+        return R"([{"code":"en","name":"English","targets":["es","fr","zh-Hans"]},)"
+               R"({"code":"es","name":"Spanish","targets":["en"]},)"
+               R"({"code":"fr","name":"French","targets":["en"]},)"
+               R"({"code":"zh-Hans","name":"Chinese","targets":["en"]}])";
+    }
+    if (method == "GET" && path == "/frontend/settings")
+        return "{\"charLimit\":" + QByteArray::number(m_charLimit) + ",\"language\":{}}";
+    if (method != "POST" || path != "/translate") {
+        *status = 404;
+        return R"({"error":"Not Found"})";
+    }
+
+    const QJsonObject request = QJsonDocument::fromJson(body).object();
+    m_requests.append(request);
+    switch (m_mode) {
+    case Mode::BadRequest:
+        *status = 400;
+        return R"({"error":"Invalid request: unsupported format"})";
+    case Mode::Forbidden:
+        *status = 403;
+        // Some servers quote the rejected key back.
+        return QJsonDocument(QJsonObject {{QStringLiteral("error"),
+                                           QStringLiteral("Invalid API key: %1")
+                                               .arg(request.value(QLatin1String("api_key")).toString())}})
+            .toJson(QJsonDocument::Compact);
+    case Mode::TooManyRequests:
+        if (m_throttleCount != 0) {
+            if (m_throttleCount > 0)
+                --m_throttleCount;
+            *status = 429;
+            return R"({"error":"Too many request limits violations"})";
+        }
+        break;
+    case Mode::Slow:
+        *status = 0;
+        return {};
+    case Mode::Normal:
+        break;
+    }
+
+    const QJsonValue q = request.value(QLatin1String("q"));
+    int total = 0;
+    QJsonArray texts;
+    if (q.isArray()) {
+        for (const QJsonValue &text : q.toArray()) {
+            total += int(text.toString().size());
+            texts.append(fakeTranslate(text.toString()));
+        }
+    } else {
+        total = int(q.toString().size());
+    }
+    if (m_charLimit > 0 && total > m_charLimit) {
+        *status = 400;
+        return QByteArray(R"({"error":"Invalid request: request exceeds character limit"})");
+    }
+    QJsonObject reply;
+    if (q.isArray())
+        reply.insert(QStringLiteral("translatedText"), texts);
+    else
+        reply.insert(QStringLiteral("translatedText"), fakeTranslate(q.toString()));
+    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
+}
