@@ -4,6 +4,8 @@
 #include "translation/subtitlelines.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -284,6 +286,31 @@ private slots:
         QVERIFY(request.errorText.isEmpty());
         // The next call is not cancelled by the old request.
         QCOMPARE(translate(request), QStringLiteral("Una frase nadie ha traducido todavía, sobre elefantes azules."));
+    }
+
+    // The event loop turns while the engine works, so a timer can cancel mid-way.
+    void cancelWhileTheEngineWorks()
+    {
+        QString text;
+        for (int i = 0; i < 400; ++i)
+            text += QStringLiteral("Line %1: the old man walked slowly to the river with his grey dog.\n").arg(i);
+        TranslateRequest request;
+        request.text = text;
+        request.targetCode = QStringLiteral("es");
+        request.sourceCode = QStringLiteral("en");
+        request.noCache = true;
+        int lastPercent = -1;
+        const auto connection = connect(&m_translator, &ZelmarTranslator::TranslateProgress, this,
+                                        [&](int percent) { lastPercent = percent; });
+        QTimer::singleShot(300, &m_translator, &ZelmarTranslator::CancelTranslate);
+        QElapsedTimer clock;
+        clock.start();
+        const QString out = translate(request);
+        disconnect(connection);
+        QCOMPARE(out, QString());
+        QVERIFY(request.cancelled);
+        QVERIFY(lastPercent < 100);
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void reentrantCallIsRefused()
