@@ -1,0 +1,125 @@
+// Start-up time (process start to the main window's first paint) and idle
+// resident memory of dravik against a plain Qt Widgets window, median of ten
+// runs each, interleaved. Needs a display (run under Xvfb without one).
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 10;
+
+QProcessEnvironment environmentFor(const QString &home, const char *probe)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("DRAVIK_REPORT_FIRST_PAINT"), QString::fromLatin1(probe));
+    return env;
+}
+
+// Starts the program and waits for its first-paint line; -1 on failure.
+qint64 waitForFirstPaint(QProcess &process, const QString &program, const QProcessEnvironment &env)
+{
+    process.setProcessEnvironment(env);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, {});
+    while (timer.elapsed() < 20000) {
+        if (!process.waitForReadyRead(20000 - int(timer.elapsed())))
+            break;
+        if (process.readAllStandardOutput().contains("first-paint"))
+            return timer.nsecsElapsed() / 1000;
+    }
+    return -1;
+}
+
+qint64 startupMicros(const QString &program, const QString &home)
+{
+    QProcess process;
+    const qint64 micros = waitForFirstPaint(process, program, environmentFor(home, "exit"));
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    return micros;
+}
+
+// Resident memory in KiB one second after the first paint.
+qint64 idleResidentKiB(const QString &program, const QString &home)
+{
+    QProcess process;
+    if (waitForFirstPaint(process, program, environmentFor(home, "1")) < 0) {
+        process.kill();
+        process.waitForFinished(5000);
+        return -1;
+    }
+    QThread::msleep(1000);
+    qint64 kib = -1;
+    QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                kib = line.mid(6).trimmed().split(' ').first().toLongLong();
+        }
+    }
+    process.kill();
+    process.waitForFinished(5000);
+    return kib;
+}
+
+qint64 median(std::vector<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return (values[values.size() / 2] + values[(values.size() - 1) / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QString dravik = QStringLiteral(DRAVIK_BINARY);
+    const QString hello = QStringLiteral(DRAVIK_HELLO_BINARY);
+    QTemporaryDir home;
+
+    // One run each first, so that dravik's first-run settings and the disk cache are not measured.
+    startupMicros(dravik, home.path());
+    startupMicros(hello, home.path());
+
+    std::vector<qint64> dravikTimes, helloTimes, dravikMemory, helloMemory;
+    for (int i = 0; i < kRuns; ++i) {
+        helloTimes.push_back(startupMicros(hello, home.path()));
+        dravikTimes.push_back(startupMicros(dravik, home.path()));
+    }
+    for (int i = 0; i < kRuns; ++i) {
+        helloMemory.push_back(idleResidentKiB(hello, home.path()));
+        dravikMemory.push_back(idleResidentKiB(dravik, home.path()));
+    }
+    for (const auto *list : {&dravikTimes, &helloTimes, &dravikMemory, &helloMemory}) {
+        if (std::any_of(list->begin(), list->end(), [](qint64 v) { return v < 0; })) {
+            std::fprintf(stderr, "bench_startup: a program did not report its first paint (is there a display?)\n");
+            return 1;
+        }
+    }
+
+    const qint64 dt = median(dravikTimes);
+    const qint64 ht = median(helloTimes);
+    const qint64 dm = median(dravikMemory);
+    const qint64 hm = median(helloMemory);
+    std::printf("start-up to first paint, median of %d: dravik %.1f ms, hello %.1f ms, ratio %.2f (limit 1.50)\n",
+                kRuns, dt / 1000.0, ht / 1000.0, double(dt) / double(ht));
+    std::printf("idle resident memory, median of %d: dravik %.1f MB, hello %.1f MB, difference %.1f MB (limit 60)\n",
+                kRuns, dm / 1024.0, hm / 1024.0, (dm - hm) / 1024.0);
+    const bool ok = double(dt) <= 1.5 * double(ht) && (dm - hm) <= 60 * 1024;
+    return ok ? 0 : 2;
+}
