@@ -1,9 +1,9 @@
 #include "detectcommand.h"
 
 #include "engine/zelmartranslator.h"
+#include "text/textcodec.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include <cstdio>
 
@@ -17,13 +17,8 @@ Result<QString> readTextInput(const QString &pathOrDash)
     if (!opened)
         return makeError(Error::Unreadable, QStringLiteral("Cannot read %1: %2")
                                                 .arg(standardInput ? QStringLiteral("standard input") : pathOrDash, file.errorString()));
-    const QByteArray data = file.readAll();
-    const auto encoding = QStringConverter::encodingForData(data);
-    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
-    QString text = decoder.decode(data);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
+    // Signatures first, then the UTF-8 test, else Western European (Windows-1252).
+    return Text::decodeText(file.readAll(), 1, 1252).text;
 }
 
 int runDetect(const QStringList &args)

@@ -14,8 +14,8 @@ namespace Dravik::Cli {
 // 2 for a usage error.
 int runDetect(const QStringList &args);
 
-// Reads a text file or, for "-", standard input: UTF-8 unless a byte order
-// mark says UTF-16 or UTF-32.
+// Reads a text file or, for "-", standard input: the coding a byte order
+// mark names, else UTF-8 when the bytes hold UTF-8, else Windows-1252.
 Result<QString> readTextInput(const QString &pathOrDash);
 
 } // namespace Dravik::Cli
