@@ -26,6 +26,10 @@ QList<RawLine> splitLines(const QString &input)
         qsizetype endLength = 1;
         if (c == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
             endLength = 2;
+        // CR CR LF comes from converting line breaks twice; it is one break, not an empty line.
+        else if (c == QLatin1Char('\r') && i + 2 < size && text.at(i + 1) == QLatin1Char('\r')
+                 && text.at(i + 2) == QLatin1Char('\n'))
+            endLength = 3;
         lines.append({text.mid(start, i - start), text.mid(i, endLength)});
         i += endLength - 1;
         start = i + 1;

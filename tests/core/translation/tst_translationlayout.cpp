@@ -94,6 +94,8 @@ private slots:
                                       << QStringList{"One", "Two"} << 3;
         QTest::newRow("mixed line ends") << QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,000\nOne\r\n\n2\r00:00:03,000 --> 00:00:04,000\rTwo")
                                          << QStringList{"One", "Two"} << 3;
+        QTest::newRow("CR CR LF") << QStringLiteral("1\r\r\n00:00:01,000 --> 00:00:02,000\r\r\nOne\r\r\nline\r\r\n\r\r\n2\r\r\n00:00:03,000 --> 00:00:04,000\r\r\nTwo\r\r\n")
+                                  << QStringList{"One}\r\n{line", "Two"} << 3;
         QTest::newRow("missing number") << QStringLiteral("00:00:01,000 --> 00:00:02,000\nOne\n\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
                                         << QStringList{"One", "Two"} << 2;
         QTest::newRow("broken time line") << QStringLiteral("1\n00:00:01 --> soon\nOne\n\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
