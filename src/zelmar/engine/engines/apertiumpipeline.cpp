@@ -188,7 +188,6 @@ Result<QStringList> ApertiumPipeline::translate(const QStringList &blocks, const
     if (outputs.size() < blocks.size() && !died)
         loop.exec();
     poll.stop();
-    QObject::disconnect(last, nullptr, &context, nullptr);
 
     m_busy = false;
     if (outputs.size() >= blocks.size())
