@@ -110,21 +110,25 @@ std::shared_ptr<const CodePageConverter> CodePageConverter::create(const CodePag
     }
     }
 
-    // Multi-byte: ASCII may pass straight through only if the converter maps
-    // every ASCII byte to itself (Johab, for one, reads 5C as the won sign).
-    QByteArray ascii(128, Qt::Uninitialized);
-    for (int i = 0; i < 128; ++i)
-        ascii[i] = char(i);
+    // Multi-byte: ASCII may pass straight through only if the converter reads
+    // printable ASCII, TAB, CR and LF as themselves (Johab, for one, reads 5C
+    // as the won sign). ICU's IBM tables swap the control codes 1A, 1C and 7F,
+    // which Windows and glibc keep; the direct path keeps them as well.
+    QByteArray ascii;
+    for (int i = 0x20; i < 0x7F; ++i)
+        ascii.append(char(i));
+    ascii.append("\t\r\n");
     c->m_asciiIdentity = false;
     void *cnv = c->openConverter();
     if (!cnv)
         return nullptr;
     char16_t decoded[256];
-    const size_t count = c->decodeStretch(cnv, reinterpret_cast<const uint8_t *>(ascii.constData()), 128, decoded, 256);
+    const size_t count = c->decodeStretch(cnv, reinterpret_cast<const uint8_t *>(ascii.constData()), size_t(ascii.size()),
+                                          decoded, 256);
     c->closeConverter(cnv);
-    bool identity = count == 128;
-    for (size_t i = 0; identity && i < 128; ++i)
-        identity = decoded[i] == char16_t(i);
+    bool identity = count == size_t(ascii.size());
+    for (size_t i = 0; identity && i < count; ++i)
+        identity = decoded[i] == char16_t(uint8_t(ascii[qsizetype(i)]));
     c->m_asciiIdentity = identity;
     return c;
 }

@@ -238,6 +238,8 @@ void TestCodePages::replacements()
     const auto cp437 = converterForCodePage(437);
     QCOMPARE(cp437->decode(QByteArray("\x1A\x1C\x7F")), QString::fromUtf16(u"\u001A\u001C\u007F"));
     QCOMPARE(cp437->encode(QString::fromUtf16(u"\u001A\u001C\u007F")), QByteArray("\x1A\x1C\x7F"));
+    QCOMPARE(cp932->decode(QByteArray("\x1A\x1C\x7F")), QString::fromUtf16(u"\u001A\u001C\u007F"));
+    QCOMPARE(cp932->encode(QString::fromUtf16(u"\u001A\u001C\u007F")), QByteArray("\x1A\x1C\x7F"));
     // Mac Japanese: Apple's single bytes, Shift_JIS around them, a trail byte that looks like one of them.
     const auto mac = converterForCodePage(10001);
     QCOMPARE(mac->decode(QByteArray("\xFD\x88\x9F\xA0\x81\x80")), QString::fromUtf16(u"\u00A9\u4E9C\u00A0\u00F7"));
