@@ -224,14 +224,16 @@ private slots:
 
     void apyTextLongerThanOneRequestIsComplete()
     {
+        // 2,500 lines are about 45 KB, more than the ten pipe-buffer pieces APy
+        // translates of one request.
         QStringList lines;
-        for (int i = 0; i < 400; ++i)
+        for (int i = 0; i < 2500; ++i)
             lines.append(QStringLiteral("The house is big."));
         const auto result = engine(QStringLiteral("apy")).translate({"en", "es"}, {lines.join(u'\n')}, {});
         QVERIFY2(result.ok(), qPrintable(result.errorMessage()));
         const QStringList back = result->first().split(u'\n');
-        QCOMPARE(back.size(), 400);
-        QCOMPARE(back.count(QStringLiteral("La casa es grande.")), 400);
+        QCOMPARE(back.size(), 2500);
+        QCOMPARE(back.count(QStringLiteral("La casa es grande.")), 2500);
     }
 
     void unreachableServersAreNamed_data()
