@@ -193,6 +193,10 @@ bool Program::subMain()
 
     if (!step(QStringLiteral("splash"), [this]() -> Status {
             m_splash = new Splash(m_appTitle, m_appVersion);
+            m_splash->onClick = [this] {
+                if (m_component)
+                    m_component->ShowDonate(m_window);
+            };
             m_splash->show();
             m_splash->repaint();
             QCoreApplication::processEvents();

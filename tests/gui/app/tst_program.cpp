@@ -84,6 +84,7 @@ private slots:
     void firstStartWritesDefaultsAndSecondStartReadsBack();
     void settingsReadWithClamps_data();
     void settingsReadWithClamps();
+    void overflowingSettingsAreMovedAside();
     void menusHaveTheirItems();
     void restrictedFeatureSet();
     void closeWithChangedText_data();
@@ -188,6 +189,19 @@ void TestProgram::settingsReadWithClamps()
     QVERIFY(run.window()->isVisible());
     QVERIFY(!run.window()->isMinimized());
     QCOMPARE(run.window()->clientSize().height(), tall ? 431 : 147);
+}
+
+void TestProgram::overflowingSettingsAreMovedAside()
+{
+    const QByteArray old("[Settings]\r\nFntSz=70000\r\nLngT=3\r\n");
+    writeFile(settingsPath(), old);
+    Started run;
+    QVERIFY(run.started);
+    QVERIFY(run.program->firstRun());
+    QCOMPARE(readBytes(settingsPath() + QStringLiteral(" [Backup 1].txt")), old);
+    QCOMPARE(Settings::iniRead(settingsPath(), QStringLiteral("Settings"), QStringLiteral("FntSz")), QStringLiteral("12"));
+    QCOMPARE(run.menus()->firstChecked(Menu::T), 49);
+    QCOMPARE(run.program->textFontSize(), 12);
 }
 
 void TestProgram::menusHaveTheirItems()
