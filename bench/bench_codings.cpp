@@ -34,7 +34,8 @@ constexpr int kRounds = 3;
 
 // Subtitle entries: number and time lines, then one or two text lines that
 // are mostly English, with some Latin, Cyrillic and CJK lines.
-QString subtitleText(qsizetype targetUtf8Bytes, const std::vector<const char16_t *> &foreignLines, int foreignPercent)
+QString subtitleText(
+    qsizetype targetUtf8Bytes, const std::vector<const char16_t *> &foreignLines, int foreignPercent)
 {
     static const char16_t *english[] = {
         u"I told you we should have taken the other road.",
@@ -59,8 +60,8 @@ QString subtitleText(qsizetype targetUtf8Bytes, const std::vector<const char16_t
         text += head;
         utf8Bytes += head.size();
         const bool foreign = int(random() % 100) < foreignPercent;
-        const QString line = QString::fromUtf16(foreign ? foreignLines[random() % foreignLines.size()]
-                                                        : english[random() % std::size(english)]);
+        const QString line = QString::fromUtf16(
+            foreign ? foreignLines[random() % foreignLines.size()] : english[random() % std::size(english)]);
         text += line;
         text += QStringLiteral("\r\n\r\n");
         utf8Bytes += line.toUtf8().size() + 4;
@@ -114,8 +115,8 @@ QString icuDecode(const char *from, const QByteArray &bytes)
     UErrorCode err = U_ZERO_ERROR;
     UConverter *cnv = ucnv_open(from, &err);
     QString out(bytes.size() + 16, Qt::Uninitialized);
-    const int32_t n = ucnv_toUChars(cnv, reinterpret_cast<UChar *>(out.data()), int32_t(out.size()), bytes.constData(),
-                                    int32_t(bytes.size()), &err);
+    const int32_t n = ucnv_toUChars(cnv, reinterpret_cast<UChar *>(out.data()), int32_t(out.size()),
+        bytes.constData(), int32_t(bytes.size()), &err);
     ucnv_close(cnv);
     out.truncate(n);
     return out;
@@ -126,20 +127,21 @@ QByteArray icuEncode(const char *to, const QString &text, int maxBytesPerUnit)
     UErrorCode err = U_ZERO_ERROR;
     UConverter *cnv = ucnv_open(to, &err);
     QByteArray out(text.size() * maxBytesPerUnit + 16, Qt::Uninitialized);
-    const int32_t n = ucnv_fromUChars(cnv, out.data(), int32_t(out.size()), reinterpret_cast<const UChar *>(text.utf16()),
-                                      int32_t(text.size()), &err);
+    const int32_t n = ucnv_fromUChars(cnv, out.data(), int32_t(out.size()),
+        reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()), &err);
     ucnv_close(cnv);
     out.truncate(n);
     return out;
 }
 
-struct Case {
+struct Case
+{
     const char *label;
-    int coding;        // a coding id, or 0 with codePage
+    int coding; // a coding id, or 0 with codePage
     int codePage;
     const char *iconvName;
     const char *icuName;
-    int signature;     // signature bytes Dravik writes and peers do not
+    int signature; // signature bytes Dravik writes and peers do not
     int maxBytesPerUnit;
     const QString *text;
 };
@@ -169,31 +171,36 @@ int main(int argc, char *argv[])
         u"\u660E\u65E5\u306F\u96E8\u304C\u964D\u308B\u3067\u3057\u3087\u3046\u3002",
     };
     const QString unicodeText = subtitleText(size, mixed, 20);
-    const QString westernText = subtitleText(size, {mixed[0], u"\u00C0 bient\u00F4t, \u00E7a va tr\u00E8s bien."}, 20);
-    const QString cyrillicText = subtitleText(size, {mixed[1], u"\u0425\u043E\u0440\u043E\u0448\u043E, \u0438\u0434\u0451\u043C."}, 20);
-    const QString japaneseText = subtitleText(size, {mixed[3], u"\u3053\u3093\u306B\u3061\u306F\u3001\u5143\u6C17\uFF1F"}, 20);
-    const QString chineseText = subtitleText(size, {mixed[2], u"\u6211\u4E0D\u77E5\u9053\u4ED6\u5728\u54EA\u91CC\u3002"}, 20);
+    const QString westernText
+        = subtitleText(size, { mixed[0], u"\u00C0 bient\u00F4t, \u00E7a va tr\u00E8s bien." }, 20);
+    const QString cyrillicText = subtitleText(
+        size, { mixed[1], u"\u0425\u043E\u0440\u043E\u0448\u043E, \u0438\u0434\u0451\u043C." }, 20);
+    const QString japaneseText
+        = subtitleText(size, { mixed[3], u"\u3053\u3093\u306B\u3061\u306F\u3001\u5143\u6C17\uFF1F" }, 20);
+    const QString chineseText
+        = subtitleText(size, { mixed[2], u"\u6211\u4E0D\u77E5\u9053\u4ED6\u5728\u54EA\u91CC\u3002" }, 20);
 
     const std::vector<Case> cases = {
-        {"UTF-8 (65001)", Utf8, 0, "UTF-8", "UTF-8", 3, 3, &unicodeText},
-        {"UTF-8 no sig (1)", Utf8NoBom, 0, "UTF-8", "UTF-8", 0, 3, &unicodeText},
-        {"UTF-16LE (1200)", Utf16LE, 0, "UTF-16LE", "UTF-16LE", 2, 2, &unicodeText},
-        {"UTF-16BE (1201)", Utf16BE, 0, "UTF-16BE", "UTF-16BE", 2, 2, &unicodeText},
-        {"UTF-32LE (12000)", Utf32LE, 0, "UTF-32LE", "UTF-32LE", 4, 4, &unicodeText},
-        {"UTF-32BE (12001)", Utf32BE, 0, "UTF-32BE", "UTF-32BE", 4, 4, &unicodeText},
-        {"UTF-7 (65000)", Utf7, 0, "UTF-7", "UTF-7", 5, 5, &unicodeText},
-        {"ANSI 1252", Ansi, 1252, "CP1252", "windows-1252", 0, 1, &westernText},
-        {"ANSI 1251", Ansi, 1251, "CP1251", "windows-1251", 0, 1, &cyrillicText},
-        {"ANSI 932", Ansi, 932, "CP932", "windows-932", 0, 2, &japaneseText},
-        {"ANSI 936", Ansi, 936, "CP936", "windows-936", 0, 2, &chineseText},
-        {"ANSI 54936", Ansi, 54936, "GB18030", "windows-54936", 0, 4, &chineseText},
+        { "UTF-8 (65001)", Utf8, 0, "UTF-8", "UTF-8", 3, 3, &unicodeText },
+        { "UTF-8 no sig (1)", Utf8NoBom, 0, "UTF-8", "UTF-8", 0, 3, &unicodeText },
+        { "UTF-16LE (1200)", Utf16LE, 0, "UTF-16LE", "UTF-16LE", 2, 2, &unicodeText },
+        { "UTF-16BE (1201)", Utf16BE, 0, "UTF-16BE", "UTF-16BE", 2, 2, &unicodeText },
+        { "UTF-32LE (12000)", Utf32LE, 0, "UTF-32LE", "UTF-32LE", 4, 4, &unicodeText },
+        { "UTF-32BE (12001)", Utf32BE, 0, "UTF-32BE", "UTF-32BE", 4, 4, &unicodeText },
+        { "UTF-7 (65000)", Utf7, 0, "UTF-7", "UTF-7", 5, 5, &unicodeText },
+        { "ANSI 1252", Ansi, 1252, "CP1252", "windows-1252", 0, 1, &westernText },
+        { "ANSI 1251", Ansi, 1251, "CP1251", "windows-1251", 0, 1, &cyrillicText },
+        { "ANSI 932", Ansi, 932, "CP932", "windows-932", 0, 2, &japaneseText },
+        { "ANSI 936", Ansi, 936, "CP936", "windows-936", 0, 2, &chineseText },
+        { "ANSI 54936", Ansi, 54936, "GB18030", "windows-54936", 0, 4, &chineseText },
     };
 
-    std::printf("%d MiB of subtitle text per case; MB/s of file bytes, best of %d; x = share of memcpy speed\n"
-                "(output buffers come from a warm heap; see the comment in main)\n",
-                int(mib), kRounds);
-    std::printf("%-18s %-6s %10s %10s %10s %10s %7s %7s %7s  %s\n", "coding", "dir", "memcpy", "Dravik", "iconv", "ICU",
-                "Dravik", "iconv", "ICU", "check");
+    std::printf(
+        "%d MiB of subtitle text per case; MB/s of file bytes, best of %d; x = share of memcpy speed\n"
+        "(output buffers come from a warm heap; see the comment in main)\n",
+        int(mib), kRounds);
+    std::printf("%-18s %-6s %10s %10s %10s %10s %7s %7s %7s  %s\n", "coding", "dir", "memcpy", "Dravik",
+        "iconv", "ICU", "Dravik", "iconv", "ICU", "check");
     bool allFaster = true;
     for (const Case &c : cases) {
         const QString &text = *c.text;
@@ -201,38 +208,39 @@ int main(int argc, char *argv[])
         const QByteArray content = file.mid(c.signature);
         std::vector<char> sink(size_t(file.size()) + 64);
         std::memset(sink.data(), 0, sink.size());
-        const double copy = bestSeconds([&] { std::memcpy(sink.data(), file.constData(), size_t(file.size())); });
+        const double copy
+            = bestSeconds([&] { std::memcpy(sink.data(), file.constData(), size_t(file.size())); });
 
         // Decoding.
         QString ours, viaIconv, viaIcu;
         const auto converter = c.codePage ? converterForCodePage(c.codePage) : nullptr;
-        const double dDravik = bestSeconds([&] {
-            ours = converter ? converter->decode(file) : decodeText(file, 1, 1252).text;
-        });
+        const double dDravik = bestSeconds(
+            [&] { ours = converter ? converter->decode(file) : decodeText(file, 1, 1252).text; });
         const double dIconv = bestSeconds([&] { viaIconv = iconvDecode(c.iconvName, content); });
         const double dIcu = bestSeconds([&] { viaIcu = icuDecode(c.icuName, content); });
         const bool decodeSame = ours == text && viaIconv == text && viaIcu == text;
         std::printf("%-18s %-6s %10.0f %10.0f %10.0f %10.0f %7.2f %7.2f %7.2f  %s\n", c.label, "decode",
-                    mbps(file.size(), copy), mbps(file.size(), dDravik), mbps(file.size(), dIconv),
-                    mbps(file.size(), dIcu), copy / dDravik, copy / dIconv, copy / dIcu,
-                    decodeSame ? "same text" : "TEXT DIFFERS");
+            mbps(file.size(), copy), mbps(file.size(), dDravik), mbps(file.size(), dIconv),
+            mbps(file.size(), dIcu), copy / dDravik, copy / dIconv, copy / dIcu,
+            decodeSame ? "same text" : "TEXT DIFFERS");
 
         // Encoding.
         QByteArray oursBytes, iconvBytes, icuBytes;
         const double eDravik = bestSeconds([&] {
             oursBytes = converter ? converter->encode(text) : encodeText(text, c.coding, c.codePage);
         });
-        const double eIconv = bestSeconds([&] { iconvBytes = iconvEncode(c.iconvName, text, c.maxBytesPerUnit); });
+        const double eIconv
+            = bestSeconds([&] { iconvBytes = iconvEncode(c.iconvName, text, c.maxBytesPerUnit); });
         const double eIcu = bestSeconds([&] { icuBytes = icuEncode(c.icuName, text, c.maxBytesPerUnit); });
         // UTF-7 has several valid spellings of one text; there every encoder's bytes must read back.
         const bool encodeSame = c.coding == Utf7
             ? (decodeText(oursBytes, 1, 1252).text == text && icuDecode("UTF-7", iconvBytes) == text
-               && icuDecode("UTF-7", icuBytes) == text)
+                && icuDecode("UTF-7", icuBytes) == text)
             : (oursBytes.mid(c.signature) == iconvBytes && iconvBytes == icuBytes);
         std::printf("%-18s %-6s %10.0f %10.0f %10.0f %10.0f %7.2f %7.2f %7.2f  %s\n", c.label, "encode",
-                    mbps(file.size(), copy), mbps(file.size(), eDravik), mbps(file.size(), eIconv),
-                    mbps(file.size(), eIcu), copy / eDravik, copy / eIconv, copy / eIcu,
-                    encodeSame ? (c.coding == Utf7 ? "all read back" : "same bytes") : "BYTES DIFFER");
+            mbps(file.size(), copy), mbps(file.size(), eDravik), mbps(file.size(), eIconv),
+            mbps(file.size(), eIcu), copy / eDravik, copy / eIconv, copy / eIcu,
+            encodeSame ? (c.coding == Utf7 ? "all read back" : "same bytes") : "BYTES DIFFER");
         allFaster = allFaster && dDravik <= std::min(dIconv, dIcu) && eDravik <= std::min(eIconv, eIcu);
         std::fflush(stdout);
     }

@@ -17,11 +17,10 @@ constexpr int kOk = 0;
 constexpr int kFailure = 1;
 constexpr int kUsage = 2;
 
-const char kUsageText[] =
-    "usage: dravik convert --coding ID|NAME [--codepage N] [--read-codepage N] IN OUT\n"
-    "       dravik convert --info FILE...\n"
-    "codings: 0 ansi, 1 utf-8-nobom, 1200 utf-16le, 1201 utf-16be, 12000 utf-32le,\n"
-    "         12001 utf-32be, 65000 utf-7, 65001 utf-8 (with signature)\n";
+const char kUsageText[] = "usage: dravik convert --coding ID|NAME [--codepage N] [--read-codepage N] IN OUT\n"
+                          "       dravik convert --info FILE...\n"
+                          "codings: 0 ansi, 1 utf-8-nobom, 1200 utf-16le, 1201 utf-16be, 12000 utf-32le,\n"
+                          "         12001 utf-32be, 65000 utf-7, 65001 utf-8 (with signature)\n";
 
 void printLine(FILE *stream, const QString &line)
 {
@@ -42,7 +41,8 @@ int failure(const QString &message)
     return kFailure;
 }
 
-struct Options {
+struct Options
+{
     bool info = false;
     QString coding;
     QString codePage = QStringLiteral("0");
@@ -141,7 +141,8 @@ int runConvert(const QStringList &args)
     if (!codingGiven)
         return usageError(QStringLiteral("--coding is required"));
     if (options.files.size() != 2)
-        return usageError(QStringLiteral("expected IN and OUT, got %1 file name(s)").arg(options.files.size()));
+        return usageError(
+            QStringLiteral("expected IN and OUT, got %1 file name(s)").arg(options.files.size()));
     const QString &in = options.files[0];
     const QString &out = options.files[1];
 

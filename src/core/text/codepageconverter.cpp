@@ -25,26 +25,151 @@ constexpr uint16_t kWriteNothing = 0x100;
 // characters for those, so they read as plain ASCII and ASCII writes back as
 // the lower byte.
 constexpr char16_t kMacArabicUpper[128] = {
-    0x00C4, 0x00A0, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1, 0x00E0, 0x00E2, 0x00E4, 0x06BA, 0x00AB, 0x00E7, 0x00E9, 0x00E8,
-    0x00EA, 0x00EB, 0x00ED, 0x2026, 0x00EE, 0x00EF, 0x00F1, 0x00F3, 0x00BB, 0x00F4, 0x00F6, 0x00F7, 0x00FA, 0x00F9, 0x00FB, 0x00FC,
-    0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x066A, 0x0026, 0x0027, 0x0028, 0x0029, 0x002A, 0x002B, 0x060C, 0x002D, 0x002E, 0x002F,
-    0x0660, 0x0661, 0x0662, 0x0663, 0x0664, 0x0665, 0x0666, 0x0667, 0x0668, 0x0669, 0x003A, 0x061B, 0x003C, 0x003D, 0x003E, 0x061F,
-    0x274A, 0x0621, 0x0622, 0x0623, 0x0624, 0x0625, 0x0626, 0x0627, 0x0628, 0x0629, 0x062A, 0x062B, 0x062C, 0x062D, 0x062E, 0x062F,
-    0x0630, 0x0631, 0x0632, 0x0633, 0x0634, 0x0635, 0x0636, 0x0637, 0x0638, 0x0639, 0x063A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,
-    0x0640, 0x0641, 0x0642, 0x0643, 0x0644, 0x0645, 0x0646, 0x0647, 0x0648, 0x0649, 0x064A, 0x064B, 0x064C, 0x064D, 0x064E, 0x064F,
-    0x0650, 0x0651, 0x0652, 0x067E, 0x0679, 0x0686, 0x06D5, 0x06A4, 0x06AF, 0x0688, 0x0691, 0x007B, 0x007C, 0x007D, 0x0698, 0x06D2,
+    0x00C4,
+    0x00A0,
+    0x00C7,
+    0x00C9,
+    0x00D1,
+    0x00D6,
+    0x00DC,
+    0x00E1,
+    0x00E0,
+    0x00E2,
+    0x00E4,
+    0x06BA,
+    0x00AB,
+    0x00E7,
+    0x00E9,
+    0x00E8,
+    0x00EA,
+    0x00EB,
+    0x00ED,
+    0x2026,
+    0x00EE,
+    0x00EF,
+    0x00F1,
+    0x00F3,
+    0x00BB,
+    0x00F4,
+    0x00F6,
+    0x00F7,
+    0x00FA,
+    0x00F9,
+    0x00FB,
+    0x00FC,
+    0x0020,
+    0x0021,
+    0x0022,
+    0x0023,
+    0x0024,
+    0x066A,
+    0x0026,
+    0x0027,
+    0x0028,
+    0x0029,
+    0x002A,
+    0x002B,
+    0x060C,
+    0x002D,
+    0x002E,
+    0x002F,
+    0x0660,
+    0x0661,
+    0x0662,
+    0x0663,
+    0x0664,
+    0x0665,
+    0x0666,
+    0x0667,
+    0x0668,
+    0x0669,
+    0x003A,
+    0x061B,
+    0x003C,
+    0x003D,
+    0x003E,
+    0x061F,
+    0x274A,
+    0x0621,
+    0x0622,
+    0x0623,
+    0x0624,
+    0x0625,
+    0x0626,
+    0x0627,
+    0x0628,
+    0x0629,
+    0x062A,
+    0x062B,
+    0x062C,
+    0x062D,
+    0x062E,
+    0x062F,
+    0x0630,
+    0x0631,
+    0x0632,
+    0x0633,
+    0x0634,
+    0x0635,
+    0x0636,
+    0x0637,
+    0x0638,
+    0x0639,
+    0x063A,
+    0x005B,
+    0x005C,
+    0x005D,
+    0x005E,
+    0x005F,
+    0x0640,
+    0x0641,
+    0x0642,
+    0x0643,
+    0x0644,
+    0x0645,
+    0x0646,
+    0x0647,
+    0x0648,
+    0x0649,
+    0x064A,
+    0x064B,
+    0x064C,
+    0x064D,
+    0x064E,
+    0x064F,
+    0x0650,
+    0x0651,
+    0x0652,
+    0x067E,
+    0x0679,
+    0x0686,
+    0x06D5,
+    0x06A4,
+    0x06AF,
+    0x0688,
+    0x0691,
+    0x007B,
+    0x007C,
+    0x007D,
+    0x0698,
+    0x06D2,
 };
 
 // Mac Japanese is Shift_JIS (JIS X 0208 and half-width katakana) with Apple's
 // own characters on the bytes that Shift_JIS leaves free. Backslash and the
 // ellipsis already have their Shift_JIS bytes, which they keep when written.
-struct MacJapaneseByte {
+struct MacJapaneseByte
+{
     uint8_t byte;
     char16_t unit;
     bool writes;
 };
 constexpr MacJapaneseByte kMacJapaneseOverlay[] = {
-    {0x80, 0x005C, false}, {0xA0, 0x00A0, true}, {0xFD, 0x00A9, true}, {0xFE, 0x2122, true}, {0xFF, 0x2026, false},
+    { 0x80, 0x005C, false },
+    { 0xA0, 0x00A0, true },
+    { 0xFD, 0x00A9, true },
+    { 0xFE, 0x2122, true },
+    { 0xFF, 0x2026, false },
 };
 
 bool isShiftJisLead(uint8_t b)
@@ -96,7 +221,7 @@ std::shared_ptr<const CodePageConverter> CodePageConverter::create(const CodePag
         ucnv_close(cnv);
         if (entry.source == ConverterSource::OwnOverlayIcu) {
             for (const MacJapaneseByte &own : kMacJapaneseOverlay)
-                c->m_overlay.push_back({own.byte, own.unit, own.writes});
+                c->m_overlay.push_back({ own.byte, own.unit, own.writes });
             c->m_converterName = QStringLiteral("own Mac bytes over ICU ") + canonical;
             break;
         }
@@ -123,8 +248,8 @@ std::shared_ptr<const CodePageConverter> CodePageConverter::create(const CodePag
     if (!cnv)
         return nullptr;
     char16_t decoded[256];
-    const size_t count = c->decodeStretch(cnv, reinterpret_cast<const uint8_t *>(ascii.constData()), size_t(ascii.size()),
-                                          decoded, 256);
+    const size_t count = c->decodeStretch(
+        cnv, reinterpret_cast<const uint8_t *>(ascii.constData()), size_t(ascii.size()), decoded, 256);
     c->closeConverter(cnv);
     bool identity = count == size_t(ascii.size());
     for (size_t i = 0; identity && i < count; ++i)
@@ -168,7 +293,7 @@ bool CodePageConverter::buildSingleByteTablesFromIcu(const char *name)
         m_fromUnicode[u] = len == 1 ? uint8_t(out[0]) : kWriteNothing;
     }
 
-    const UChar pair[2] = {0xD83D, 0xDE00};
+    const UChar pair[2] = { 0xD83D, 0xDE00 };
     char sub[8];
     err = U_ZERO_ERROR;
     ucnv_resetFromUnicode(cnv);
@@ -316,7 +441,8 @@ void CodePageConverter::closeConverter(void *converter) const
     ucnv_close(static_cast<UConverter *>(converter));
 }
 
-size_t CodePageConverter::decodeStretch(void *converter, const uint8_t *src, size_t n, char16_t *out, size_t room) const
+size_t CodePageConverter::decodeStretch(
+    void *converter, const uint8_t *src, size_t n, char16_t *out, size_t room) const
 {
     if (m_source == ConverterSource::Iconv) {
         iconv_t cd = static_cast<std::pair<iconv_t, iconv_t> *>(converter)->first;
@@ -349,7 +475,7 @@ size_t CodePageConverter::decodeStretch(void *converter, const uint8_t *src, siz
         const char *source = reinterpret_cast<const char *>(src + from);
         UChar *target = reinterpret_cast<UChar *>(out + written);
         ucnv_toUnicode(cnv, &target, reinterpret_cast<UChar *>(out + room), &source,
-                       reinterpret_cast<const char *>(src + to), nullptr, true, &err);
+            reinterpret_cast<const char *>(src + to), nullptr, true, &err);
         written = size_t(reinterpret_cast<char16_t *>(target) - out);
     };
     if (!m_overlay.empty()) {
@@ -362,7 +488,7 @@ size_t CodePageConverter::decodeStretch(void *converter, const uint8_t *src, siz
                 continue;
             }
             const auto own = std::find_if(m_overlay.begin(), m_overlay.end(),
-                                          [b](const OverlayByte &entry) { return entry.byte == b; });
+                [b](const OverlayByte &entry) { return entry.byte == b; });
             if (own == m_overlay.end()) {
                 ++i;
                 continue;
@@ -379,7 +505,8 @@ size_t CodePageConverter::decodeStretch(void *converter, const uint8_t *src, siz
     return written;
 }
 
-size_t CodePageConverter::encodeStretch(void *converter, const char16_t *src, size_t n, uint8_t *out, size_t room) const
+size_t CodePageConverter::encodeStretch(
+    void *converter, const char16_t *src, size_t n, uint8_t *out, size_t room) const
 {
     if (m_source == ConverterSource::Iconv) {
         iconv_t cd = static_cast<std::pair<iconv_t, iconv_t> *>(converter)->second;
@@ -416,7 +543,7 @@ size_t CodePageConverter::encodeStretch(void *converter, const char16_t *src, si
         const UChar *source = reinterpret_cast<const UChar *>(src + from);
         char *target = reinterpret_cast<char *>(out + written);
         ucnv_fromUnicode(cnv, &target, reinterpret_cast<char *>(out + room), &source,
-                         reinterpret_cast<const UChar *>(src + to), nullptr, true, &err);
+            reinterpret_cast<const UChar *>(src + to), nullptr, true, &err);
         written = size_t(reinterpret_cast<uint8_t *>(target) - out);
     };
     if (!m_overlay.empty()) {
@@ -425,7 +552,7 @@ size_t CodePageConverter::encodeStretch(void *converter, const char16_t *src, si
             if (c < 0x80)
                 continue;
             const auto own = std::find_if(m_overlay.begin(), m_overlay.end(),
-                                          [c](const OverlayByte &entry) { return entry.writes && entry.unit == c; });
+                [c](const OverlayByte &entry) { return entry.writes && entry.unit == c; });
             if (own == m_overlay.end())
                 continue;
             if (i > start)

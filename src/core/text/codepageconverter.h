@@ -28,7 +28,8 @@ namespace Dravik::Text {
 // page's substitution byte for unmappable characters. glibc iconv stops at
 // such input by default, so for it each undecodable byte becomes U+FFFD and
 // each unmappable character '?', and the conversion goes on.
-class CodePageConverter {
+class CodePageConverter
+{
 public:
     // Null when the converter named by the entry cannot be opened.
     static std::shared_ptr<const CodePageConverter> create(const CodePageEntry &entry);
@@ -69,13 +70,14 @@ private:
     int m_maxBytesPerUnit = 1;
 
     // Single-byte tables.
-    std::array<char16_t, 256> m_toUnicode{};
-    std::vector<uint16_t> m_fromUnicode;  // indexed by code unit; 0x100 writes nothing
-    uint8_t m_surrogateByte = '?';         // written for a surrogate pair or a lone surrogate
+    std::array<char16_t, 256> m_toUnicode {};
+    std::vector<uint16_t> m_fromUnicode; // indexed by code unit; 0x100 writes nothing
+    uint8_t m_surrogateByte = '?'; // written for a surrogate pair or a lone surrogate
 
     // Our own single bytes over a Shift_JIS converter: bytes outside its lead
     // and single ranges, with their characters.
-    struct OverlayByte {
+    struct OverlayByte
+    {
         uint8_t byte;
         char16_t unit;
         bool writes; // false when the character is written the converter's way

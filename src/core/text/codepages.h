@@ -14,18 +14,19 @@ class CodePageConverter;
 // page, glibc iconv where ICU lacks it, and a table of our own only where
 // neither has one.
 enum class ConverterSource {
-    System,       // code page 0: the code page of the user's locale language
-    Icu,          // an ICU converter, opened by the name given
-    Iconv,        // a glibc iconv converter, opened by the name given
-    OwnTable,     // our own single-byte table
+    System, // code page 0: the code page of the user's locale language
+    Icu, // an ICU converter, opened by the name given
+    Iconv, // a glibc iconv converter, opened by the name given
+    OwnTable, // our own single-byte table
     OwnOverlayIcu // our own single bytes over an ICU double-byte converter
 };
 
-struct CodePageEntry {
-    int menuItem;             // position in the "File codepage" menu
-    int codePage;             // Windows code page number
+struct CodePageEntry
+{
+    int menuItem; // position in the "File codepage" menu
+    int codePage; // Windows code page number
     ConverterSource source;
-    const char *converter;    // converter name for ICU or iconv, or our table's name
+    const char *converter; // converter name for ICU or iconv, or our table's name
     const char *description;
 };
 

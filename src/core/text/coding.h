@@ -10,7 +10,7 @@ namespace Dravik::Text {
 // The text codings a file can be read and written in. The ids are Windows
 // code page numbers where one exists; 0 and 1 are the program's own.
 enum Coding : int {
-    Ansi = 0,      // the code page chosen for files without signature
+    Ansi = 0, // the code page chosen for files without signature
     Utf8NoBom = 1, // UTF-8 without signature
     Utf16LE = 1200,
     Utf16BE = 1201,

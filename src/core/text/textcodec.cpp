@@ -57,26 +57,26 @@ DecodedText decodeText(QByteArrayView fileBytes, int ifNoByteOrderMark, int code
     const qsizetype size = fileBytes.size();
     const auto *b = reinterpret_cast<const uint8_t *>(fileBytes.data());
     // Bytes past the end of a short file count as 0.
-    uint8_t head[5] = {0, 0, 0, 0, 0};
+    uint8_t head[5] = { 0, 0, 0, 0, 0 };
     for (qsizetype i = 0; i < size && i < 5; ++i)
         head[i] = b[i];
 
     if (size > 4 && head[0] == 0x00 && head[1] == 0x00 && head[2] == 0xFE && head[3] == 0xFF)
-        return {decodeUtf32(fileBytes.sliced(4), true), Utf32BE};
+        return { decodeUtf32(fileBytes.sliced(4), true), Utf32BE };
     if (size > 4 && head[0] == 0xFF && head[1] == 0xFE && head[2] == 0x00 && head[3] == 0x00)
-        return {decodeUtf32(fileBytes.sliced(4), false), Utf32LE};
+        return { decodeUtf32(fileBytes.sliced(4), false), Utf32LE };
     if (size > 2 && head[0] == 0xFE && head[1] == 0xFF)
-        return {decodeUtf16(fileBytes.sliced(2), true), Utf16BE};
+        return { decodeUtf16(fileBytes.sliced(2), true), Utf16BE };
     if (size > 2 && head[0] == 0xFF && head[1] == 0xFE)
-        return {decodeUtf16(fileBytes.sliced(2), false), Utf16LE};
+        return { decodeUtf16(fileBytes.sliced(2), false), Utf16LE };
     if (size > 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF)
-        return {decodeUtf8(fileBytes.sliced(3)), Utf8};
+        return { decodeUtf8(fileBytes.sliced(3)), Utf8 };
     if (size > 5 && head[0] == '+' && head[1] == '/' && head[2] == 'v' && head[3] == '8' && head[4] == '-')
-        return {decodeUtf7(fileBytes.sliced(5)), Utf7};
+        return { decodeUtf7(fileBytes.sliced(5)), Utf7 };
 
     if (ifNoByteOrderMark == 1 && looksLikeUtf8(fileBytes, kUtf8TestWindow))
-        return {decodeUtf8(fileBytes), Utf8NoBom};
-    return {decodeWithCodePage(fileBytes, codePage), Ansi};
+        return { decodeUtf8(fileBytes), Utf8NoBom };
+    return { decodeWithCodePage(fileBytes, codePage), Ansi };
 }
 
 QByteArray encodeText(QStringView text, int coding, int codePage)

@@ -13,7 +13,8 @@ namespace Dravik::Text {
 // cut by the window's end stops the walk. Pure ASCII does not count as UTF-8.
 bool looksLikeUtf8(QByteArrayView bytes, int limit);
 
-struct DecodedText {
+struct DecodedText
+{
     QString text;
     int coding = 0;
 };

@@ -43,12 +43,12 @@ Status publishWithoutReplacing(const QString &temporary, const QString &path)
     const QByteArray to = QFile::encodeName(path);
     if (::link(from.constData(), to.constData()) == 0) {
         ::unlink(from.constData());
-        return Done{};
+        return Done {};
     }
     int error = errno;
     if (error != EEXIST) {
         if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-            return Done{};
+            return Done {};
         if (errno == EEXIST)
             error = EEXIST;
         else if (error == EPERM || error == ENOSYS || error == EOPNOTSUPP)
@@ -56,7 +56,8 @@ Status publishWithoutReplacing(const QString &temporary, const QString &path)
     }
     ::unlink(from.constData());
     if (error == EEXIST)
-        return makeError(Error::Exists, QStringLiteral("Cannot write %1: the file already exists").arg(quoted(path)));
+        return makeError(
+            Error::Exists, QStringLiteral("Cannot write %1: the file already exists").arg(quoted(path)));
     return unwritable(path, QString::fromLocal8Bit(std::strerror(error)));
 }
 
@@ -88,30 +89,34 @@ Result<LoadedText> loadTextFile(const QString &path, int ifNoByteOrderMark, int 
     if (!info.exists())
         return makeError(Error::NotFound, QStringLiteral("%1 does not exist").arg(quoted(path)));
     if (info.isDir())
-        return makeError(Error::Unreadable, QStringLiteral("Cannot read %1: it is a folder").arg(quoted(path)));
+        return makeError(
+            Error::Unreadable, QStringLiteral("Cannot read %1: it is a folder").arg(quoted(path)));
     if (!converterForCodePage(codePage))
         return makeError(Error::UnknownCoding, QStringLiteral("Code page %1 is not supported").arg(codePage));
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return makeError(Error::Unreadable, QStringLiteral("Cannot read %1: %2").arg(quoted(path), file.errorString()));
+        return makeError(
+            Error::Unreadable, QStringLiteral("Cannot read %1: %2").arg(quoted(path), file.errorString()));
     const qint64 size = file.size();
     if (size > kMaxFileSize)
-        return makeError(Error::Unreadable, QStringLiteral("Cannot read %1: files of 2 GiB or more are not supported").arg(quoted(path)));
+        return makeError(Error::Unreadable,
+            QStringLiteral("Cannot read %1: files of 2 GiB or more are not supported").arg(quoted(path)));
     if (size < 1 && file.atEnd()) {
         // Files such as /proc entries report size 0 yet have content; only a true empty file is empty.
         const QByteArray probe = file.read(1);
         if (probe.isEmpty())
-            return LoadedText{QString(), std::nullopt};
+            return LoadedText { QString(), std::nullopt };
         QByteArray bytes = probe + file.readAll();
         DecodedText decoded = decodeText(bytes, ifNoByteOrderMark, resolveCodePage(codePage));
-        return LoadedText{std::move(decoded.text), decoded.coding};
+        return LoadedText { std::move(decoded.text), decoded.coding };
     }
     const QByteArray bytes = file.readAll();
     if (bytes.isEmpty() && file.error() != QFileDevice::NoError)
-        return makeError(Error::Unreadable, QStringLiteral("Cannot read %1: %2").arg(quoted(path), file.errorString()));
+        return makeError(
+            Error::Unreadable, QStringLiteral("Cannot read %1: %2").arg(quoted(path), file.errorString()));
     DecodedText decoded = decodeText(bytes, ifNoByteOrderMark, resolveCodePage(codePage));
-    return LoadedText{std::move(decoded.text), decoded.coding};
+    return LoadedText { std::move(decoded.text), decoded.coding };
 }
 
 Status saveTextFile(const QString &path, QStringView text, int coding, int codePage, bool overwriteExisting)
@@ -119,11 +124,14 @@ Status saveTextFile(const QString &path, QStringView text, int coding, int codeP
     if (path.isEmpty())
         return makeError(Error::InvalidArgument, QStringLiteral("No file name given"));
     if (text.isEmpty())
-        return makeError(Error::InvalidArgument, QStringLiteral("Nothing to write to %1: the text is empty").arg(quoted(path)));
+        return makeError(Error::InvalidArgument,
+            QStringLiteral("Nothing to write to %1: the text is empty").arg(quoted(path)));
     if (!isCoding(coding))
-        return makeError(Error::UnknownCoding, QStringLiteral("Cannot write %1: unknown coding %2").arg(quoted(path)).arg(coding));
+        return makeError(Error::UnknownCoding,
+            QStringLiteral("Cannot write %1: unknown coding %2").arg(quoted(path)).arg(coding));
     if (coding == Ansi && !converterForCodePage(codePage))
-        return makeError(Error::UnknownCoding, QStringLiteral("Cannot write %1: code page %2 is not supported").arg(quoted(path)).arg(codePage));
+        return makeError(Error::UnknownCoding,
+            QStringLiteral("Cannot write %1: code page %2 is not supported").arg(quoted(path)).arg(codePage));
 
     const QByteArray bytes = encodeText(text, coding, resolveCodePage(codePage));
     if (bytes.isEmpty())
@@ -140,13 +148,15 @@ Status saveTextFile(const QString &path, QStringView text, int coding, int codeP
         }
         if (!file.commit())
             return unwritable(path, file.errorString());
-        return Done{};
+        return Done {};
     }
 
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
-        return makeError(Error::Exists, QStringLiteral("Cannot write %1: the file already exists").arg(quoted(path)));
+        return makeError(
+            Error::Exists, QStringLiteral("Cannot write %1: the file already exists").arg(quoted(path)));
     const QFileInfo target(path);
-    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile temporary(
+        target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
     temporary.setAutoRemove(true);
     if (!temporary.open())
         return unwritable(path, temporary.errorString());

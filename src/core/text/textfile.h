@@ -9,7 +9,8 @@
 
 namespace Dravik::Text {
 
-struct LoadedText {
+struct LoadedText
+{
     QString text;
     // The coding found; empty for an empty file, whose coding the caller keeps.
     std::optional<int> coding;
@@ -29,6 +30,7 @@ Result<LoadedText> loadTextFile(const QString &path, int ifNoByteOrderMark, int 
 // Exists when the name is taken, also when another program creates it in
 // the meantime. Errors: InvalidArgument for an empty path or an empty text
 // (nothing is touched), UnknownCoding, Exists, Unwritable with the reason.
-Status saveTextFile(const QString &path, QStringView text, int coding, int codePage, bool overwriteExisting = true);
+Status saveTextFile(
+    const QString &path, QStringView text, int coding, int codePage, bool overwriteExisting = true);
 
 } // namespace Dravik::Text

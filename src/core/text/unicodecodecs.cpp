@@ -344,10 +344,13 @@ namespace {
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-struct Utf7Tables {
+struct Utf7Tables
+{
     int8_t base64Value[256];
     bool direct[128];
-    constexpr Utf7Tables() : base64Value{}, direct{}
+    constexpr Utf7Tables()
+        : base64Value {}
+        , direct {}
     {
         for (int i = 0; i < 256; ++i)
             base64Value[i] = -1;
@@ -463,12 +466,12 @@ QByteArray encodeUtf7(QStringView text, QByteArrayView prefix)
             while (end - s >= 8) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
                 const __m128i printable = _mm_and_si128(_mm_cmpeq_epi16(_mm_subs_epu16(v, hi7E), zero),
-                                                        _mm_cmpeq_epi16(_mm_subs_epu16(lo20, v), zero));
-                const __m128i special = _mm_or_si128(
-                    _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('+')), _mm_cmpeq_epi16(v, _mm_set1_epi16('\\'))),
+                    _mm_cmpeq_epi16(_mm_subs_epu16(lo20, v), zero));
+                const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('+')),
+                                                         _mm_cmpeq_epi16(v, _mm_set1_epi16('\\'))),
                     _mm_cmpeq_epi16(v, _mm_set1_epi16('~')));
-                const __m128i control = _mm_or_si128(
-                    _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\t')), _mm_cmpeq_epi16(v, _mm_set1_epi16('\n'))),
+                const __m128i control = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\t')),
+                                                         _mm_cmpeq_epi16(v, _mm_set1_epi16('\n'))),
                     _mm_cmpeq_epi16(v, _mm_set1_epi16('\r')));
                 const __m128i direct = _mm_or_si128(_mm_andnot_si128(special, printable), control);
                 if (_mm_movemask_epi8(direct) != 0xFFFF)

@@ -19,13 +19,14 @@ QString candidateCharacters(int codePage)
     QList<std::pair<char32_t, char32_t>> ranges;
     if (codePage == 10001) {
         // Mac Japanese against Perl's table: letters, kana, kanji and Apple's own bytes.
-        ranges = {{U'0', U'9'}, {U'A', U'Z'}, {U'a', U'z'}, {0x3041, 0x3093}, {0x30A1, 0x30F6}, {0x4E00, 0x4FFF},
-                  {0xFF61, 0xFF9F}, {0xA0, 0xA0}, {0xA9, 0xA9}, {0x2122, 0x2122}};
+        ranges = { { U'0', U'9' }, { U'A', U'Z' }, { U'a', U'z' }, { 0x3041, 0x3093 }, { 0x30A1, 0x30F6 },
+            { 0x4E00, 0x4FFF }, { 0xFF61, 0xFF9F }, { 0xA0, 0xA0 }, { 0xA9, 0xA9 }, { 0x2122, 0x2122 } };
     } else {
-        ranges = {{0x20, 0x7E},     {0xA0, 0x24F},    {0x370, 0x3FF},   {0x400, 0x4FF},   {0x590, 0x5FF},
-                  {0x600, 0x6FF},   {0xE00, 0xE7F},   {0x1E00, 0x1EFF}, {0x2000, 0x206F}, {0x20AC, 0x20AC},
-                  {0x2100, 0x2122}, {0x2190, 0x2199}, {0x2200, 0x22FF}, {0x2500, 0x25FF}, {0x3000, 0x30FF},
-                  {0x4E00, 0x4FFF}, {0xAC00, 0xADFF}, {0xFF01, 0xFF9F}, {0x1F600, 0x1F600}, {0x20000, 0x20002}};
+        ranges = { { 0x20, 0x7E }, { 0xA0, 0x24F }, { 0x370, 0x3FF }, { 0x400, 0x4FF }, { 0x590, 0x5FF },
+            { 0x600, 0x6FF }, { 0xE00, 0xE7F }, { 0x1E00, 0x1EFF }, { 0x2000, 0x206F }, { 0x20AC, 0x20AC },
+            { 0x2100, 0x2122 }, { 0x2190, 0x2199 }, { 0x2200, 0x22FF }, { 0x2500, 0x25FF },
+            { 0x3000, 0x30FF }, { 0x4E00, 0x4FFF }, { 0xAC00, 0xADFF }, { 0xFF01, 0xFF9F },
+            { 0x1F600, 0x1F600 }, { 0x20000, 0x20002 } };
     }
     // Perl writes ASCII to Mac Arabic's right-to-left copies of it; ASCII stays ASCII here.
     if (codePage == 10004)
@@ -59,16 +60,18 @@ QStringList encodePeer(const CodePageEntry &entry)
 {
     switch (entry.source) {
     case ConverterSource::Icu:
-        return {QStringLiteral("uconv"), QStringLiteral("--no-fallback"), QStringLiteral("-c"), QStringLiteral("-f"),
-                QStringLiteral("utf-8"), QStringLiteral("-t"), QString::fromLatin1(entry.converter)};
+        return { QStringLiteral("uconv"), QStringLiteral("--no-fallback"), QStringLiteral("-c"),
+            QStringLiteral("-f"), QStringLiteral("utf-8"), QStringLiteral("-t"),
+            QString::fromLatin1(entry.converter) };
     case ConverterSource::Iconv:
-        return {QStringLiteral("iconv"), QStringLiteral("-c"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
-                QStringLiteral("-t"), QString::fromLatin1(entry.converter)};
+        return { QStringLiteral("iconv"), QStringLiteral("-c"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+            QStringLiteral("-t"), QString::fromLatin1(entry.converter) };
     case ConverterSource::OwnTable:
     case ConverterSource::OwnOverlayIcu: {
-        const QString perlName = entry.codePage == 10004 ? QStringLiteral("MacArabic") : QStringLiteral("MacJapanese");
-        return {QStringLiteral("perl"), QStringLiteral("-MEncode"), QStringLiteral("-ne"),
-                QStringLiteral("print encode('%1', decode('UTF-8', $_), sub { '' })").arg(perlName)};
+        const QString perlName
+            = entry.codePage == 10004 ? QStringLiteral("MacArabic") : QStringLiteral("MacJapanese");
+        return { QStringLiteral("perl"), QStringLiteral("-MEncode"), QStringLiteral("-ne"),
+            QStringLiteral("print encode('%1', decode('UTF-8', $_), sub { '' })").arg(perlName) };
     }
     case ConverterSource::System:
         break;
@@ -79,10 +82,11 @@ QStringList encodePeer(const CodePageEntry &entry)
 QStringList decodePeer(const CodePageEntry &entry)
 {
     if (entry.source == ConverterSource::OwnTable)
-        return {QStringLiteral("perl"), QStringLiteral("-MEncode"), QStringLiteral("-ne"),
-                QStringLiteral("print encode('UTF-8', decode('MacArabic', $_))")};
-    return {QStringLiteral("uconv"), QStringLiteral("--callback"), QStringLiteral("substitute"), QStringLiteral("-f"),
-            QString::fromLatin1(entry.converter), QStringLiteral("-t"), QStringLiteral("utf-8")};
+        return { QStringLiteral("perl"), QStringLiteral("-MEncode"), QStringLiteral("-ne"),
+            QStringLiteral("print encode('UTF-8', decode('MacArabic', $_))") };
+    return { QStringLiteral("uconv"), QStringLiteral("--callback"), QStringLiteral("substitute"),
+        QStringLiteral("-f"), QString::fromLatin1(entry.converter), QStringLiteral("-t"),
+        QStringLiteral("utf-8") };
 }
 
 QString hex(const QByteArray &bytes)
@@ -92,7 +96,8 @@ QString hex(const QByteArray &bytes)
 
 } // namespace
 
-class TestCodePages : public QObject {
+class TestCodePages : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -109,9 +114,10 @@ private slots:
 
 void TestCodePages::initTestCase()
 {
-    for (const char *tool : {"uconv", "iconv", "perl"}) {
+    for (const char *tool : { "uconv", "iconv", "perl" }) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            QFAIL(qPrintable(QStringLiteral("%1 is needed as a reference converter").arg(QString::fromLatin1(tool))));
+            QFAIL(qPrintable(
+                QStringLiteral("%1 is needed as a reference converter").arg(QString::fromLatin1(tool))));
     }
 }
 
@@ -188,7 +194,8 @@ void TestCodePages::agreesWithPeer()
                              .arg(mapped.size())
                              .arg(mismatches.mid(0, 8).join(QStringLiteral("; ")))));
     // Enough characters to say something: the printable ASCII plus a real share of the code page.
-    QVERIFY2(mapped.size() > (entry.codePage == 10001 ? 800 : 150), qPrintable(QString::number(mapped.size())));
+    QVERIFY2(
+        mapped.size() > (entry.codePage == 10001 ? 800 : 150), qPrintable(QString::number(mapped.size())));
     QCOMPARE(converter->encode(mapped), peerAll);
     QCOMPARE(converter->decode(peerAll), mapped);
 }
@@ -225,13 +232,20 @@ void TestCodePages::replacements()
 {
     // Unmappable characters and undecodable bytes never vanish and never stop the conversion.
     const auto cp1252 = converterForCodePage(1252);
-    QCOMPARE(cp1252->encode(QString::fromUtf16(u"a\u4E2Db\U0001F600c")), QByteArray("a\x1A" "b\x1A" "c"));
-    QCOMPARE(cp1252->decode(QByteArray("a\x81" "b")), QString::fromUtf16(u"a\u0081b"));
+    QCOMPARE(cp1252->encode(QString::fromUtf16(u"a\u4E2Db\U0001F600c")),
+        QByteArray("a\x1A"
+                   "b\x1A"
+                   "c"));
+    QCOMPARE(cp1252->decode(QByteArray("a\x81"
+                                       "b")),
+        QString::fromUtf16(u"a\u0081b"));
     const auto cp932 = converterForCodePage(932);
     QCOMPARE(cp932->decode(QByteArray("a\x82")), QString::fromUtf16(u"a\u001A"));
     QCOMPARE(cp932->encode(QString::fromUtf16(u"\u00E9x")), QByteArray("\xFC\xFCx"));
     const auto johab = converterForCodePage(1361);
-    QCOMPARE(johab->decode(QByteArray("a\xFF" "b")), QString::fromUtf16(u"a\uFFFDb"));
+    QCOMPARE(johab->decode(QByteArray("a\xFF"
+                                      "b")),
+        QString::fromUtf16(u"a\uFFFDb"));
     QCOMPARE(johab->encode(QString::fromUtf16(u"a\u0416\u00E9b")).size(), 5);
     QCOMPARE(johab->encode(QString::fromUtf16(u"\u00E9b")).right(1), QByteArray("b"));
     // The DOS tables keep the ASCII control codes as they are.
@@ -242,7 +256,8 @@ void TestCodePages::replacements()
     QCOMPARE(cp932->encode(QString::fromUtf16(u"\u001A\u001C\u007F")), QByteArray("\x1A\x1C\x7F"));
     // Mac Japanese: Apple's single bytes, Shift_JIS around them, a trail byte that looks like one of them.
     const auto mac = converterForCodePage(10001);
-    QCOMPARE(mac->decode(QByteArray("\xFD\x88\x9F\xA0\x81\x80")), QString::fromUtf16(u"\u00A9\u4E9C\u00A0\u00F7"));
+    QCOMPARE(
+        mac->decode(QByteArray("\xFD\x88\x9F\xA0\x81\x80")), QString::fromUtf16(u"\u00A9\u4E9C\u00A0\u00F7"));
 }
 
 void TestCodePages::systemCodePage()
@@ -255,7 +270,8 @@ void TestCodePages::systemCodePage()
 
 void TestCodePages::sharedAcrossThreads()
 {
-    const QString text = QString::fromUtf16(u"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8 and ASCII\n").repeated(200);
+    const QString text
+        = QString::fromUtf16(u"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8 and ASCII\n").repeated(200);
     const QByteArray expected932 = converterForCodePage(932)->encode(text);
     const QByteArray expected1361 = converterForCodePage(1361)->encode(text);
     QAtomicInt failures = 0;

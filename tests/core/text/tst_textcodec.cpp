@@ -27,7 +27,7 @@ QString icuDecode(const char *converter, const QByteArray &bytes)
     UConverter *cnv = ucnv_open(converter, &err);
     QString out(bytes.size() * 2 + 4, Qt::Uninitialized);
     const int32_t n = ucnv_toUChars(cnv, reinterpret_cast<UChar *>(out.data()), int32_t(out.size()),
-                                    bytes.constData(), int32_t(bytes.size()), &err);
+        bytes.constData(), int32_t(bytes.size()), &err);
     ucnv_close(cnv);
     out.truncate(U_SUCCESS(err) ? n : 0);
     return out;
@@ -35,7 +35,8 @@ QString icuDecode(const char *converter, const QByteArray &bytes)
 
 } // namespace
 
-class TestTextCodec : public QObject {
+class TestTextCodec : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -63,46 +64,80 @@ void TestTextCodec::detection_data()
 
     const QByteArray a2048(2048, 'a');
     QTest::newRow("empty") << QByteArray() << 1 << 1252 << 0 << QString();
-    QTest::newRow("utf-32be") << QByteArray("\x00\x00\xFE\xFF\x00\x00\x00\x41", 8) << 1 << 1252 << 12001 << QStringLiteral("A");
-    QTest::newRow("utf-32le before utf-16le") << QByteArray("\xFF\xFE\x00\x00\xE9\x00\x00\x00", 8) << 1 << 1252 << 12000 << QString::fromUtf16(u"\u00E9");
-    QTest::newRow("utf-32le signature alone is utf-16le") << QByteArray("\xFF\xFE\x00\x00", 4) << 1 << 1252 << 1200 << units({0});
-    QTest::newRow("utf-16be") << QByteArray("\xFE\xFF\x00\x41\x00\xE9", 6) << 1 << 1252 << 1201 << QString::fromUtf16(u"A\u00E9");
-    QTest::newRow("utf-16le") << QByteArray("\xFF\xFE\x41\x00", 4) << 1 << 1252 << 1200 << QStringLiteral("A");
-    QTest::newRow("utf-16le odd last byte") << QByteArray("\xFF\xFE\x41\x00\x42", 5) << 1 << 1252 << 1200 << QString::fromUtf16(u"A\uFFFD");
-    QTest::newRow("utf-16 signature alone is ansi") << QByteArray("\xFF\xFE", 2) << 1 << 1252 << 0 << QString::fromUtf16(u"\u00FF\u00FE");
-    QTest::newRow("utf-8 signature") << QByteArray("\xEF\xBB\xBF\x41\xC3\xA9") << 1 << 1252 << 65001 << QString::fromUtf16(u"A\u00E9");
-    QTest::newRow("utf-8 signature alone, test on") << QByteArray("\xEF\xBB\xBF") << 1 << 1252 << 1 << units({0xFEFF});
-    QTest::newRow("utf-8 signature alone, test off") << QByteArray("\xEF\xBB\xBF") << 0 << 1252 << 0 << QString::fromUtf16(u"\u00EF\u00BB\u00BF");
-    QTest::newRow("utf-7 signature") << QByteArray("+/v8-Hi +AOk-") << 1 << 1252 << 65000 << QString::fromUtf16(u"Hi \u00E9");
-    QTest::newRow("utf-7 signature without dash") << QByteArray("+/v8abc") << 1 << 1252 << 0 << QStringLiteral("+/v8abc");
-    QTest::newRow("utf-7 signature alone") << QByteArray("+/v8-") << 1 << 1252 << 0 << QStringLiteral("+/v8-");
-    QTest::newRow("utf-7 other signature form") << QByteArray("+/v9abc") << 1 << 1252 << 0 << QStringLiteral("+/v9abc");
-    QTest::newRow("utf-8 without signature") << QByteArray("caf\xC3\xA9") << 1 << 1252 << 1 << QString::fromUtf16(u"caf\u00E9");
-    QTest::newRow("utf-8 without signature, test off") << QByteArray("caf\xC3\xA9") << 0 << 1252 << 0 << QString::fromUtf16(u"caf\u00C3\u00A9");
-    QTest::newRow("test value 2 means ansi") << QByteArray("caf\xC3\xA9") << 2 << 1252 << 0 << QString::fromUtf16(u"caf\u00C3\u00A9");
-    QTest::newRow("stray continuation after a sequence") << QByteArray("\xC3\xA9 \xA9") << 1 << 1252 << 0 << QString::fromUtf16(u"\u00C3\u00A9 \u00A9");
+    QTest::newRow("utf-32be") << QByteArray("\x00\x00\xFE\xFF\x00\x00\x00\x41", 8) << 1 << 1252 << 12001
+                              << QStringLiteral("A");
+    QTest::newRow("utf-32le before utf-16le") << QByteArray("\xFF\xFE\x00\x00\xE9\x00\x00\x00", 8) << 1
+                                              << 1252 << 12000 << QString::fromUtf16(u"\u00E9");
+    QTest::newRow("utf-32le signature alone is utf-16le")
+        << QByteArray("\xFF\xFE\x00\x00", 4) << 1 << 1252 << 1200 << units({ 0 });
+    QTest::newRow("utf-16be") << QByteArray("\xFE\xFF\x00\x41\x00\xE9", 6) << 1 << 1252 << 1201
+                              << QString::fromUtf16(u"A\u00E9");
+    QTest::newRow("utf-16le") << QByteArray("\xFF\xFE\x41\x00", 4) << 1 << 1252 << 1200
+                              << QStringLiteral("A");
+    QTest::newRow("utf-16le odd last byte")
+        << QByteArray("\xFF\xFE\x41\x00\x42", 5) << 1 << 1252 << 1200 << QString::fromUtf16(u"A\uFFFD");
+    QTest::newRow("utf-16 signature alone is ansi")
+        << QByteArray("\xFF\xFE", 2) << 1 << 1252 << 0 << QString::fromUtf16(u"\u00FF\u00FE");
+    QTest::newRow("utf-8 signature") << QByteArray("\xEF\xBB\xBF\x41\xC3\xA9") << 1 << 1252 << 65001
+                                     << QString::fromUtf16(u"A\u00E9");
+    QTest::newRow("utf-8 signature alone, test on")
+        << QByteArray("\xEF\xBB\xBF") << 1 << 1252 << 1 << units({ 0xFEFF });
+    QTest::newRow("utf-8 signature alone, test off")
+        << QByteArray("\xEF\xBB\xBF") << 0 << 1252 << 0 << QString::fromUtf16(u"\u00EF\u00BB\u00BF");
+    QTest::newRow("utf-7 signature") << QByteArray("+/v8-Hi +AOk-") << 1 << 1252 << 65000
+                                     << QString::fromUtf16(u"Hi \u00E9");
+    QTest::newRow("utf-7 signature without dash")
+        << QByteArray("+/v8abc") << 1 << 1252 << 0 << QStringLiteral("+/v8abc");
+    QTest::newRow("utf-7 signature alone")
+        << QByteArray("+/v8-") << 1 << 1252 << 0 << QStringLiteral("+/v8-");
+    QTest::newRow("utf-7 other signature form")
+        << QByteArray("+/v9abc") << 1 << 1252 << 0 << QStringLiteral("+/v9abc");
+    QTest::newRow("utf-8 without signature")
+        << QByteArray("caf\xC3\xA9") << 1 << 1252 << 1 << QString::fromUtf16(u"caf\u00E9");
+    QTest::newRow("utf-8 without signature, test off")
+        << QByteArray("caf\xC3\xA9") << 0 << 1252 << 0 << QString::fromUtf16(u"caf\u00C3\u00A9");
+    QTest::newRow("test value 2 means ansi")
+        << QByteArray("caf\xC3\xA9") << 2 << 1252 << 0 << QString::fromUtf16(u"caf\u00C3\u00A9");
+    QTest::newRow("stray continuation after a sequence")
+        << QByteArray("\xC3\xA9 \xA9") << 1 << 1252 << 0 << QString::fromUtf16(u"\u00C3\u00A9 \u00A9");
     QTest::newRow("ascii is ansi") << QByteArray("hello") << 1 << 1252 << 0 << QStringLiteral("hello");
-    QTest::newRow("first non-ascii past 2048 bytes") << a2048 + "\xC3\xA9" << 1 << 1252 << 0 << QString::fromLatin1(a2048) + QString::fromUtf16(u"\u00C3\u00A9");
-    QTest::newRow("sequence cut by the window") << QByteArray(2046, 'a') + "\xE2\x82\xAC" << 1 << 1252 << 0 << QString(2046, u'a') + QString::fromUtf16(u"\u00E2\u201A\u00AC");
-    QTest::newRow("sequence before the cut decides") << QByteArray("\xC3\xA9") + QByteArray(2044, 'a') + "\xE2\x82\xAC" << 1 << 1252 << 1
-                                                      << QString::fromUtf16(u"\u00E9") + QString(2044, u'a') + QString::fromUtf16(u"\u20AC");
-    QTest::newRow("FE and FF neither confirm nor refute") << QByteArray("\xFE\xC3\xA9") << 1 << 1252 << 1 << QString::fromUtf16(u"\uFFFD\u00E9");
-    QTest::newRow("ansi code page 1251") << QByteArray("\xCF\xF0\xE8") << 1 << 1251 << 0 << QString::fromUtf16(u"\u041F\u0440\u0438");
-    QTest::newRow("ansi code page 932") << QByteArray("a\x93\xfa\x96\x7b") << 1 << 932 << 0 << QString::fromUtf16(u"a\u65E5\u672C");
-    QTest::newRow("utf-32le pair") << QByteArray("\xFF\xFE\x00\x00\x00\xF6\x01\x00", 8) << 1 << 1252 << 12000 << units({0xD83D, 0xDE00});
-    QTest::newRow("utf-32be pair") << QByteArray("\x00\x00\xFE\xFF\x00\x01\xF6\x00", 8) << 1 << 1252 << 12001 << units({0xD83D, 0xDE00});
-    QTest::newRow("utf-32 FFFF") << QByteArray("\xFF\xFE\x00\x00\xFF\xFF\x00\x00", 8) << 1 << 1252 << 12000 << units({0xFFFF});
-    QTest::newRow("utf-32 10FFFF") << QByteArray("\xFF\xFE\x00\x00\xFF\xFF\x10\x00", 8) << 1 << 1252 << 12000 << units({0xDBFF, 0xDFFF});
-    QTest::newRow("utf-32 110000 dropped") << QByteArray("\xFF\xFE\x00\x00\x00\x00\x11\x00\x41\x00\x00\x00", 12) << 1 << 1252 << 12000 << QStringLiteral("A");
-    QTest::newRow("utf-32 top byte not examined") << QByteArray("\x00\x00\xFE\xFF\x7F\x00\x00\x41", 8) << 1 << 1252 << 12001 << QStringLiteral("A");
-    QTest::newRow("utf-32 nine content bytes") << QByteArray("\xFF\xFE\x00\x00\x41\x00\x00\x00\x42\x00\x00\x00\x43", 13) << 1 << 1252 << 12000 << QStringLiteral("AB");
+    QTest::newRow("first non-ascii past 2048 bytes")
+        << a2048 + "\xC3\xA9" << 1 << 1252 << 0
+        << QString::fromLatin1(a2048) + QString::fromUtf16(u"\u00C3\u00A9");
+    QTest::newRow("sequence cut by the window")
+        << QByteArray(2046, 'a') + "\xE2\x82\xAC" << 1 << 1252 << 0
+        << QString(2046, u'a') + QString::fromUtf16(u"\u00E2\u201A\u00AC");
+    QTest::newRow("sequence before the cut decides")
+        << QByteArray("\xC3\xA9") + QByteArray(2044, 'a') + "\xE2\x82\xAC" << 1 << 1252 << 1
+        << QString::fromUtf16(u"\u00E9") + QString(2044, u'a') + QString::fromUtf16(u"\u20AC");
+    QTest::newRow("FE and FF neither confirm nor refute")
+        << QByteArray("\xFE\xC3\xA9") << 1 << 1252 << 1 << QString::fromUtf16(u"\uFFFD\u00E9");
+    QTest::newRow("ansi code page 1251")
+        << QByteArray("\xCF\xF0\xE8") << 1 << 1251 << 0 << QString::fromUtf16(u"\u041F\u0440\u0438");
+    QTest::newRow("ansi code page 932")
+        << QByteArray("a\x93\xfa\x96\x7b") << 1 << 932 << 0 << QString::fromUtf16(u"a\u65E5\u672C");
+    QTest::newRow("utf-32le pair") << QByteArray("\xFF\xFE\x00\x00\x00\xF6\x01\x00", 8) << 1 << 1252 << 12000
+                                   << units({ 0xD83D, 0xDE00 });
+    QTest::newRow("utf-32be pair") << QByteArray("\x00\x00\xFE\xFF\x00\x01\xF6\x00", 8) << 1 << 1252 << 12001
+                                   << units({ 0xD83D, 0xDE00 });
+    QTest::newRow("utf-32 FFFF") << QByteArray("\xFF\xFE\x00\x00\xFF\xFF\x00\x00", 8) << 1 << 1252 << 12000
+                                 << units({ 0xFFFF });
+    QTest::newRow("utf-32 10FFFF") << QByteArray("\xFF\xFE\x00\x00\xFF\xFF\x10\x00", 8) << 1 << 1252 << 12000
+                                   << units({ 0xDBFF, 0xDFFF });
+    QTest::newRow("utf-32 110000 dropped") << QByteArray("\xFF\xFE\x00\x00\x00\x00\x11\x00\x41\x00\x00\x00",
+        12) << 1 << 1252 << 12000 << QStringLiteral("A");
+    QTest::newRow("utf-32 top byte not examined")
+        << QByteArray("\x00\x00\xFE\xFF\x7F\x00\x00\x41", 8) << 1 << 1252 << 12001 << QStringLiteral("A");
+    QTest::newRow("utf-32 nine content bytes")
+        << QByteArray("\xFF\xFE\x00\x00\x41\x00\x00\x00\x42\x00\x00\x00\x43", 13) << 1 << 1252 << 12000
+        << QStringLiteral("AB");
     // Long enough for the vector paths, with a character outside the basic plane in the middle.
     QByteArray longUtf32("\xFF\xFE\x00\x00", 4);
     QString longText;
     for (int i = 0; i < 40; ++i) {
         const char32_t cp = i == 21 ? 0x1F600 : (i == 30 ? 0xD800 : U'a' + char32_t(i % 26));
         longUtf32.append(char(cp & 0xFF)).append(char((cp >> 8) & 0xFF)).append(char(cp >> 16)).append('\0');
-        longText += cp == 0x1F600 ? units({0xD83D, 0xDE00}) : QString(QChar(char16_t(cp)));
+        longText += cp == 0x1F600 ? units({ 0xD83D, 0xDE00 }) : QString(QChar(char16_t(cp)));
     }
     QTest::newRow("utf-32le long") << longUtf32 << 1 << 1252 << 12000 << longText;
 }
@@ -141,20 +176,27 @@ void TestTextCodec::encodeExamples_data()
     const QString ae = QString::fromUtf16(u"A\u00E9");
     QTest::newRow("1200") << ae << 1200 << QByteArray("\xFF\xFE\x41\x00\xE9\x00", 6);
     QTest::newRow("1201") << ae << 1201 << QByteArray("\xFE\xFF\x00\x41\x00\xE9", 6);
-    QTest::newRow("12000") << ae << 12000 << QByteArray("\xFF\xFE\x00\x00\x41\x00\x00\x00\xE9\x00\x00\x00", 12);
-    QTest::newRow("12001") << ae << 12001 << QByteArray("\x00\x00\xFE\xFF\x00\x00\x00\x41\x00\x00\x00\xE9", 12);
+    QTest::newRow("12000") << ae << 12000
+                           << QByteArray("\xFF\xFE\x00\x00\x41\x00\x00\x00\xE9\x00\x00\x00", 12);
+    QTest::newRow("12001") << ae << 12001
+                           << QByteArray("\x00\x00\xFE\xFF\x00\x00\x00\x41\x00\x00\x00\xE9", 12);
     QTest::newRow("65001") << ae << 65001 << QByteArray("\xEF\xBB\xBF\x41\xC3\xA9");
     QTest::newRow("1") << ae << 1 << QByteArray("\x41\xC3\xA9");
     QTest::newRow("0 in 1252") << ae << 0 << QByteArray("\x41\xE9");
-    QTest::newRow("0 in 1252, euro and unmappable") << QString::fromUtf16(u"\u20AC\u4E2D") << 0 << QByteArray("\x80\x1A");
+    QTest::newRow("0 in 1252, euro and unmappable")
+        << QString::fromUtf16(u"\u20AC\u4E2D") << 0 << QByteArray("\x80\x1A");
     QTest::newRow("65000") << ae << 65000 << QByteArray("+/v8-A+AOk-");
     QTest::newRow("65000 plus sign") << QString::fromUtf16(u"1+1") << 65000 << QByteArray("+/v8-1+-1");
-    QTest::newRow("12000 pair") << units({0xD83D, 0xDE00}) << 12000 << QByteArray("\xFF\xFE\x00\x00\x00\xF6\x01\x00", 8);
-    QTest::newRow("12001 lone high then pair") << units({0xD800, 0xD83D, 0xDE00}) << 12001
-                                               << QByteArray("\x00\x00\xFE\xFF\x00\x00\xD8\x00\x00\x01\xF6\x00", 12);
-    QTest::newRow("12000 high at the end") << units({u'A', 0xDBFF}) << 12000
-                                           << QByteArray("\xFF\xFE\x00\x00\x41\x00\x00\x00\xFF\xDB\x00\x00", 12);
-    QTest::newRow("1 lone surrogate") << units({u'a', 0xDC00, u'b'}) << 1 << QByteArray("a\xEF\xBF\xBD" "b");
+    QTest::newRow("12000 pair") << units({ 0xD83D, 0xDE00 }) << 12000
+                                << QByteArray("\xFF\xFE\x00\x00\x00\xF6\x01\x00", 8);
+    QTest::newRow("12001 lone high then pair")
+        << units({ 0xD800, 0xD83D, 0xDE00 }) << 12001
+        << QByteArray("\x00\x00\xFE\xFF\x00\x00\xD8\x00\x00\x01\xF6\x00", 12);
+    QTest::newRow("12000 high at the end") << units(
+        { u'A', 0xDBFF }) << 12000 << QByteArray("\xFF\xFE\x00\x00\x41\x00\x00\x00\xFF\xDB\x00\x00", 12);
+    QTest::newRow("1 lone surrogate") << units({ u'a', 0xDC00, u'b' }) << 1
+                                      << QByteArray("a\xEF\xBF\xBD"
+                                                    "b");
     QTest::newRow("empty text") << QString() << 65001 << QByteArray();
     QTest::newRow("unknown coding") << QString::fromUtf16(u"x") << 1202 << QByteArray();
 }
@@ -174,33 +216,38 @@ void TestTextCodec::roundTrip_data()
     QTest::addColumn<QString>("expectedText");
     QTest::addColumn<int>("expectedCoding");
 
-    struct Sample {
+    struct Sample
+    {
         const char *name;
         QString text;
         bool ascii;
         bool loneSurrogates;
     };
-    const QString mixed = QString::fromUtf16(u"1\r\n00:00:01,000 --> 00:00:02,000\r\n<i>Caf\u00E9</i> \u041F\u0440\u0438\u0432\u0435\u0442 "
-                                  u"\u65E5\u672C\u8A9E \U0001F600 +~\\\r\n");
+    const QString mixed = QString::fromUtf16(
+        u"1\r\n00:00:01,000 --> 00:00:02,000\r\n<i>Caf\u00E9</i> \u041F\u0440\u0438\u0432\u0435\u0442 "
+        u"\u65E5\u672C\u8A9E \U0001F600 +~\\\r\n");
     const QList<Sample> samples = {
-        {"ascii", QStringLiteral("Hello, world!\r\n+1 ~ \\ end"), true, false},
-        {"mixed", mixed.repeated(5), false, false},
-        {"lone surrogates", units({u'a', 0xDC00, u'b', 0xD800, u'c', 0xD83D}), false, true},
+        { "ascii", QStringLiteral("Hello, world!\r\n+1 ~ \\ end"), true, false },
+        { "mixed", mixed.repeated(5), false, false },
+        { "lone surrogates", units({ u'a', 0xDC00, u'b', 0xD800, u'c', 0xD83D }), false, true },
     };
-    const QList<int> codings = {1, 1200, 1201, 12000, 12001, 65000, 65001};
+    const QList<int> codings = { 1, 1200, 1201, 12000, 12001, 65000, 65001 };
     for (const Sample &sample : samples) {
         for (int coding : codings) {
             QString expected = sample.text;
             // UTF-8 cannot hold a lone surrogate: it is written as U+FFFD.
             if (sample.loneSurrogates && (coding == 1 || coding == 65001))
-                expected = units({u'a', 0xFFFD, u'b', 0xFFFD, u'c', 0xFFFD});
+                expected = units({ u'a', 0xFFFD, u'b', 0xFFFD, u'c', 0xFFFD });
             // Without signature, pure ASCII reads back as ANSI.
             const int expectedCoding = coding == 1 && sample.ascii ? 0 : coding;
-            QTest::addRow("%s in %d", sample.name, coding) << sample.text << coding << expected << expectedCoding;
+            QTest::addRow("%s in %d", sample.name, coding)
+                << sample.text << coding << expected << expectedCoding;
         }
     }
-    QTest::newRow("latin in ansi 1252") << QString::fromUtf16(u"Caf\u00E9 \u20AC \u00FF") << 0 << QString::fromUtf16(u"Caf\u00E9 \u20AC \u00FF") << 0;
-    QTest::newRow("ansi that looks like utf-8") << QString::fromUtf16(u"\u00C3\u00A9") << 0 << QString::fromUtf16(u"\u00E9") << 1;
+    QTest::newRow("latin in ansi 1252") << QString::fromUtf16(u"Caf\u00E9 \u20AC \u00FF") << 0
+                                        << QString::fromUtf16(u"Caf\u00E9 \u20AC \u00FF") << 0;
+    QTest::newRow("ansi that looks like utf-8")
+        << QString::fromUtf16(u"\u00C3\u00A9") << 0 << QString::fromUtf16(u"\u00E9") << 1;
 }
 
 void TestTextCodec::roundTrip()
@@ -221,14 +268,17 @@ void TestTextCodec::utf8Malformed_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("overlong two bytes") << QByteArray("\xC0\xAF") << QString::fromUtf16(u"\uFFFD\uFFFD");
-    QTest::newRow("overlong three bytes") << QByteArray("\xE0\x80\xAF") << QString::fromUtf16(u"\uFFFD\uFFFD\uFFFD");
-    QTest::newRow("surrogate code point") << QByteArray("\xED\xA0\x80x") << QString::fromUtf16(u"\uFFFD\uFFFD\uFFFDx");
-    QTest::newRow("beyond 10FFFF") << QByteArray("\xF4\x90\x80\x80") << QString::fromUtf16(u"\uFFFD\uFFFD\uFFFD\uFFFD");
+    QTest::newRow("overlong three bytes")
+        << QByteArray("\xE0\x80\xAF") << QString::fromUtf16(u"\uFFFD\uFFFD\uFFFD");
+    QTest::newRow("surrogate code point")
+        << QByteArray("\xED\xA0\x80x") << QString::fromUtf16(u"\uFFFD\uFFFD\uFFFDx");
+    QTest::newRow("beyond 10FFFF") << QByteArray("\xF4\x90\x80\x80")
+                                   << QString::fromUtf16(u"\uFFFD\uFFFD\uFFFD\uFFFD");
     QTest::newRow("cut at the end") << QByteArray("ab\xE2\x82") << QString::fromUtf16(u"ab\uFFFD");
     QTest::newRow("cut by ascii") << QByteArray("\xF0\x9F\x98x") << QString::fromUtf16(u"\uFFFDx");
-    QTest::newRow("four bytes") << QByteArray("\xF0\x9F\x98\x80") << units({0xD83D, 0xDE00});
-    QTest::newRow("non-ascii at a 16-byte boundary") << QByteArray(15, 'a') + "\xD0\x9F" + QByteArray(20, 'b')
-                                                     << QString(15, u'a') + QString::fromUtf16(u"\u041F") + QString(20, u'b');
+    QTest::newRow("four bytes") << QByteArray("\xF0\x9F\x98\x80") << units({ 0xD83D, 0xDE00 });
+    QTest::newRow("non-ascii at a 16-byte boundary") << QByteArray(15, 'a') + "\xD0\x9F"
+            + QByteArray(20, 'b') << QString(15, u'a') + QString::fromUtf16(u"\u041F") + QString(20, u'b');
 }
 
 void TestTextCodec::utf8Malformed()
@@ -254,7 +304,8 @@ void TestTextCodec::utf8AgreesWithIcuOnRandomBytes()
         const QString ours = decodeUtf8(bytes);
         const QString icu = icuDecode("UTF-8", bytes);
         if (ours != icu)
-            QFAIL(qPrintable(QStringLiteral("differs from ICU on %1").arg(QString::fromLatin1(bytes.toHex(' ')))));
+            QFAIL(qPrintable(
+                QStringLiteral("differs from ICU on %1").arg(QString::fromLatin1(bytes.toHex(' ')))));
         // Valid text must come back exactly through our encoder.
         QCOMPARE(decodeUtf8(encodeUtf8(ours)), ours);
     }
@@ -262,9 +313,10 @@ void TestTextCodec::utf8AgreesWithIcuOnRandomBytes()
 
 void TestTextCodec::utf7AgreesWithIcu()
 {
-    const QString text = QString::fromUtf16(u"Plain text, then <i>tags</i> & \"quotes\" + plus ~ tilde \\ \u00E9\u00E8 "
-                                 u"\u041F\u0440\u0438\u0432\u0435\u0442 \u65E5\u672C \U0001F600-after\r\n")
-                             .repeated(3);
+    const QString text
+        = QString::fromUtf16(u"Plain text, then <i>tags</i> & \"quotes\" + plus ~ tilde \\ \u00E9\u00E8 "
+                             u"\u041F\u0440\u0438\u0432\u0435\u0442 \u65E5\u672C \U0001F600-after\r\n")
+              .repeated(3);
     const QByteArray ours = encodeUtf7(text);
     QCOMPARE(icuDecode("UTF-7", ours), text);
     QCOMPARE(decodeUtf7(ours), text);
@@ -272,8 +324,8 @@ void TestTextCodec::utf7AgreesWithIcu()
     UErrorCode err = U_ZERO_ERROR;
     UConverter *cnv = ucnv_open("UTF-7", &err);
     QByteArray icu(text.size() * 6, Qt::Uninitialized);
-    icu.truncate(ucnv_fromUChars(cnv, icu.data(), int32_t(icu.size()), reinterpret_cast<const UChar *>(text.utf16()),
-                                 int32_t(text.size()), &err));
+    icu.truncate(ucnv_fromUChars(cnv, icu.data(), int32_t(icu.size()),
+        reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()), &err));
     ucnv_close(cnv);
     QVERIFY(U_SUCCESS(err));
     QCOMPARE(decodeUtf7(icu), text);

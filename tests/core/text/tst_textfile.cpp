@@ -33,14 +33,18 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 bool makeFolderReadOnly(const QString &path, bool readOnly)
 {
     if (::geteuid() != 0)
-        return QFile::setPermissions(path, readOnly ? QFile::ReadOwner | QFile::ExeOwner
-                                                     : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return QProcess::execute(QStringLiteral("chattr"), {readOnly ? QStringLiteral("+i") : QStringLiteral("-i"), path}) == 0;
+        return QFile::setPermissions(path,
+            readOnly ? QFile::ReadOwner | QFile::ExeOwner
+                     : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return QProcess::execute(
+               QStringLiteral("chattr"), { readOnly ? QStringLiteral("+i") : QStringLiteral("-i"), path })
+        == 0;
 }
 
 } // namespace
 
-class TestTextFile : public QObject {
+class TestTextFile : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -93,8 +97,10 @@ void TestTextFile::unicodeFileName()
 {
     const QString folder = m_dir->filePath(QString::fromUtf16(u"P\u00E4pka \u65E5\u672C"));
     QVERIFY(QDir().mkpath(folder));
-    const QString path = folder + QString::fromUtf16(u"/\u0424\u0438\u043B\u044C\u043C \U0001F600 (Fran\u00E7ais).srt");
-    const QString text = QString::fromUtf16(u"1\r\n00:00:01,000 --> 00:00:02,000\r\n\u0424\u0438\u043B\u044C\u043C\r\n");
+    const QString path
+        = folder + QString::fromUtf16(u"/\u0424\u0438\u043B\u044C\u043C \U0001F600 (Fran\u00E7ais).srt");
+    const QString text
+        = QString::fromUtf16(u"1\r\n00:00:01,000 --> 00:00:02,000\r\n\u0424\u0438\u043B\u044C\u043C\r\n");
     QVERIFY(saveTextFile(path, text, 1201, 0).ok());
     QVERIFY(QFile::exists(path));
     const Result<LoadedText> loaded = loadTextFile(path, 1, 0);
@@ -126,7 +132,8 @@ void TestTextFile::saveReplaces()
     QVERIFY(saveTextFile(path, QString::fromUtf16(u"A\u00E9"), 0, 1252).ok());
     QCOMPARE(readAll(path), QByteArray("A\xE9"));
     // No temporary file is left beside the target.
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.srt")});
+    QCOMPARE(
+        QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("out.srt") });
 }
 
 void TestTextFile::saveWithoutOverwrite()
@@ -156,21 +163,23 @@ void TestTextFile::failedSaveKeepsOldFile()
 {
     QFETCH(bool, overwrite);
     const QString missing = m_dir->filePath(QStringLiteral("no/such/folder/out.txt"));
-    QCOMPARE(saveTextFile(missing, QStringLiteral("text"), 65001, 0, overwrite).errorCode(), Error::Unwritable);
+    QCOMPARE(
+        saveTextFile(missing, QStringLiteral("text"), 65001, 0, overwrite).errorCode(), Error::Unwritable);
 
     const QString folder = m_dir->filePath(QStringLiteral("locked"));
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/old.txt");
     QVERIFY(writeFile(path, "old content"));
     QVERIFY(makeFolderReadOnly(folder, true));
-    const Status saved = saveTextFile(overwrite ? path : folder + QStringLiteral("/new.txt"), QStringLiteral("new"), 65001, 0, overwrite);
+    const Status saved = saveTextFile(
+        overwrite ? path : folder + QStringLiteral("/new.txt"), QStringLiteral("new"), 65001, 0, overwrite);
     const QByteArray after = readAll(path);
     const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     QVERIFY(makeFolderReadOnly(folder, false));
     QCOMPARE(saved.errorCode(), Error::Unwritable);
     QVERIFY(!saved.errorMessage().isEmpty());
     QCOMPARE(after, QByteArray("old content"));
-    QCOMPARE(entries, QStringList{QStringLiteral("old.txt")});
+    QCOMPARE(entries, QStringList { QStringLiteral("old.txt") });
 
     // A folder standing where the file should go cannot be replaced either.
     const QString dirTarget = m_dir->filePath(QStringLiteral("adir"));
@@ -200,7 +209,8 @@ void TestTextFile::failedWriteKeepsOldFile()
     QCOMPARE(replaced.errorCode(), Error::Unwritable);
     QCOMPARE(created.errorCode(), Error::Unwritable);
     QCOMPARE(readAll(path), QByteArray("old content"));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("big.txt")});
+    QCOMPARE(
+        QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("big.txt") });
 }
 
 DRAVIK_TEST_MAIN_CORE(TestTextFile)
