@@ -363,18 +363,25 @@ QString CodePageConverter::decodeSingleByte(QByteArrayView bytes) const
     const uint8_t *p = reinterpret_cast<const uint8_t *>(bytes.data());
     const char16_t *table = m_toUnicode.data();
     size_t i = 0;
-    while (i < n) {
-        if (m_asciiIdentity) {
-            const size_t ascii = Ascii::asciiPrefix(p + i, n - i);
-            Ascii::widen(p + i, d + i, ascii);
-            i += ascii;
-        }
-        // Table lookups for the run of upper-half bytes (a word in Cyrillic or Greek).
-        while (i < n && (p[i] >= 0x80 || !m_asciiIdentity)) {
-            d[i] = table[p[i]];
-            ++i;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: widened when all are ASCII, else looked up one
+    // by one, which keeps text with scattered accents off a branch per byte.
+    if (m_asciiIdentity) {
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            if (_mm_movemask_epi8(v) == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i + 8), _mm_unpackhi_epi8(v, zero));
+                continue;
+            }
+            for (size_t k = i; k < i + 16; ++k)
+                d[k] = table[p[k]];
         }
     }
+#endif
+    for (; i < n; ++i)
+        d[i] = table[p[i]];
     return out;
 }
 

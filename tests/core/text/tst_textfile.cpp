@@ -166,11 +166,18 @@ void TestTextFile::failedSaveKeepsOldFile()
     QCOMPARE(
         saveTextFile(missing, QStringLiteral("text"), 65001, 0, overwrite).errorCode(), Error::Unwritable);
 
+    // A folder standing where the file should go cannot be replaced either.
+    const QString dirTarget = m_dir->filePath(QStringLiteral("adir"));
+    QVERIFY(QDir().mkpath(dirTarget));
+    QVERIFY(!saveTextFile(dirTarget, QStringLiteral("x"), 1, 0, overwrite).ok());
+    QVERIFY(QFileInfo(dirTarget).isDir());
+
     const QString folder = m_dir->filePath(QStringLiteral("locked"));
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/old.txt");
     QVERIFY(writeFile(path, "old content"));
-    QVERIFY(makeFolderReadOnly(folder, true));
+    if (!makeFolderReadOnly(folder, true))
+        QSKIP("no way to make a read-only folder here (root, and chattr +i refused)");
     const Status saved = saveTextFile(
         overwrite ? path : folder + QStringLiteral("/new.txt"), QStringLiteral("new"), 65001, 0, overwrite);
     const QByteArray after = readAll(path);
@@ -180,12 +187,6 @@ void TestTextFile::failedSaveKeepsOldFile()
     QVERIFY(!saved.errorMessage().isEmpty());
     QCOMPARE(after, QByteArray("old content"));
     QCOMPARE(entries, QStringList { QStringLiteral("old.txt") });
-
-    // A folder standing where the file should go cannot be replaced either.
-    const QString dirTarget = m_dir->filePath(QStringLiteral("adir"));
-    QVERIFY(QDir().mkpath(dirTarget));
-    QVERIFY(!saveTextFile(dirTarget, QStringLiteral("x"), 1, 0, overwrite).ok());
-    QVERIFY(QFileInfo(dirTarget).isDir());
 }
 
 void TestTextFile::failedWriteKeepsOldFile()
