@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace Dravik::Gui {
+
+class DocumentController;
+class Program;
+class StatusDisplay;
+
+// Folder jobs of the main window: every subtitle or text file of a chosen
+// folder (or the files dropped on a flag) into every chosen target, each
+// result into a language folder beside its file, with the summary question,
+// the job's progress and its log.
+class FolderJobController : public QObject {
+    Q_OBJECT
+
+public:
+    FolderJobController(Program &program, StatusDisplay &status, DocumentController &document,
+                        QObject *parent = nullptr);
+
+    // File items 1 ("srt") and 2 ("txt").
+    void folderCommand(const QString &extension);
+    // Files dropped on flag p: a job into that flag's language only.
+    void dropCommand(int position, const QStringList &files);
+
+    // The log file of the last job, "" when none was written.
+    QString lastLogPath() const { return m_lastLog; }
+
+private:
+    void runJob(const QStringList &files, const QString &summary, const QString &folderList, const QString &folder);
+
+    Program &m_program;
+    StatusDisplay &m_status;
+    DocumentController &m_document;
+    QString m_lastLog;
+};
+
+} // namespace Dravik::Gui

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "translation/jobstatus.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+namespace Dravik::Gui {
+
+class Program;
+class UniLabel;
+
+// The black status panel: two lines with a progress bar each, driven by
+// SetStatus and by the component's progress events, with the job counters the
+// progress line is made from and the countdown before a shutdown.
+class StatusDisplay : public QObject {
+    Q_OBJECT
+
+public:
+    explicit StatusDisplay(Program &program, QObject *parent = nullptr);
+
+    // Line 1 with its bar; text2 "" shows the default line 2, "|" leaves it.
+    void setStatus(const QString &text, int barWidth, const QString &text2);
+    QString line1() const;
+    QString line2() const;
+    void setLine2(const QString &text);
+    int lineWidth() const;
+    // Hides the second bar (the end of a job) or shows it at its width.
+    void setJobBar(int width);
+
+    // The counters of the running job; the progress line is made from them.
+    Translation::JobCounters job;
+    QString progressPrefix;   // "'film.srt', 2/3" in a folder job
+    QString currentAltName;   // the target's own progress name, when it has one
+    QString sourcePath;       // the file being translated
+    QString lastLanguageText; // as the component last reported it
+
+    // The countdown before the computer is shut down; seconds is 30 normally.
+    void startShutdownCountdown(int seconds = 30);
+    bool countdownRunning() const { return m_countdown.isActive(); }
+    void cancelShutdown();
+
+signals:
+    // The countdown ran out: the window is to close for the shutdown.
+    void shutdownDue();
+
+private:
+    void onProgress(int percent, const QString &text);
+    void onTranslateProgress(int percent, const QString &text, qint64 byteCount, const QString &languageText,
+                             const QString &languageName);
+    void onTranslateStatus(const QString &text, qint64 byteCount);
+    void onMouseEnter(UniLabel *label);
+    void countdownTick();
+    void finishCountdown();
+    void setLineColour(int line, int bgr);
+    UniLabel *label(int index) const;
+
+    Program &m_program;
+    QTimer m_countdown;
+    int m_secondsLeft = 0;
+    int m_barWidth = 0;
+    QString m_savedLine1;
+    QString m_savedLine2;
+};
+
+} // namespace Dravik::Gui
