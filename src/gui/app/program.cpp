@@ -20,7 +20,11 @@
 #include "system/textlist.h"
 #include "text/codepages.h"
 #include "text/coding.h"
+#include "translation/documentcontroller.h"
+#include "translation/folderjobcontroller.h"
+#include "translation/languagepanel.h"
 #include "translation/languageselection.h"
+#include "translation/statusdisplay.h"
 #include "ui/widgetinteraction.h"
 
 #include <QAction>
@@ -70,7 +74,7 @@ bool commandAvailable(const MenuItemRef &item)
 {
     switch (item.menu) {
     case Menu::F:
-        return item.index == 0 || (item.index >= 5 && item.index <= 10);
+        return true;
     case Menu::O:
         return item.index != Settings::StartWithSystem && item.index != Settings::OpenSrtFiles
             && item.index != Settings::GlobalClipboardKey;
@@ -79,6 +83,9 @@ bool commandAvailable(const MenuItemRef &item)
     case Menu::S:
     case Menu::T:
     case Menu::SAutoLng:
+    case Menu::SChkLng:
+    case Menu::MultipleT:
+    case Menu::MultipleDel:
         return true;
     case Menu::Tol:
         return item.index == 1 || item.index == 2;
@@ -238,6 +245,13 @@ bool Program::subMain()
             return Done{};
         }))
         return false;
+
+    m_status = std::make_unique<StatusDisplay>(*this);
+    m_document = std::make_unique<DocumentController>(*this, *m_status);
+    m_languagePanel = std::make_unique<LanguagePanel>(*this, *m_status);
+    m_folderJobs = std::make_unique<FolderJobController>(*this, *m_status, *m_document);
+    m_languagePanel->onFilesDropped = [this](int p, const QStringList &files) { m_folderJobs->dropCommand(p, files); };
+    connect(m_status.get(), &StatusDisplay::shutdownDue, m_window, &QWidget::close);
 
     if (!step(QStringLiteral("ShowTranslationSettings"), [this]() -> Status {
             // At start the settings are only loaded and the settings picture shows the service.
@@ -483,7 +497,7 @@ void Program::refreshInterface()
                 menus->setEnabled(menu, i, false);
         }
     }
-    for (Menu single : {Menu::ClipBoard, Menu::SChkLng, Menu::MultipleT, Menu::MultipleDel})
+    for (Menu single : {Menu::ClipBoard})
         menus->setEnabled(single, -1, false);
     if (m_featuresRestricted)
         restrictFeatures();
@@ -671,46 +685,21 @@ QString Program::shortenedPath(const QString &path) const
 
 bool Program::openSourceFile(const QString &path)
 {
-    UniText *box = m_window->txt(1);
-    if (!box->loadFile(path)) {
-        m_interaction->UniMsgBox(box->lastError().message, 16);
-        return false;
-    }
-    m_kept[1] = box->text();
-    m_window->lbl(11)->setText(path);
-    m_window->lbl(7)->setText(shortenedPath(path));
-    m_openFolder = System::rememberedFolder(path);
-    m_window->lbl(0)->setText(messageText(5) + QLatin1Char(' ') + shortenedPath(path));
-    fixMnuEdit();
-    return true;
+    return m_document && m_document->loadSource(path);
 }
 
 bool Program::saveBox(int box, bool saveAs)
 {
-    UniText *text = m_window->txt(box);
-    UniLabel *fullPath = m_window->lbl(10 + box);
-    QString path = fullPath->text();
-    if (saveAs || path.isEmpty()) {
-        const QString filter = QStringLiteral("Subtitles") + QChar(0) + QStringLiteral("*.srt") + QChar(0)
-            + QStringLiteral("Text files") + QChar(0) + QStringLiteral("*.txt") + QChar(0)
-            + QStringLiteral("All files") + QChar(0) + QStringLiteral("*") + QChar(0);
-        const QString title = m_window->menus()->item(Menu::F, box == 1 ? 6 : 8)->text().section(QLatin1Char('\t'), 0, 0);
-        path = m_interaction->ShowSave(m_window, filter, title, m_saveFolder, QFileInfo(path).fileName());
-        if (path.isEmpty())
-            return false;
-    }
-    if (!text->saveFile(path, saveCodePage())) {
-        m_interaction->UniMsgBox(messageText(37) + QStringLiteral(", ") + messageText(82) + QStringLiteral(" '")
-                                     + path + QStringLiteral("'."),
-                                 16);
-        return false;
-    }
-    m_kept[box] = text->text();
-    fullPath->setText(path);
-    m_window->lbl(6 + box)->setText(shortenedPath(path));
-    m_saveFolder = System::rememberedFolder(path);
+    return m_document && m_document->saveCommand(box, saveAs);
+}
+
+void Program::fixMnu(bool busy)
+{
+    if (!m_started || !m_window || (m_translationRunning && !busy))
+        return;
+    m_document->fixMnuBusy(busy);
+    fixMnuLanguages();
     fixMnuEdit();
-    return true;
 }
 
 void Program::fixMnuEdit()
@@ -731,7 +720,7 @@ void Program::fixMnuEdit()
     m_window->img(12)->setVisible(targetChanged);
     const bool anything = !source->isEmpty() || !target->isEmpty() || !m_window->lbl(7)->text().isEmpty()
         || !m_window->lbl(8)->text().isEmpty();
-    menus->setEnabled(Menu::F, 9, false);
+    menus->setEnabled(Menu::F, 9, anything);
 
     QWidget *focus = QApplication::focusWidget();
     const UniText *active = focus == target ? target : source;
@@ -806,6 +795,8 @@ void Program::fixMnuLanguages()
     } else {
         menus->setEnabled(Menu::F, 0, true);
     }
+    if (m_languagePanel)
+        m_languagePanel->refresh(m_document && m_document->busy());
 }
 
 void Program::onMenu(const MenuItemRef &item)
@@ -849,8 +840,29 @@ void Program::onMenu(const MenuItemRef &item)
             action->setChecked(!action->isChecked());
         fixMnuLanguages();
         break;
+    case Menu::MultipleT:
+        if (sender() == menus)
+            action->setChecked(!action->isChecked());
+        m_languagePanel->multipleCommand();
+        break;
+    case Menu::MultipleDel:
+        m_languagePanel->deselectCommand();
+        break;
+    case Menu::SChkLng:
+        m_languagePanel->detectCommand();
+        break;
     case Menu::F:
-        if (item.index == 0) {
+        if (item.index == 0 && m_document) {
+            m_document->openCommand();
+        } else if (item.index == 1 || item.index == 2) {
+            m_folderJobs->folderCommand(item.index == 1 ? QStringLiteral("srt") : QStringLiteral("txt"));
+        } else if (item.index == 3) {
+            m_document->startCommand();
+        } else if (item.index == 4) {
+            m_document->cancelCommand();
+        } else if (item.index == 9) {
+            m_document->clearDocument();
+        } else if (item.index == 0) {
             const QString filter = QStringLiteral("Subtitles and texts") + QChar(0) + QStringLiteral("*.srt;*.txt")
                 + QChar(0) + QStringLiteral("All files") + QChar(0) + QStringLiteral("*") + QChar(0);
             const QString path = m_interaction->ShowOpen(m_window, filter, action->text().section(QLatin1Char('\t'), 0, 0),
@@ -920,6 +932,14 @@ bool Program::keyPreview(QKeyEvent *event)
         target = {Menu::O, 7};
     else if (mods == Qt::ControlModifier && key == Qt::Key_E)
         target = {Menu::O, 19};
+    else if (mods == Qt::NoModifier && key == Qt::Key_F2)
+        target = {Menu::F, 3};
+    else if (mods == Qt::NoModifier && key == Qt::Key_Escape)
+        target = {Menu::F, 4};
+    else if (mods == Qt::NoModifier && key == Qt::Key_F6)
+        target = {Menu::SChkLng, -1};
+    else if (mods == Qt::ControlModifier && key == Qt::Key_Delete)
+        target = {Menu::F, 9};
     else if (mods == Qt::ControlModifier && key == Qt::Key_O)
         target = {Menu::F, 0};
     else if (mods == Qt::ControlModifier && key == Qt::Key_S)

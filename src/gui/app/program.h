@@ -26,8 +26,12 @@ class WidgetInteraction;
 
 namespace Dravik::Gui {
 
+class DocumentController;
+class FolderJobController;
+class LanguagePanel;
 class MainWindow;
 class SoundPlayer;
+class StatusDisplay;
 class Splash;
 class TipForm;
 
@@ -121,6 +125,23 @@ public:
     // Busy flags that make the close question step aside.
     void setTranslationRunning(bool on) { m_translationRunning = on; }
 
+    // The translation side of the window and the state it shares with the program.
+    StatusDisplay *statusDisplay() const { return m_status.get(); }
+    DocumentController *document() const { return m_document.get(); }
+    LanguagePanel *languagePanel() const { return m_languagePanel.get(); }
+    FolderJobController *folderJobs() const { return m_folderJobs.get(); }
+    bool translationRunning() const { return m_translationRunning; }
+    bool folderJobRunning() const { return m_folderJobRunning; }
+    void setFolderJobRunning(bool on) { m_folderJobRunning = on; }
+    void setShareText(const QString &text) { m_shareText = text; }
+    void setKeptText(int box, const QString &text) { m_kept.at(box) = text; }
+    void setShutdownPending(bool on) { m_shutdownPending = on; }
+    void setOpenFolder(const QString &folder) { m_openFolder = folder; }
+    void setSaveFolder(const QString &folder) { m_saveFolder = folder; }
+    // Brings menus, indicators and the title up to date; while a translation
+    // runs only a call with busy set does anything.
+    void fixMnu(bool busy);
+
     // Where the startup time measurement reports the first paint.
     std::function<void()> onFirstPaint;
 
@@ -182,6 +203,10 @@ private:
     std::unique_ptr<Zelmar::WidgetInteraction> m_widgetInteraction;
     Zelmar::Interaction *m_interaction = nullptr;
     std::unique_ptr<SoundPlayer> m_sounds;
+    std::unique_ptr<StatusDisplay> m_status;
+    std::unique_ptr<DocumentController> m_document;
+    std::unique_ptr<LanguagePanel> m_languagePanel;
+    std::unique_ptr<FolderJobController> m_folderJobs;
     Localisation::InterfaceTexts m_texts;
     Translation::LanguageTable m_languages;
     QTimer m_timer;
