@@ -1,0 +1,176 @@
+#include "clipboard/globalkeyobserver.h"
+
+#include <QByteArray>
+#include <QMetaObject>
+#include <QSocketNotifier>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <X11/extensions/record.h>
+#include <X11/keysym.h>
+
+// Xlib's macros collide with the program's own names.
+namespace {
+constexpr int kKeyPress = KeyPress;
+constexpr int kKeyRelease = KeyRelease;
+} // namespace
+#undef Status
+#undef None
+#undef Bool
+#undef KeyPress
+#undef KeyRelease
+
+namespace Dravik::Gui {
+
+// The RECORD extension's callback; it reaches the observer's key handling.
+struct RecordCallback {
+    static void intercept(XPointer closure, XRecordInterceptData *data)
+    {
+        auto *self = reinterpret_cast<GlobalKeyObserver *>(closure);
+        if (data->category == XRecordFromServer && data->data_len * 4 >= sizeof(xEvent)) {
+            const auto *event = reinterpret_cast<const xEvent *>(data->data);
+            self->onKeyEvent(event->u.u.type & 0x7f, event->u.u.detail);
+        }
+        XRecordFreeData(data);
+    }
+};
+
+namespace {
+
+Display *display(void *handle)
+{
+    return static_cast<Display *>(handle);
+}
+
+int ignoreXErrors(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+} // namespace
+
+GlobalKeyObserver::GlobalKeyObserver(QObject *parent) : QObject(parent) {}
+
+GlobalKeyObserver::~GlobalKeyObserver()
+{
+    remove();
+}
+
+Status GlobalKeyObserver::install()
+{
+    if (installed())
+        return Done{};
+    const QByteArray name = qgetenv("DISPLAY");
+    if (name.isEmpty())
+        return makeError(Error::Unsupported, QStringLiteral("no X11 display (DISPLAY is not set)"));
+    Display *control = XOpenDisplay(name.constData());
+    if (!control)
+        return makeError(Error::Unsupported, QStringLiteral("cannot connect to the X11 display %1")
+                                                 .arg(QString::fromLocal8Bit(name)));
+    int major = 0;
+    int minor = 0;
+    if (!XRecordQueryVersion(control, &major, &minor)) {
+        XCloseDisplay(control);
+        return makeError(Error::Unsupported, QStringLiteral("the X11 display has no RECORD extension"));
+    }
+    Display *data = XOpenDisplay(name.constData());
+    if (!data) {
+        XCloseDisplay(control);
+        return makeError(Error::Unsupported, QStringLiteral("cannot open a second X11 connection"));
+    }
+
+    m_f9 = XKeysymToKeycode(control, XK_F9);
+    m_altKeys.clear();
+    if (XModifierKeymap *map = XGetModifierMapping(control)) {
+        for (int i = 0; i < map->max_keypermod; ++i) {
+            const KeyCode code = map->modifiermap[Mod1MapIndex * map->max_keypermod + i];
+            if (code != 0)
+                m_altKeys.insert(code);
+        }
+        XFreeModifiermap(map);
+    }
+    for (KeySym sym : {XK_Alt_L, XK_Alt_R, XK_Meta_L, XK_Meta_R}) {
+        if (const KeyCode code = XKeysymToKeycode(control, sym))
+            m_altKeys.insert(code);
+    }
+
+    XRecordRange *range = XRecordAllocRange();
+    range->device_events.first = kKeyPress;
+    range->device_events.last = kKeyRelease;
+    XRecordClientSpec clients = XRecordAllClients;
+    const XRecordContext context = XRecordCreateContext(control, 0, &clients, 1, &range, 1);
+    XFree(range);
+    if (!context) {
+        XCloseDisplay(data);
+        XCloseDisplay(control);
+        return makeError(Error::Unsupported, QStringLiteral("the X11 server refused a RECORD context"));
+    }
+    XSync(control, False);
+    if (!XRecordEnableContextAsync(data, context, &RecordCallback::intercept,
+                                   reinterpret_cast<XPointer>(this))) {
+        XRecordFreeContext(control, context);
+        XCloseDisplay(data);
+        XCloseDisplay(control);
+        return makeError(Error::Unsupported, QStringLiteral("the X11 server did not start the RECORD context"));
+    }
+    m_control = control;
+    m_data = data;
+    m_context = context;
+    m_held.clear();
+    m_notifier = new QSocketNotifier(ConnectionNumber(data), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &GlobalKeyObserver::processReplies);
+    processReplies();
+    return Done{};
+}
+
+void GlobalKeyObserver::remove()
+{
+    if (!installed())
+        return;
+    delete m_notifier;
+    m_notifier = nullptr;
+    // A server that went away must not end the program through Xlib's default handler.
+    XErrorHandler previous = XSetErrorHandler(ignoreXErrors);
+    XRecordDisableContext(display(m_control), m_context);
+    XRecordFreeContext(display(m_control), m_context);
+    XSync(display(m_control), False);
+    XCloseDisplay(display(m_data));
+    XCloseDisplay(display(m_control));
+    XSetErrorHandler(previous);
+    m_control = nullptr;
+    m_data = nullptr;
+    m_context = 0;
+    m_pending = false;
+}
+
+void GlobalKeyObserver::processReplies()
+{
+    if (!m_data)
+        return;
+    XRecordProcessReplies(display(m_data));
+    if (m_pending) {
+        m_pending = false;
+        QMetaObject::invokeMethod(this, &GlobalKeyObserver::f9Released, Qt::QueuedConnection);
+    }
+}
+
+void GlobalKeyObserver::onKeyEvent(int type, int keycode)
+{
+    if (type == kKeyPress) {
+        m_held.insert(keycode);
+        return;
+    }
+    if (type != kKeyRelease)
+        return;
+    m_held.remove(keycode);
+    if (keycode != m_f9 || (suspended && suspended()))
+        return;
+    for (int held : std::as_const(m_held)) {
+        if (m_altKeys.contains(held))
+            return;
+    }
+    m_pending = true;
+}
+
+} // namespace Dravik::Gui
