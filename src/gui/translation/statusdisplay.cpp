@@ -204,9 +204,9 @@ void StatusDisplay::finishCountdown()
     }
     setLineColour(2, kWhite);
     setLineColour(0, m_program.shareText().isEmpty() ? kWhite : kRed);
+    m_program.fixMnu(false);
     label(0)->setText(m_savedLine1);
     setLine2(m_savedLine2);
-    m_program.fixMnu(false);
 }
 
 } // namespace Dravik::Gui

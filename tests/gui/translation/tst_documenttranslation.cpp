@@ -141,6 +141,7 @@ private slots:
     void flagClicksAndTitle_data();
     void flagClicksAndTitle();
     void progressBarAndBusyRefusal();
+    void shutdownCountdown();
     void folderJobThreeFilesTwoTargets();
     void filesDroppedOnAFlag();
 
@@ -454,6 +455,32 @@ void TestDocumentTranslation::progressBarAndBusyRefusal()
     s.program->setTranslationRunning(false);
     QVERIFY(s.document()->loadSource(film));
     QCOMPARE(s.window()->txt(1)->text(), filmText());
+}
+
+void TestDocumentTranslation::shutdownCountdown()
+{
+    Started s;
+    Gui::StatusDisplay *status = s.program->statusDisplay();
+    status->setStatus(QStringLiteral("summary"), 0, QStringLiteral("3 files translated"));
+
+    // A click on a status line during the countdown cancels it and brings both lines back.
+    status->startShutdownCountdown(30);
+    QVERIFY(s.program->shutdownPending());
+    QCOMPARE(s.window()->lbl(0)->text(), s.program->messageText(52));
+    QVERIFY(s.window()->lbl(2)->text().contains(QStringLiteral(" 30 ")));
+    QTest::mouseClick(s.window()->lbl(2), Qt::LeftButton);
+    QVERIFY(!s.program->shutdownPending());
+    QVERIFY(!status->countdownRunning());
+    QCOMPARE(s.window()->lbl(0)->text(), QStringLiteral("summary"));
+    QCOMPARE(s.window()->lbl(2)->text(), QStringLiteral("3 files translated"));
+
+    // Left to run out, it notes the job for the next start and closes the window.
+    s.window()->txt(3)->setText(QStringLiteral("[Info]\r\nTranslator=\r\n"));
+    QSignalSpy due(status, &Gui::StatusDisplay::shutdownDue);
+    status->startShutdownCountdown(1);
+    QVERIFY(due.wait(5000));
+    QVERIFY(s.window()->txt(3)->text().contains(QStringLiteral("StartUpMsg=") + s.program->messageText(56)));
+    QVERIFY(!s.window()->isVisible());
 }
 
 void TestDocumentTranslation::folderJobThreeFilesTwoTargets()
