@@ -249,7 +249,8 @@ bool DocumentController::saveCommand(int box, bool saveAs)
     }
     if (path.isEmpty())
         return false;
-    m_program.setKeptText(box, text->text());
+    // The baseline moves only with a successful write, so a failed save still
+    // counts as unsaved and the close question asks again: nothing is lost.
     if (!text->saveFile(path, m_program.saveCodePage())) {
         m_program.component()->UniMsgBox(m_program.messageText(37) + QStringLiteral(", ") + m_program.messageText(82)
                                               + QStringLiteral(" '") + path + QStringLiteral("'."),
@@ -257,6 +258,7 @@ bool DocumentController::saveCommand(int box, bool saveAs)
         m_program.fixMnuEdit();
         return false;
     }
+    m_program.setKeptText(box, text->text());
     if (box == 1 && saveAs)
         loadSource(path);
     m_program.setSaveFolder(System::rememberedFolder(path));
