@@ -118,6 +118,7 @@ Status GlobalKeyObserver::install()
     m_data = data;
     m_context = context;
     m_held.clear();
+    m_altWithF9 = false;
     m_notifier = new QSocketNotifier(ConnectionNumber(data), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &GlobalKeyObserver::processReplies);
     processReplies();
@@ -157,19 +158,32 @@ void GlobalKeyObserver::processReplies()
 
 void GlobalKeyObserver::onKeyEvent(int type, int keycode)
 {
+    const auto altHeld = [this] {
+        for (int held : std::as_const(m_held)) {
+            if (m_altKeys.contains(held))
+                return true;
+        }
+        return false;
+    };
     if (type == kKeyPress) {
         m_held.insert(keycode);
+        // Alt pressed at any time while F9 is down makes it Alt+F9, whichever
+        // key is let go first (xdotool, for one, releases Alt before F9).
+        if (m_held.contains(m_f9) && altHeld())
+            m_altWithF9 = true;
         return;
     }
     if (type != kKeyRelease)
         return;
-    m_held.remove(keycode);
-    if (keycode != m_f9 || (suspended && suspended()))
+    if (keycode != m_f9) {
+        m_held.remove(keycode);
         return;
-    for (int held : std::as_const(m_held)) {
-        if (m_altKeys.contains(held))
-            return;
     }
+    const bool withAlt = m_altWithF9 || altHeld();
+    m_held.remove(keycode);
+    m_altWithF9 = false;
+    if (withAlt || (suspended && suspended()))
+        return;
     m_pending = true;
 }
 

@@ -36,7 +36,8 @@ public:
     int f9Keycode() const { return m_f9; }
 
 signals:
-    // F9 was released with no Alt key held (Shift and Ctrl may be held).
+    // F9 was released and no Alt key was down while it was (Shift and Ctrl
+    // may be held).
     // Queued, so the receiver never runs inside the X reply processing.
     void f9Released();
 
@@ -53,6 +54,7 @@ private:
     QSet<int> m_altKeys;
     QSet<int> m_held;
     bool m_pending = false;
+    bool m_altWithF9 = false;
 };
 
 } // namespace Dravik::Gui
