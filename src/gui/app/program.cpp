@@ -721,6 +721,7 @@ void Program::fixMnuEdit()
     const bool anything = !source->isEmpty() || !target->isEmpty() || !m_window->lbl(7)->text().isEmpty()
         || !m_window->lbl(8)->text().isEmpty();
     menus->setEnabled(Menu::F, 9, anything);
+    menus->setEnabled(Menu::SChkLng, -1, !source->isEmpty());
 
     QWidget *focus = QApplication::focusWidget();
     const UniText *active = focus == target ? target : source;

@@ -142,6 +142,7 @@ private slots:
     void flagClicksAndTitle();
     void progressBarAndBusyRefusal();
     void shutdownCountdown();
+    void detectLanguageOfSourceText();
     void folderJobThreeFilesTwoTargets();
     void filesDroppedOnAFlag();
 
@@ -481,6 +482,19 @@ void TestDocumentTranslation::shutdownCountdown()
     QVERIFY(due.wait(5000));
     QVERIFY(s.window()->txt(3)->text().contains(QStringLiteral("StartUpMsg=") + s.program->messageText(56)));
     QVERIFY(!s.window()->isVisible());
+}
+
+void TestDocumentTranslation::detectLanguageOfSourceText()
+{
+    Started s;
+    QVERIFY(!s.menus()->enabled(Menu::SChkLng));
+    s.window()->txt(1)->setText(QStringLiteral("1\r\n00:00:01,000 --> 00:00:04,000\r\nDas Haus ist rot und der Garten "
+                                               "ist sehr gross.\r\n\r\n2\r\n00:00:05,000 --> 00:00:08,000\r\nWir gehen "
+                                               "heute Abend mit dem Hund spazieren.\r\n"));
+    QVERIFY(s.menus()->enabled(Menu::SChkLng));
+    s.window()->txt(1)->setFocus();
+    QTest::keyClick(s.window()->txt(1), Qt::Key_F6);
+    QCOMPARE(s.scripted.prompts(), QStringList{QStringLiteral("The text is in German (de).")});
 }
 
 void TestDocumentTranslation::folderJobThreeFilesTwoTargets()
