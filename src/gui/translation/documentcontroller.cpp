@@ -220,7 +220,8 @@ void DocumentController::clearDocument()
     }
     for (int k : {7, 8, 11, 12})
         window->lbl(k)->clear();
-    fixMnuBusy(false);
+    // A folder job clears the document between its files and stays busy.
+    fixMnuBusy(m_busy);
     m_program.fixMnuEdit();
     if (window->txt(1)->isEnabled() && window->isVisible())
         window->txt(1)->setFocus();

@@ -144,6 +144,7 @@ private slots:
     void shutdownCountdown();
     void detectLanguageOfSourceText();
     void folderJobThreeFilesTwoTargets();
+    void folderJobCancelledDuringSecondFile();
     void filesDroppedOnAFlag();
 
 private:
@@ -543,6 +544,47 @@ void TestDocumentTranslation::folderJobThreeFilesTwoTargets()
     // After the job the document is empty and the menus are back.
     QVERIFY(s.window()->txt(1)->isEmpty());
     QVERIFY(!s.program->folderJobRunning());
+    QVERIFY(s.menus()->enabled(Menu::F, 1));
+}
+
+void TestDocumentTranslation::folderJobCancelledDuringSecondFile()
+{
+    Started s;
+    const QString folder = m_dir->filePath(QStringLiteral("films"));
+    for (const char *name : {"a.srt", "b.srt", "c.srt"})
+        writeText(folder + QLatin1Char('/') + QLatin1String(name), filmText());
+    // An earlier result of a.srt is kept: the new one takes the next free number.
+    writeText(folder + QStringLiteral("/Spanish/a.srt"), QStringLiteral("old"));
+    writeText(folder + QStringLiteral("/Spanish/a[1].srt"), QStringLiteral("old 1"));
+    s.menus()->setChecked(Menu::O, Settings::CreateLogFile, true);
+    s.menus()->setChecked(Menu::O, Settings::StartImmediately, true);
+    s.menus()->setChecked(Menu::O, Settings::NoCachedData, true);
+    bool busyDuringJob = false;
+    QMetaObject::Connection connection;
+    connection = connect(s.program->component(), &Zelmar::ZelmarTranslator::TranslateProgress, this, [&] {
+        if (!s.program->statusDisplay()->progressPrefix.endsWith(QStringLiteral("2/3")))
+            return;
+        disconnect(connection);
+        busyDuringJob = !s.menus()->enabled(Menu::F, 1) && !s.menus()->enabled(Menu::F, 3)
+            && s.menus()->enabled(Menu::F, 4);
+        s.trigger(Menu::F, 4);
+    });
+    s.scripted.queuePaths({folder});
+    s.trigger(Menu::F, 1);
+
+    QVERIFY(busyDuringJob);
+    QCOMPARE(readText(folder + QStringLiteral("/Spanish/a.srt")), QStringLiteral("old"));
+    QVERIFY(readText(folder + QStringLiteral("/Spanish/a[2].srt")).contains(QStringLiteral("Auto translated by")));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Spanish/b.srt")));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Spanish/c.srt")));
+    const auto failures = s.messagesOfStyle(16);
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(failures.first().prompt, s.program->messageText(3));
+    // The stopped job's log ends with an empty status line before its END line.
+    const QString logText = readText(s.program->folderJobs()->lastLogPath());
+    QVERIFY2(logText.contains(QStringLiteral("\r\n\r\n\r\n") + QString(25, QLatin1Char('*'))),
+             qPrintable(logText.right(200)));
+    QVERIFY(!s.program->translationRunning());
     QVERIFY(s.menus()->enabled(Menu::F, 1));
 }
 
