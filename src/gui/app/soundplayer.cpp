@@ -1,13 +1,10 @@
 #include "app/soundplayer.h"
 
-#include <QAudioDevice>
-#include <QEventLoop>
+#include <QCoreApplication>
 #include <QFile>
-#include <QMediaDevices>
-#include <QSoundEffect>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QUrl>
 #include <QtEndian>
 
 namespace Dravik::Gui {
@@ -20,13 +17,45 @@ SoundPlayer::SoundPlayer(SoundBytes bytes, QObject *parent)
 
 SoundPlayer::~SoundPlayer()
 {
-    qDeleteAll(m_effects);
+    // The module stays loaded: its sound effects live until the program ends.
+    delete m_module;
     delete m_folder;
+}
+
+bool SoundPlayer::loadModule()
+{
+    if (m_moduleTried)
+        return m_play != nullptr;
+    m_moduleTried = true;
+    const QString appDir = QCoreApplication::applicationDirPath();
+    const QStringList candidates{
+        appDir + QStringLiteral("/libdravik_sound.so"),
+        appDir + QStringLiteral("/../lib/dravik/libdravik_sound.so"),
+#ifdef DRAVIK_SOUND_MODULE
+        QStringLiteral(DRAVIK_SOUND_MODULE),
+#endif
+    };
+    for (const QString &candidate : candidates) {
+        if (!QFileInfo::exists(candidate))
+            continue;
+        auto *module = new QLibrary(candidate);
+        module->setLoadHints(QLibrary::PreventUnloadHint);
+        m_hasOutput = reinterpret_cast<HasOutput>(module->resolve("dravikSoundHasOutput"));
+        m_play = reinterpret_cast<Play>(module->resolve("dravikSoundPlay"));
+        if (m_hasOutput && m_play) {
+            m_module = module;
+            return true;
+        }
+        m_hasOutput = nullptr;
+        m_play = nullptr;
+        delete module;
+    }
+    return false;
 }
 
 bool SoundPlayer::hasOutput()
 {
-    return !QMediaDevices::audioOutputs().isEmpty();
+    return loadModule() && m_hasOutput() != 0;
 }
 
 int SoundPlayer::wavLengthMs(const QByteArray &wav)
@@ -55,8 +84,7 @@ bool SoundPlayer::play(const QString &name, bool wait)
 {
     if (!hasOutput())
         return false;
-    QSoundEffect *effect = m_effects.value(name);
-    if (!effect) {
+    if (!m_files.contains(name)) {
         const QByteArray wav = m_bytes ? m_bytes(name) : QByteArray();
         if (wav.isEmpty())
             return false;
@@ -67,27 +95,10 @@ bool SoundPlayer::play(const QString &name, bool wait)
         if (!file.open(QIODevice::WriteOnly) || file.write(wav) != wav.size())
             return false;
         file.close();
-        effect = new QSoundEffect;
-        effect->setSource(QUrl::fromLocalFile(path));
-        effect->setProperty("lengthMs", wavLengthMs(wav));
-        m_effects.insert(name, effect);
+        m_files.insert(name, {path, wavLengthMs(wav)});
     }
-    if (effect->isPlaying())
-        return false;
-    effect->play();
-    if (wait) {
-        QEventLoop loop;
-        QTimer limit;
-        limit.setSingleShot(true);
-        connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-        connect(effect, &QSoundEffect::playingChanged, &loop, [&loop, effect] {
-            if (!effect->isPlaying())
-                loop.quit();
-        });
-        limit.start(effect->property("lengthMs").toInt() + 1000);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    return true;
+    const auto &[path, lengthMs] = m_files.value(name);
+    return m_play(QFile::encodeName(path).constData(), wait ? lengthMs + 1000 : 0) != 0;
 }
 
 } // namespace Dravik::Gui

@@ -7,13 +7,14 @@
 
 #include <functional>
 
-class QSoundEffect;
+class QLibrary;
 class QTemporaryDir;
 
 namespace Dravik::Gui {
 
 // Plays the component's short WAV sounds without blocking the interface.
-// With no audio output the sounds are skipped in silence; waiting for a
+// The audio side is a module loaded on the first sound; without the module or
+// without an audio output the sounds are skipped in silence, and waiting for a
 // sound has a time limit, so nothing can hang on a sound that never ends.
 class SoundPlayer : public QObject {
     Q_OBJECT
@@ -29,16 +30,25 @@ public:
     // cut off; an unknown name plays nothing. Returns whether it was played.
     bool play(const QString &name, bool wait);
 
-    // Whether there is an audio output to play to.
-    static bool hasOutput();
+    // Whether there is an audio output to play to (loads the audio module).
+    bool hasOutput();
 
     // Length in milliseconds of a PCM WAV, 0 when the header cannot be read.
     static int wavLengthMs(const QByteArray &wav);
 
 private:
+    bool loadModule();
+
+    using HasOutput = int (*)();
+    using Play = int (*)(const char *path, int waitLimitMs);
+
     SoundBytes m_bytes;
     QTemporaryDir *m_folder = nullptr;
-    QHash<QString, QSoundEffect *> m_effects;
+    QLibrary *m_module = nullptr;
+    HasOutput m_hasOutput = nullptr;
+    Play m_play = nullptr;
+    bool m_moduleTried = false;
+    QHash<QString, QPair<QString, int>> m_files; // name -> WAV file and its length
 };
 
 } // namespace Dravik::Gui
