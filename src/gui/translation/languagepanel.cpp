@@ -49,6 +49,7 @@ LanguagePanel::LanguagePanel(Program &program, StatusDisplay &status, QObject *p
         flag->setProperty("position", p);
         flag->installEventFilter(this);
     }
+    m_program.window()->installEventFilter(this);
 }
 
 int LanguagePanel::storedTarget() const
@@ -159,6 +160,18 @@ void LanguagePanel::restoreTargetIndicator()
 
 bool LanguagePanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_program.window()) {
+        // Files dragged over the window outside the flags have nowhere to go.
+        if (event->type() == QEvent::DragEnter && m_program.window()->isVisible()) {
+            m_status.setLine2(QString());
+            restoreTargetIndicator();
+        }
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
     const QVariant position = watched->property("position");
     if (!position.isValid())
         return QObject::eventFilter(watched, event);

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QMimeData>
 #include <QFile>
 #include <QTimer>
 
@@ -597,7 +598,18 @@ void TestDocumentTranslation::filesDroppedOnAFlag()
     writeText(a, QStringLiteral("The house is red."));
     writeText(b, QStringLiteral("Good morning."));
     s.menus()->setChecked(Menu::O, Settings::StartImmediately, true);
-    s.program->folderJobs()->dropCommand(s.position("gl"), {a, b});
+    // Dragged over the Galician flag the status tells where the files would go; dropped, they go there.
+    Gui::UniLabel *flag = s.window()->flag(s.position("gl"));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+    QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(flag, &enter);
+    QVERIFY(enter.isAccepted());
+    QVERIFY(s.window()->lbl(2)->text().endsWith(QStringLiteral(" Galician")));
+    QVERIFY(s.window()->lbl(2)->text().startsWith(s.program->messageText(106) + QStringLiteral(" 2 ")));
+    QVERIFY(s.window()->lbl(4)->isHidden());
+    QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(flag, &drop);
 
     QVERIFY(!readText(m_dir->filePath(QStringLiteral("Galician/one.txt"))).isEmpty());
     QVERIFY(!readText(m_dir->filePath(QStringLiteral("Galician/two.txt"))).isEmpty());
