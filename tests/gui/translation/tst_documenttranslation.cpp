@@ -137,6 +137,8 @@ private slots:
     void earlierTranslationLoadedAtOnce();
     void existingOutputQuestion_data();
     void existingOutputQuestion();
+    void editedSourceQuestion_data();
+    void editedSourceQuestion();
     void boxTranslationIntoThreeTargets();
     void cancelDuringTranslation();
     void flagClicksAndTitle_data();
@@ -302,6 +304,41 @@ void TestDocumentTranslation::existingOutputQuestion()
         }
     }
     QCOMPARE(s.messagesOfStyle(reportStyle).size(), answer == 7 ? 2 : 1);
+}
+
+void TestDocumentTranslation::editedSourceQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("expectedWord"); // in the output, "" for no output
+
+    QTest::newRow("Yes translates the edited text") << 6 << QStringLiteral("perro");
+    QTest::newRow("No translates the file as loaded") << 7 << QStringLiteral("casa");
+    QTest::newRow("Cancel translates nothing") << 2 << QString();
+}
+
+void TestDocumentTranslation::editedSourceQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, expectedWord);
+
+    Started s;
+    const QString film = m_dir->filePath(QStringLiteral("film.srt"));
+    writeText(film, filmText());
+    s.open(film);
+    s.window()->txt(1)->setText(filmText().replace(QStringLiteral("The house is red."), QStringLiteral("The dog is small.")));
+    s.scripted.queueAnswers({answer});
+    s.trigger(Menu::F, 3);
+
+    QCOMPARE(s.messagesOfStyle(35).size(), 1);
+    QCOMPARE(s.messagesOfStyle(35).first().prompt,
+             s.program->messageText(65) + QStringLiteral("\r\n\r\n") + s.program->messageText(66));
+    const QString output = readText(m_dir->filePath(QStringLiteral("film [Spanish].srt")));
+    if (expectedWord.isEmpty()) {
+        QVERIFY(output.isEmpty());
+        QCOMPARE(s.scripted.messages().size(), 1);
+    } else {
+        QVERIFY2(entries(output).value(1).lines.join(QLatin1Char(' ')).contains(expectedWord), qPrintable(output));
+    }
 }
 
 void TestDocumentTranslation::boxTranslationIntoThreeTargets()
