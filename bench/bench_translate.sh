@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# `dravik translate` of a 3,000-entry SRT into Spanish with a cold translation
+# memory, against raw `apertium -f html-noent eng-spa` on the same text lines.
+# Prints both wall times (median of RUNS) and the ratio.
+set -euo pipefail
+DRAVIK=${1:-build/bin/dravik}
+ENTRIES=${ENTRIES:-3000}
+RUNS=${RUNS:-3}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Ordinary dialogue, every line different, so that nothing is translated twice.
+python3 - "$ENTRIES" "$work/film.srt" "$work/lines.txt" <<'PY'
+import itertools, sys
+n, srt, lines = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+subjects = ["My brother", "The old teacher", "Your friend", "The doctor", "Her mother", "The young man",
+            "Our neighbour", "The driver", "His sister", "The captain", "A tired waiter", "The children"]
+verbs = ["bought", "found", "painted", "sold", "opened", "carried", "cleaned", "forgot", "wanted", "repaired"]
+objects = ["a red car", "the blue door", "an old book", "the small boat", "a new phone", "the heavy box",
+           "the kitchen window", "a wooden chair", "the garden gate", "a warm coat", "the broken lamp"]
+times = ["yesterday", "last week", "this morning", "on Sunday", "before dinner", "after the storm",
+         "in the evening", "at noon"]
+pool = [f"{s} {v} {o} {t}." for t, s, v, o in itertools.product(times, subjects, verbs, objects)]
+with open(srt, "w", newline="") as f, open(lines, "w") as g:
+    for i in range(n):
+        a, b = pool[(2 * i) % len(pool)], pool[(2 * i + 1) % len(pool)]
+        if i % 5 == 0:
+            a = "<i>" + a + "</i>"
+        start = i * 3
+        f.write(f"{i+1}\r\n{start//3600:02}:{start//60%60:02}:{start%60:02},000 --> "
+                f"{(start+2)//3600:02}:{(start+2)//60%60:02}:{(start+2)%60:02},500\r\n{a}\r\n{b}\r\n\r\n")
+        g.write(f"{a}\n{b}\n")
+PY
+
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+now() { date +%s.%N; }
+
+raw=()
+dravik=()
+for _ in $(seq "$RUNS"); do
+  t0=$(now); apertium -f html-noent eng-spa < "$work/lines.txt" > "$work/raw.txt"; t1=$(now)
+  raw+=("$(echo "$t1 - $t0" | bc)")
+  home="$work/home"; rm -rf "$home" "$work/film [Spanish].srt"; mkdir -p "$home"
+  t0=$(now)
+  HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+    "$DRAVIK" translate --to es --from en --no-cache "$work/film.srt" 2>/dev/null
+  t1=$(now)
+  dravik+=("$(echo "$t1 - $t0" | bc)")
+done
+r=$(printf '%s\n' "${raw[@]}" | median)
+d=$(printf '%s\n' "${dravik[@]}" | median)
+printf 'entries %d, runs %d\nraw apertium   %.3f s\ndravik translate %.3f s\nratio %.2f (target <= 1.15)\n' \
+  "$ENTRIES" "$RUNS" "$r" "$d" "$(echo "$d / $r" | bc -l)"
