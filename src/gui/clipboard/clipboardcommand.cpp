@@ -106,7 +106,9 @@ int runClipboardCommand(int argc, char *argv[])
     Session::ClipboardHost host;
     host.messageText = [&texts](int n) { return texts.message(n); };
     host.option = [&settings](int k) { return k >= 0 && k < Settings::OptionCount && settings.options.at(k); };
-    host.settingsFile = [&settingsFile] { return settingsFile; };
+    // Before the program's first start there is no settings file, and none is
+    // made here: the first start must still find none.
+    host.settingsFile = [&settingsFile] { return QFileInfo::exists(settingsFile) ? settingsFile : QString(); };
     host.playSound = [&](const QString &name, bool wait) {
         if (!settings.options.at(Settings::SoundsOff))
             sounds.play(name, wait);
@@ -140,7 +142,8 @@ int runClipboardCommand(int argc, char *argv[])
     windows.saveFolder = [&settings] { return settings.saveFolder; };
     windows.rememberSaveFolder = [&](const QString &path) {
         settings.saveFolder = System::rememberedFolder(path);
-        Settings::iniWrite(settingsFile, Settings::SettingsSection, Settings::Keys::DirS.key, settings.saveFolder);
+        if (QFileInfo::exists(settingsFile))
+            Settings::iniWrite(settingsFile, Settings::SettingsSection, Settings::Keys::DirS.key, settings.saveFolder);
     };
     windows.closing = [] { return false; };
 
