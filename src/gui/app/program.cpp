@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include "app/commanddispatch.h"
+#include "app/helpmenu.h"
 #include "app/mainmenus.h"
 #include "app/mainwindow.h"
 #include "app/soundplayer.h"
@@ -91,6 +93,9 @@ bool commandAvailable(const MenuItemRef &item)
         return item.index == 1 || item.index == 2;
     case Menu::E:
         return item.index >= 2 && item.index <= 5;
+    case Menu::H:
+        // The pages and the donation dialog.
+        return item.index == 0 || item.index == 1 || item.index == 3 || item.index == 5 || item.index == 6;
     default:
         return false;
     }
@@ -180,6 +185,7 @@ bool Program::subMain()
     connect(m_window->menus(), &MainMenus::triggered, this, &Program::onMenu);
     connect(m_window->txt(0), &UniText::change, this, &Program::onCommandBoxChange);
     connect(m_window->toolbar(), &ButtonBar::clicked, this, &Program::toolbarClicked);
+    connect(m_window->toolbar(), &ButtonBar::mouseEnter, this, &Program::toolbarMouseEnter);
     connect(m_window->settingsPicture(), &UniLabel::clicked, this, [this] { onMenu({Menu::Tol, 1}); });
     for (int k = 1; k <= 2; ++k) {
         connect(m_window->txt(k), &QPlainTextEdit::textChanged, this, &Program::fixMnuEdit);
@@ -517,10 +523,12 @@ void Program::createToolbar()
     ButtonBar *bar = m_window->toolbar();
     bar->setLockUpdate(true);
     bar->clear();
+    m_toolbarTips.clear();
     const Localisation::MenuTextTable &table = m_texts.menus();
     for (const ToolbarButton &button : kToolbar) {
         if (button.picture < 0) {
             bar->addSeparator();
+            m_toolbarTips << QString();
             continue;
         }
         // The tip is the caption of the first menu text with the same picture, and its shortcut.
@@ -539,8 +547,19 @@ void Program::createToolbar()
             break;
         }
         bar->addButton(picture(id), tip);
+        m_toolbarTips << tip;
     }
     bar->setLockUpdate(false);
+}
+
+void Program::toolbarMouseEnter(int index)
+{
+    if (index < 0 || index >= m_toolbarTips.size())
+        return;
+    QString tip = m_toolbarTips.at(index);
+    if (index == kClipboardButton)
+        tip = clipboardButtonTip(tip, m_interaction->GetClipboardText(), messageText(33));
+    m_window->toolbar()->setTip(index, tip);
 }
 
 void Program::toolbarClicked(int index)
@@ -889,6 +908,14 @@ void Program::onMenu(const MenuItemRef &item)
         fixMnuEdit();
         break;
     }
+    case Menu::H:
+        if (item.index == 6) {
+            m_component->ShowDonate(m_window);
+            Settings::iniWrite(m_settingsFile, QStringLiteral("Settings"), m_appVersion, QStringLiteral("-1"));
+        } else {
+            openHelpPage(helpPageAddress(homePageAddress(m_settingsFile), item.index));
+        }
+        break;
     case Menu::Tol:
         if (item.index == 1) {
             m_component->ShowTranslationSettings(m_window);
@@ -922,35 +949,16 @@ void Program::onCommandBoxChange()
 
 bool Program::keyPreview(QKeyEvent *event)
 {
-    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
-    const int key = event->key();
-    MenuItemRef target{Menu::File, -2};
-    if (mods == Qt::NoModifier && key == Qt::Key_F8)
-        target = {Menu::Tol, 1};
-    else if (mods == Qt::ControlModifier && key == Qt::Key_Q)
-        target = {Menu::F, 10};
-    else if (mods == Qt::ControlModifier && key == Qt::Key_M)
-        target = {Menu::O, 7};
-    else if (mods == Qt::ControlModifier && key == Qt::Key_E)
-        target = {Menu::O, 19};
-    else if (mods == Qt::NoModifier && key == Qt::Key_F2)
-        target = {Menu::F, 3};
-    else if (mods == Qt::NoModifier && key == Qt::Key_Escape)
-        target = {Menu::F, 4};
-    else if (mods == Qt::NoModifier && key == Qt::Key_F6)
-        target = {Menu::SChkLng, -1};
-    else if (mods == Qt::ControlModifier && key == Qt::Key_Delete)
-        target = {Menu::F, 9};
-    else if (mods == Qt::ControlModifier && key == Qt::Key_O)
-        target = {Menu::F, 0};
-    else if (mods == Qt::ControlModifier && key == Qt::Key_S)
-        target = {Menu::F, 7};
-    else if (mods == (Qt::ControlModifier | Qt::AltModifier) && key == Qt::Key_S)
-        target = {Menu::F, 5};
-    if (target.index == -2)
+    const std::optional<Shortcut> shortcut = findShortcut(event->key(), event->modifiers());
+    if (!shortcut)
         return false;
-    onMenu(target);
-    return true;
+    if (shortcut->clipboardKey) {
+        if (onClipboardKey)
+            onClipboardKey();
+        return true;
+    }
+    onMenu(shortcut->command);
+    return !shortcut->reachesControl;
 }
 
 void Program::onTimer()
@@ -962,6 +970,18 @@ void Program::onTimer()
 
     const bool clipboardText = !m_interaction->GetClipboardText().isEmpty();
     m_window->menus()->setEnabled(Menu::E, 4, clipboardText && m_window->txt(1)->isEnabled());
+    if (m_window->isVisible())
+        m_window->toolbar()->setButtonFlag(kClipboardButton, ButtonBar::Disabled,
+                                           m_translationRunning || !m_window->menus()->enabled(Menu::ClipBoard));
+
+    // A shutdown announced while the window was hidden: the window closes,
+    // which runs the exit sequence and the shutdown.
+    if (!m_window->isVisible() && m_shutdownPending
+        && m_window->lbl(0)->text() == QStringLiteral("... ") + messageText(55)) {
+        m_timer.stop();
+        m_window->close();
+        return;
+    }
 
     // A new tip every 13 ticks.
     UniLabel *tip = m_window->lbl(10);

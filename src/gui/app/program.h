@@ -144,6 +144,9 @@ public:
 
     // Where the startup time measurement reports the first paint.
     std::function<void()> onFirstPaint;
+    // F9 in the main window: the clipboard feature's main-window F9 (which
+    // steps aside while the global key is on or a clipboard translation runs).
+    std::function<void()> onClipboardKey;
 
 signals:
     // The exit sequence has run; the event loop may end.
@@ -163,6 +166,7 @@ private:
     void onTimer();
     bool keyPreview(QKeyEvent *event);
     void toolbarClicked(int index);
+    void toolbarMouseEnter(int index);
     QIcon picture(const QString &id) const;
     QString shortenedPath(const QString &path) const;
 
@@ -190,6 +194,8 @@ private:
     QStringList m_fontList;
     QString m_trayNotice;
     QString m_currentLanguageFile;
+    // The toolbar buttons' own tips, by button index ("" for separators).
+    QStringList m_toolbarTips;
     int m_tipTick = 0;
     int m_nextTip = 0;
     bool m_foreignTip = false;
