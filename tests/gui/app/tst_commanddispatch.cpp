@@ -1,0 +1,289 @@
+#include "app/commanddispatch.h"
+#include "app/mainmenus.h"
+#include "app/mainwindow.h"
+#include "app/program.h"
+#include "controls/buttonbar.h"
+#include "controls/unitext.h"
+#include "localisation/menuitem.h"
+#include "settings/ini.h"
+#include "testmain.h"
+#include "ui/scriptedinteraction.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QToolButton>
+#include <QUrl>
+
+using namespace Dravik;
+using Dravik::Gui::Program;
+using Localisation::Menu;
+
+namespace {
+
+// Receives the pages the program asks the desktop to open.
+class PageCatcher : public QObject {
+    Q_OBJECT
+public:
+    QStringList pages;
+public slots:
+    void openUrl(const QUrl &url) { pages << url.toString(); }
+};
+
+// Counts the key presses that reach a control past the window's key preview.
+class KeyCounter : public QObject {
+public:
+    int presses = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        // The modifier keys' own presses are not the key under test.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta)
+            ++presses;
+        return false;
+    }
+};
+
+} // namespace
+
+class TestCommandDispatch : public QObject {
+    Q_OBJECT
+
+    Zelmar::ScriptedInteraction m_scripted;
+    std::unique_ptr<Program> m_program;
+    PageCatcher m_pages;
+    KeyCounter m_keys;
+    int m_clipboardKeys = 0;
+
+    Gui::MainWindow *window() const { return m_program->window(); }
+    Gui::MainMenus *menus() const { return m_program->window()->menus(); }
+    Gui::UniText *source() const { return m_program->window()->txt(1); }
+
+    // Every test starts from the same document: source text, nothing else.
+    void resetDocument()
+    {
+        for (int k : {7, 19}) {
+            menus()->setEnabled(Menu::O, k, true);
+            menus()->setChecked(Menu::O, k, false);
+        }
+        m_program->setTranslationRunning(false);
+        source()->setText(QStringLiteral("hello world"));
+        window()->txt(2)->setText(QString());
+        source()->setFocus();
+        QApplication::setActiveWindow(window());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(source()));
+        m_scripted.clear();
+        m_pages.pages.clear();
+        m_keys.presses = 0;
+        m_clipboardKeys = 0;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Program::Setup setup;
+        setup.interaction = &m_scripted;
+        setup.featuresRestricted = true;
+        setup.startupFailureBox = [](const QString &prompt, const QString &) {
+            qWarning("start-up step failed: %s", qPrintable(prompt));
+            return 2;
+        };
+        m_program = std::make_unique<Program>(std::move(setup));
+        QVERIFY(m_program->subMain());
+        m_program->onClipboardKey = [this] { ++m_clipboardKeys; };
+        m_program->showMainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        source()->installEventFilter(&m_keys);
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_pages, "openUrl");
+        // The home page is a setting; the slash before page names is added.
+        Settings::iniWrite(m_program->settingsFile(), QStringLiteral("Settings"), QStringLiteral("HomePage"),
+                           QStringLiteral("https://pages.test/dravik"));
+    }
+
+    void cleanupTestCase()
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        m_program.reset();
+    }
+
+    void shortcuts_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("effect");
+        const int none = Qt::NoModifier;
+        const int ctrl = Qt::ControlModifier;
+        const int alt = Qt::AltModifier;
+        const int shift = Qt::ShiftModifier;
+        // Commands that work here, each seen by what it does.
+        QTest::newRow("F1 help") << int(Qt::Key_F1) << none << "page https://pages.test/dravik/help.htm";
+        QTest::newRow("Ctrl+L links") << int(Qt::Key_L) << ctrl << "page https://pages.test/dravik/apps/links/";
+        QTest::newRow("Ctrl+W home") << int(Qt::Key_W) << ctrl << "page https://pages.test/dravik/";
+        QTest::newRow("Ctrl+U contribute") << int(Qt::Key_U) << ctrl << "page https://pages.test/dravik/contribute.htm";
+        QTest::newRow("Ctrl+D donate") << int(Qt::Key_D) << ctrl << "dialog donate";
+        QTest::newRow("F8 settings") << int(Qt::Key_F8) << none << "dialog translation settings";
+        QTest::newRow("Ctrl+M option 7") << int(Qt::Key_M) << ctrl << "option 7";
+        QTest::newRow("Ctrl+E option 19") << int(Qt::Key_E) << ctrl << "option 19";
+        QTest::newRow("Ctrl+A select all") << int(Qt::Key_A) << ctrl << "select all";
+        QTest::newRow("Ctrl+Del delete all") << int(Qt::Key_Delete) << ctrl << "cleared";
+        QTest::newRow("F9 clipboard") << int(Qt::Key_F9) << none << "clipboard";
+        // Speech keys reach the focused control as well (speech is off here).
+        QTest::newRow("F10") << int(Qt::Key_F10) << none << "control";
+        QTest::newRow("F11") << int(Qt::Key_F11) << none << "control";
+        QTest::newRow("F12") << int(Qt::Key_F12) << none << "control";
+        // Table keys whose commands are disabled in this build: consumed, nothing runs.
+        QTest::newRow("Alt+B bold") << int(Qt::Key_B) << alt << "consumed";
+        QTest::newRow("Alt+R remove tags") << int(Qt::Key_R) << alt << "consumed";
+        QTest::newRow("Ctrl+Z undo") << int(Qt::Key_Z) << ctrl << "consumed";
+        QTest::newRow("F4 language file") << int(Qt::Key_F4) << none << "consumed";
+        QTest::newRow("Ctrl+I about") << int(Qt::Key_I) << ctrl << "consumed";
+        // Combinations outside the table go to the control untouched.
+        QTest::newRow("Shift+F1") << int(Qt::Key_F1) << shift << "ignored";
+        QTest::newRow("Ctrl+Shift+A") << int(Qt::Key_A) << (ctrl | shift) << "ignored";
+        QTest::newRow("Ctrl+Alt+M") << int(Qt::Key_M) << (ctrl | alt) << "ignored";
+        QTest::newRow("Alt+M") << int(Qt::Key_M) << alt << "ignored";
+        QTest::newRow("Ctrl+B") << int(Qt::Key_B) << ctrl << "ignored";
+        QTest::newRow("Alt+F9") << int(Qt::Key_F9) << alt << "ignored";
+    }
+
+    void shortcuts()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, effect);
+        resetDocument();
+        QTest::keyClick(source(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        const bool reachesControl = effect == QLatin1String("control") || effect == QLatin1String("ignored");
+        QCOMPARE(m_keys.presses, reachesControl ? 1 : 0);
+        const QStringList noPages;
+        QCOMPARE(m_pages.pages, effect.startsWith(QLatin1String("page ")) ? QStringList{effect.mid(5)} : noPages);
+        QCOMPARE(m_scripted.dialogs(),
+                 effect.startsWith(QLatin1String("dialog ")) ? QStringList{effect.mid(7)} : QStringList());
+        QCOMPARE(menus()->checked(Menu::O, 7), effect == QLatin1String("option 7"));
+        QCOMPARE(menus()->checked(Menu::O, 19), effect == QLatin1String("option 19"));
+        QCOMPARE(m_clipboardKeys, effect == QLatin1String("clipboard") ? 1 : 0);
+        if (effect == QLatin1String("ignored")) {
+            // The control may type the key (Alt+M as AltGr), but the text is never lost.
+            QVERIFY(source()->text().endsWith(QLatin1String("hello world")));
+        } else {
+            QCOMPARE(source()->text(), effect == QLatin1String("cleared") ? QString() : QStringLiteral("hello world"));
+            QCOMPARE(source()->selLength() == 11, effect == QLatin1String("select all"));
+        }
+        if (effect == QLatin1String("dialog donate")) {
+            QCOMPARE(Settings::iniRead(m_program->settingsFile(), QStringLiteral("Settings"), m_program->appVersion()),
+                     QStringLiteral("-1"));
+        }
+    }
+
+    // Every key of the table is consumed except F10 to F12.
+    void tableKeysConsumed()
+    {
+        for (const Gui::Shortcut &shortcut : Gui::shortcutTable()) {
+            // These run commands with lasting effects (exit, file dialogs); they are covered above or apart.
+            if (shortcut.command == Localisation::MenuItemRef{Menu::F, 10}
+                || shortcut.command == Localisation::MenuItemRef{Menu::F, 0})
+                continue;
+            resetDocument();
+            QTest::keyClick(source(), Qt::Key(shortcut.key), shortcut.modifiers);
+            QCOMPARE(m_keys.presses, shortcut.reachesControl ? 1 : 0);
+        }
+    }
+
+    void disabledCommandDoesNothing()
+    {
+        resetDocument();
+        Gui::ButtonBar *bar = window()->toolbar();
+        // Option 7 disabled: neither its key nor its button (22) changes it.
+        menus()->setEnabled(Menu::O, 7, false);
+        QTest::keyClick(source(), Qt::Key_M, Qt::ControlModifier);
+        emit bar->clicked(22);
+        bar->button(22)->click();
+        QVERIFY(!menus()->checked(Menu::O, 7));
+        menus()->setEnabled(Menu::O, 7, true);
+        emit bar->clicked(22);
+        QVERIFY(menus()->checked(Menu::O, 7));
+
+        // Delete all disabled: the text stays, by key and by button 4.
+        resetDocument();
+        menus()->setEnabled(Menu::F, 9, false);
+        QTest::keyClick(source(), Qt::Key_Delete, Qt::ControlModifier);
+        emit bar->clicked(4);
+        QCOMPARE(source()->text(), QStringLiteral("hello world"));
+        emit bar->clicked(-1);
+        emit bar->clicked(5);
+        emit bar->clicked(99);
+        QCOMPARE(source()->text(), QStringLiteral("hello world"));
+
+        // While a translation runs only the cancel button does anything.
+        resetDocument();
+        m_program->setTranslationRunning(true);
+        emit bar->clicked(22);
+        emit bar->clicked(4);
+        QVERIFY(!menus()->checked(Menu::O, 7));
+        QCOMPARE(source()->text(), QStringLiteral("hello world"));
+        m_program->setTranslationRunning(false);
+    }
+
+    void toolbarButtonsFollowCommands()
+    {
+        resetDocument();
+        Gui::ButtonBar *bar = window()->toolbar();
+        QCOMPARE(bar->buttonCount(), 25);
+        source()->setText(QString());
+        m_program->fixMnuEdit();
+        // Nothing to delete, cut, copy or detect.
+        for (int i : {4, 8, 9, 19})
+            QVERIFY2(bar->buttonFlag(i, Gui::ButtonBar::Disabled), qPrintable(QString::number(i)));
+        source()->setText(QStringLiteral("some text"));
+        source()->selectAll();
+        m_program->fixMnuEdit();
+        for (int i : {4, 8, 9, 19})
+            QVERIFY2(!bar->buttonFlag(i, Gui::ButtonBar::Disabled), qPrintable(QString::number(i)));
+        menus()->setChecked(Menu::O, 7, true);
+        m_program->fixMnuEdit();
+        QVERIFY(bar->buttonFlag(22, Gui::ButtonBar::Checked));
+        // Tips name the command and its shortcut.
+        QVERIFY2(bar->tip(9).endsWith(QLatin1String("(Ctrl+C)")), qPrintable(bar->tip(9)));
+    }
+
+    void clipboardButtonTip_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("preview");
+        QString thousand;
+        for (int i = 0; i < 1000; ++i)
+            thousand += QChar(u'a' + i % 26);
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("short") << QStringLiteral("Hello") << QStringLiteral("\n\nHello");
+        QTest::newRow("up to NUL") << QStringLiteral("Hi") + QChar(0) + QStringLiteral("rest")
+                                   << QStringLiteral("\n\nHi");
+        QTest::newRow("exactly 300") << thousand.left(300) << QStringLiteral("\n\n") + thousand.left(300);
+        QTest::newRow("1000 characters") << thousand
+                                         << QStringLiteral("\n\n") + thousand.left(300) + QStringLiteral("...\n\n+ 700 ")
+                + QStringLiteral("%1.");
+    }
+
+    void clipboardButtonTip()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(QString, preview);
+        resetDocument();
+        Gui::ButtonBar *bar = window()->toolbar();
+        m_scripted.setClipboard(QString());
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(bar->button(Gui::kClipboardButton), &enter);
+        const QString ownTip = bar->tip(Gui::kClipboardButton);
+        QVERIFY(!ownTip.isEmpty());
+        m_scripted.setClipboard(clipboard);
+        QCoreApplication::sendEvent(bar->button(Gui::kClipboardButton), &enter);
+        if (preview.contains(QLatin1String("%1")))
+            preview = preview.arg(m_program->messageText(33).toLower());
+        QCOMPARE(bar->tip(Gui::kClipboardButton), ownTip + preview);
+    }
+};
+
+DRAVIK_TEST_MAIN_GUI(TestCommandDispatch)
+#include "tst_commanddispatch.moc"
