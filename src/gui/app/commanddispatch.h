@@ -11,7 +11,8 @@
 namespace Dravik::Gui {
 
 // One keyboard shortcut of the main window and the menu command it runs.
-struct Shortcut {
+struct Shortcut
+{
     int key;
     Qt::KeyboardModifiers modifiers;
     Localisation::MenuItemRef command;

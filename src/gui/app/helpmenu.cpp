@@ -10,7 +10,8 @@ namespace Dravik::Gui {
 
 QString homePageAddress(const QString &settingsFile)
 {
-    QString home = Settings::iniRead(settingsFile, QStringLiteral("Settings"), QStringLiteral("HomePage")).trimmed();
+    QString home
+        = Settings::iniRead(settingsFile, QStringLiteral("Settings"), QStringLiteral("HomePage")).trimmed();
     if (home.isEmpty())
         home = QString::fromLatin1(Session::kDefaultHomePage);
     // Page names are appended to it.

@@ -22,7 +22,8 @@ using Localisation::Menu;
 namespace {
 
 // Receives the pages the program asks the desktop to open.
-class PageCatcher : public QObject {
+class PageCatcher : public QObject
+{
     Q_OBJECT
 public:
     QStringList pages;
@@ -31,7 +32,8 @@ public slots:
 };
 
 // Counts the key presses that reach a control past the window's key preview.
-class KeyCounter : public QObject {
+class KeyCounter : public QObject
+{
 public:
     int presses = 0;
     bool eventFilter(QObject *, QEvent *event) override
@@ -48,7 +50,8 @@ public:
 
 } // namespace
 
-class TestCommandDispatch : public QObject {
+class TestCommandDispatch : public QObject
+{
     Q_OBJECT
 
     Zelmar::ScriptedInteraction m_scripted;
@@ -64,7 +67,7 @@ class TestCommandDispatch : public QObject {
     // Every test starts from the same document: source text, nothing else.
     void resetDocument()
     {
-        for (int k : {7, 19}) {
+        for (int k : { 7, 19 }) {
             menus()->setEnabled(Menu::O, k, true);
             menus()->setChecked(Menu::O, k, false);
         }
@@ -99,7 +102,7 @@ private slots:
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_pages, "openUrl");
         // The home page is a setting; the slash before page names is added.
         Settings::iniWrite(m_program->settingsFile(), QStringLiteral("Settings"), QStringLiteral("HomePage"),
-                           QStringLiteral("https://pages.test/dravik"));
+            QStringLiteral("https://pages.test/dravik"));
     }
 
     void cleanupTestCase()
@@ -119,9 +122,11 @@ private slots:
         const int shift = Qt::ShiftModifier;
         // Commands that work here, each seen by what it does.
         QTest::newRow("F1 help") << int(Qt::Key_F1) << none << "page https://pages.test/dravik/help.htm";
-        QTest::newRow("Ctrl+L links") << int(Qt::Key_L) << ctrl << "page https://pages.test/dravik/apps/links/";
+        QTest::newRow("Ctrl+L links")
+            << int(Qt::Key_L) << ctrl << "page https://pages.test/dravik/apps/links/";
         QTest::newRow("Ctrl+W home") << int(Qt::Key_W) << ctrl << "page https://pages.test/dravik/";
-        QTest::newRow("Ctrl+U contribute") << int(Qt::Key_U) << ctrl << "page https://pages.test/dravik/contribute.htm";
+        QTest::newRow("Ctrl+U contribute")
+            << int(Qt::Key_U) << ctrl << "page https://pages.test/dravik/contribute.htm";
         QTest::newRow("Ctrl+D donate") << int(Qt::Key_D) << ctrl << "dialog donate";
         QTest::newRow("F8 settings") << int(Qt::Key_F8) << none << "dialog translation settings";
         QTest::newRow("Ctrl+M option 7") << int(Qt::Key_M) << ctrl << "option 7";
@@ -159,9 +164,10 @@ private slots:
         const bool reachesControl = effect == QLatin1String("control") || effect == QLatin1String("ignored");
         QCOMPARE(m_keys.presses, reachesControl ? 1 : 0);
         const QStringList noPages;
-        QCOMPARE(m_pages.pages, effect.startsWith(QLatin1String("page ")) ? QStringList{effect.mid(5)} : noPages);
+        QCOMPARE(m_pages.pages,
+            effect.startsWith(QLatin1String("page ")) ? QStringList { effect.mid(5) } : noPages);
         QCOMPARE(m_scripted.dialogs(),
-                 effect.startsWith(QLatin1String("dialog ")) ? QStringList{effect.mid(7)} : QStringList());
+            effect.startsWith(QLatin1String("dialog ")) ? QStringList { effect.mid(7) } : QStringList());
         QCOMPARE(menus()->checked(Menu::O, 7), effect == QLatin1String("option 7"));
         QCOMPARE(menus()->checked(Menu::O, 19), effect == QLatin1String("option 19"));
         QCOMPARE(m_clipboardKeys, effect == QLatin1String("clipboard") ? 1 : 0);
@@ -169,12 +175,14 @@ private slots:
             // The control may type the key (Alt+M as AltGr), but the text is never lost.
             QVERIFY(source()->text().endsWith(QLatin1String("hello world")));
         } else {
-            QCOMPARE(source()->text(), effect == QLatin1String("cleared") ? QString() : QStringLiteral("hello world"));
+            QCOMPARE(source()->text(),
+                effect == QLatin1String("cleared") ? QString() : QStringLiteral("hello world"));
             QCOMPARE(source()->selLength() == 11, effect == QLatin1String("select all"));
         }
         if (effect == QLatin1String("dialog donate")) {
-            QCOMPARE(Settings::iniRead(m_program->settingsFile(), QStringLiteral("Settings"), m_program->appVersion()),
-                     QStringLiteral("-1"));
+            QCOMPARE(Settings::iniRead(
+                         m_program->settingsFile(), QStringLiteral("Settings"), m_program->appVersion()),
+                QStringLiteral("-1"));
         }
     }
 
@@ -183,8 +191,8 @@ private slots:
     {
         for (const Gui::Shortcut &shortcut : Gui::shortcutTable()) {
             // These run commands with lasting effects (exit, file dialogs); they are covered above or apart.
-            if (shortcut.command == Localisation::MenuItemRef{Menu::F, 10}
-                || shortcut.command == Localisation::MenuItemRef{Menu::F, 0})
+            if (shortcut.command == Localisation::MenuItemRef { Menu::F, 10 }
+                || shortcut.command == Localisation::MenuItemRef { Menu::F, 0 })
                 continue;
             resetDocument();
             QTest::keyClick(source(), Qt::Key(shortcut.key), shortcut.modifiers);
@@ -235,12 +243,12 @@ private slots:
         source()->setText(QString());
         m_program->fixMnuEdit();
         // Nothing to delete, cut, copy or detect.
-        for (int i : {4, 8, 9, 19})
+        for (int i : { 4, 8, 9, 19 })
             QVERIFY2(bar->buttonFlag(i, Gui::ButtonBar::Disabled), qPrintable(QString::number(i)));
         source()->setText(QStringLiteral("some text"));
         source()->selectAll();
         m_program->fixMnuEdit();
-        for (int i : {4, 8, 9, 19})
+        for (int i : { 4, 8, 9, 19 })
             QVERIFY2(!bar->buttonFlag(i, Gui::ButtonBar::Disabled), qPrintable(QString::number(i)));
         menus()->setChecked(Menu::O, 7, true);
         m_program->fixMnuEdit();
@@ -262,8 +270,8 @@ private slots:
                                    << QStringLiteral("\n\nHi");
         QTest::newRow("exactly 300") << thousand.left(300) << QStringLiteral("\n\n") + thousand.left(300);
         QTest::newRow("1000 characters") << thousand
-                                         << QStringLiteral("\n\n") + thousand.left(300) + QStringLiteral("...\n\n+ 700 ")
-                + QStringLiteral("%1.");
+                                         << QStringLiteral("\n\n") + thousand.left(300)
+                + QStringLiteral("...\n\n+ 700 ") + QStringLiteral("%1.");
     }
 
     void clipboardButtonTip()
