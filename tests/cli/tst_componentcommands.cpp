@@ -78,7 +78,7 @@ private slots:
                                       << QByteArray("Wo hast du gestern Abend die Autoschlüssel hingelegt?") << 0 << "de\n" << "";
         QTest::newRow("detect UTF-16 file") << QStringList{"detect", "@utf16"} << QByteArray() << 0 << "fr\n" << "";
         QTest::newRow("detect Windows-1252 stdin")
-            << QStringList{"detect", "-"} << QByteArray("\xbfD\xf3nde pusiste las llaves del coche ayer por la tarde?")
+            << QStringList{"detect", "-"} << QByteArray("\xbf" "D\xf3nde pusiste las llaves del coche ayer por la tarde?")
             << 0 << "es\n" << "";
         QTest::newRow("detect unsure") << QStringList{"detect", "-"} << QByteArray("Hi") << 0 << "en\n" << "certainty";
         QTest::newRow("detect nothing") << QStringList{"detect", "-"} << QByteArray("12 34") << 1 << "" << "No language";
