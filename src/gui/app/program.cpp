@@ -6,6 +6,7 @@
 #include "app/mainwindow.h"
 #include "app/soundplayer.h"
 #include "app/splash.h"
+#include "clipboard/clipboardfeature.h"
 #include "clipboard/tipform.h"
 #include "controls/buttonbar.h"
 #include "controls/unilabel.h"
@@ -78,8 +79,7 @@ bool commandAvailable(const MenuItemRef &item)
     case Menu::F:
         return true;
     case Menu::O:
-        return item.index != Settings::StartWithSystem && item.index != Settings::OpenSrtFiles
-            && item.index != Settings::GlobalClipboardKey;
+        return item.index != Settings::StartWithSystem && item.index != Settings::OpenSrtFiles;
     case Menu::C:
     case Menu::CP:
     case Menu::S:
@@ -258,6 +258,7 @@ bool Program::subMain()
     m_folderJobs = std::make_unique<FolderJobController>(*this, *m_status, *m_document);
     m_languagePanel->onFilesDropped = [this](int p, const QStringList &files) { m_folderJobs->dropCommand(p, files); };
     connect(m_status.get(), &StatusDisplay::shutdownDue, m_window, &QWidget::close);
+    createClipboardFeature();
 
     if (!step(QStringLiteral("ShowTranslationSettings"), [this]() -> Status {
             // At start the settings are only loaded and the settings picture shows the service.
@@ -286,12 +287,59 @@ bool Program::subMain()
         }))
         return false;
 
+    // The global key is installed at start when its option is on; a failure unchecks it.
+    if (option(Settings::GlobalClipboardKey) && !m_clipboard->installKeyHook())
+        m_window->menus()->setChecked(Menu::O, Settings::GlobalClipboardKey, false);
+
     if (!m_fileToOpen.isEmpty())
         m_window->txt(0)->setText(m_fileToOpen);
 
     if (m_featuresRestricted)
         restrictFeatures();
     return true;
+}
+
+void Program::createClipboardFeature()
+{
+    Session::ClipboardHost host;
+    host.messageText = [this](int n) { return messageText(n); };
+    host.option = [this](int k) { return option(k); };
+    host.settingsFile = [this] { return m_settingsFile; };
+    host.saveSettings = [this] { saveSettings(); };
+    host.playSound = [this](const QString &name, bool wait) { playSoundRes(name, wait); };
+    host.documentTranslationRunning = [this] { return m_translationRunning || (m_document && m_document->busy()); };
+    host.setTranslationRunning = [this](bool running) {
+        m_translationRunning = running;
+        fixMnu(running);
+        if (running)
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    host.setStatus = [this](const QString &line1, const QString &line2) {
+        m_status->setStatus(line1, 0, line2.isNull() ? QStringLiteral("|") : line2);
+    };
+    host.sourceCode = [this] { return m_document ? m_document->sourceCode() : QString(); };
+    host.sourcePath = [this] { return m_window->lbl(11)->text(); };
+    host.defaultTarget = Settings::Keys::LngT.firstRun;
+
+    ResultWindow::Context windows;
+    windows.component = m_component;
+    windows.messageText = host.messageText;
+    windows.menuText = [this](int entry) {
+        return entry < m_texts.menus().size() ? m_texts.menus().entry(entry).caption : QString();
+    };
+    windows.fontName = [this] { return m_fontName; };
+    windows.fontSize = [this] { return m_fontSize; };
+    windows.saveCodePage = [this] { return saveCodePage(); };
+    windows.saveFolder = [this] { return m_saveFolder; };
+    windows.rememberSaveFolder = [this](const QString &path) { System::rememberFolder(path, m_saveFolder); };
+    windows.shutdownPending = [this] { return m_shutdownPending; };
+    windows.closing = [this] { return closing(); };
+    windows.mainWindow = m_window;
+
+    m_clipboard = std::make_unique<ClipboardFeature>(m_document->session(), host, windows);
+    onClipboardKey = [this] { m_clipboard->mainWindowF9(); };
 }
 
 QIcon Program::picture(const QString &id) const
@@ -503,8 +551,6 @@ void Program::refreshInterface()
                 menus->setEnabled(menu, i, false);
         }
     }
-    for (Menu single : {Menu::ClipBoard})
-        menus->setEnabled(single, -1, false);
     if (m_featuresRestricted)
         restrictFeatures();
 
@@ -617,6 +663,12 @@ void Program::optionCommand(int k)
         break;
     case Settings::ShowTextBoxes:
         sizeMainWindow();
+        break;
+    case Settings::GlobalClipboardKey:
+        if (old)
+            m_clipboard->removeKeyHook();
+        else if (!m_clipboard->installKeyHook())
+            item->setChecked(false);
         break;
     default:
         break;
@@ -871,6 +923,10 @@ void Program::onMenu(const MenuItemRef &item)
     case Menu::SChkLng:
         m_languagePanel->detectCommand();
         break;
+    case Menu::ClipBoard:
+        if (m_clipboard)
+            m_clipboard->clipboardTranslate(true);
+        break;
     case Menu::F:
         if (item.index == 0 && m_document) {
             m_document->openCommand();
@@ -970,6 +1026,9 @@ void Program::onTimer()
 
     const bool clipboardText = !m_interaction->GetClipboardText().isEmpty();
     m_window->menus()->setEnabled(Menu::E, 4, clipboardText && m_window->txt(1)->isEnabled());
+    if (m_clipboard)
+        m_window->menus()->setEnabled(Menu::ClipBoard, -1,
+                                      !m_translationRunning && m_clipboard->clipboardTranslate(false));
     if (m_window->isVisible())
         m_window->toolbar()->setButtonFlag(kClipboardButton, ButtonBar::Disabled,
                                            m_translationRunning || !m_window->menus()->enabled(Menu::ClipBoard));
@@ -1109,6 +1168,8 @@ void Program::exitSequence()
 
     m_shareText = QStringLiteral("-9");
     m_timer.stop();
+    if (m_clipboard)
+        m_clipboard->removeKeyHook();
 
     if (m_started)
         saveSettings();

@@ -29,6 +29,7 @@ namespace Dravik::Gui {
 class DocumentController;
 class FolderJobController;
 class LanguagePanel;
+class ClipboardFeature;
 class MainWindow;
 class SoundPlayer;
 class StatusDisplay;
@@ -88,6 +89,7 @@ public:
     QString trayNotice() const { return m_trayNotice; }
 
     MainWindow *window() const;
+    ClipboardFeature *clipboard() const { return m_clipboard.get(); }
     Splash *splash() const;
     Zelmar::ZelmarTranslator *component() const { return m_component; }
     const Localisation::InterfaceTexts &texts() const { return m_texts; }
@@ -158,6 +160,7 @@ private:
     void initLanguage();
     void refreshInterface();
     void createToolbar();
+    void createClipboardFeature();
     void applySettingsToInterface(const Settings::SettingsState &state, bool full);
     void showStartupMessage();
     void exitSequence();
@@ -216,6 +219,7 @@ private:
     Localisation::InterfaceTexts m_texts;
     Translation::LanguageTable m_languages;
     QTimer m_timer;
+    std::unique_ptr<ClipboardFeature> m_clipboard;
 };
 
 } // namespace Dravik::Gui
