@@ -292,7 +292,7 @@ private slots:
     void cancelWhileTheEngineWorks()
     {
         QString text;
-        for (int i = 0; i < 400; ++i)
+        for (int i = 0; i < 2000; ++i)
             text += QStringLiteral("Line %1: the old man walked slowly to the river with his grey dog.\n").arg(i);
         TranslateRequest request;
         request.text = text;
@@ -300,9 +300,16 @@ private slots:
         request.sourceCode = QStringLiteral("en");
         request.noCache = true;
         int lastPercent = -1;
-        const auto connection = connect(&m_translator, &ZelmarTranslator::TranslateProgress, this,
-                                        [&](int percent) { lastPercent = percent; });
-        QTimer::singleShot(300, &m_translator, &ZelmarTranslator::CancelTranslate);
+        // The cancel comes from a timer armed when the work starts: it can only
+        // fire if the event loop turns while the engine translates.
+        bool armed = false;
+        const auto connection = connect(&m_translator, &ZelmarTranslator::TranslateProgress, this, [&](int percent) {
+            lastPercent = percent;
+            if (!armed) {
+                armed = true;
+                QTimer::singleShot(0, &m_translator, &ZelmarTranslator::CancelTranslate);
+            }
+        });
         QElapsedTimer clock;
         clock.start();
         const QString out = translate(request);
