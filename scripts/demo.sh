@@ -7,7 +7,7 @@ scripts/setup.sh
 BUILD_DIR=${DRAVIK_BUILD_DIR:-build}
 out=$(mktemp -d)
 cp examples/film.srt "$out/"
-"$BUILD_DIR/bin/dravik" translate --to es --from en "$out/film.srt"
+"$BUILD_DIR/bin/dravik" translate --to es --from en --coding utf-8 "$out/film.srt"
 echo
 cat "$out/film [Spanish].srt"
 echo

@@ -104,6 +104,12 @@ TargetLanguage TranslationSession::targetAt(int position) const
 
 void TranslationSession::recordTranslation(const QString &settingsPath)
 {
+    // Only into an existing settings file: a headless run before the window's
+    // first start must not create one, or that start would skip its defaults.
+    if (!QFileInfo::exists(settingsPath)) {
+        m_lastByteCount = 0;
+        return;
+    }
     Settings::iniAddValue(settingsPath, QStringLiteral("bTranslated"), qint32(qMin<qint64>(m_lastByteCount, INT32_MAX)));
     Settings::iniAddValue(settingsPath, QStringLiteral("nTranslated"), 1);
     m_lastByteCount = 0;

@@ -76,6 +76,8 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("<b>")));
         QVERIFY(text.contains(QStringLiteral("Buenos d")));
         QVERIFY(!text.contains(QLatin1Char('*')));
+        // Before the window's first start no settings file is made, so that start still writes its defaults.
+        QVERIFY(!QFileInfo::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/dravik/Settings.ini")));
 
         // Notice entry first, subtitles from 2 on with their timing, the download notice last.
         const QStringList timings = srtTimings(output);
