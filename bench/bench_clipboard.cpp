@@ -9,6 +9,7 @@
 #include "settings/ini.h"
 #include "settings/options.h"
 #include "ui/scriptedinteraction.h"
+#include "xvfbserver.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,37 +43,7 @@ using namespace Dravik;
 
 namespace {
 
-pid_t g_xvfb = 0;
-
-bool startXvfb()
-{
-    for (int n = 400 + int(getpid() % 300); n < 1000; ++n) {
-        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-            continue;
-        const QByteArray display = ":" + QByteArray::number(n);
-        const char *argv[] = {"Xvfb", display.constData(), "-screen", "0", "800x600x24", "-nolisten", "tcp", nullptr};
-        if (posix_spawnp(&g_xvfb, "Xvfb", nullptr, nullptr, const_cast<char **>(argv), environ) != 0)
-            return false;
-        for (int i = 0; i < 200; ++i) {
-            int status = 0;
-            if (waitpid(g_xvfb, &status, WNOHANG) == g_xvfb) {
-                g_xvfb = 0;
-                break;
-            }
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
-                qputenv("DISPLAY", display);
-                return true;
-            }
-            usleep(50 * 1000);
-        }
-        if (g_xvfb > 0) {
-            kill(g_xvfb, SIGTERM);
-            waitpid(g_xvfb, nullptr, 0);
-            g_xvfb = 0;
-        }
-    }
-    return false;
-}
+Test::XServer g_xServer;
 
 class XClipboardInteraction : public Zelmar::ScriptedInteraction {
 public:
@@ -180,10 +151,11 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8() + "/config");
     qputenv("XDG_DATA_HOME", home.path().toUtf8() + "/data");
     qputenv("XDG_CACHE_HOME", home.path().toUtf8() + "/cache");
-    if (!startXvfb()) {
+    if (!g_xServer.start()) {
         std::fputs("could not start Xvfb\n", stderr);
         return 1;
     }
+    qputenv("DISPLAY", g_xServer.display().toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "xcb");
     int status = 0;
     {
@@ -195,9 +167,6 @@ int main(int argc, char **argv)
         benchmark::Shutdown();
         g_setup = nullptr;
     }
-    if (g_xvfb > 0) {
-        kill(g_xvfb, SIGTERM);
-        waitpid(g_xvfb, nullptr, 0);
-    }
+    g_xServer.stop();
     return status;
 }
