@@ -6,21 +6,16 @@
 set -euo pipefail
 DRAVIK=${1:-build/bin/dravik}
 FILES=${FILES:-200}
+export BENCH_DIR="$(cd "$(dirname "$0")" && pwd)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 make_folder() {  # folder file-count
   python3 - "$1" "$2" "$work/lines-$2.txt" <<'PY'
-import itertools, os, sys
+import os, sys
 folder, count, lines = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-subjects = ["My brother", "The old teacher", "Your friend", "The doctor", "Her mother", "The young man",
-            "Our neighbour", "The driver", "His sister", "The captain", "A tired waiter", "The children"]
-verbs = ["bought", "found", "painted", "sold", "opened", "carried", "cleaned", "forgot", "wanted", "repaired"]
-objects = ["a red car", "the blue door", "an old book", "the small boat", "a new phone", "the heavy box",
-           "the kitchen window", "a wooden chair", "the garden gate", "a warm coat", "the broken lamp"]
-times = ["yesterday", "last week", "this morning", "on Sunday", "before dinner", "after the storm",
-         "in the evening", "at noon"]
-pool = [f"{s} {v} {o} {t}." for t, s, v, o in itertools.product(times, subjects, verbs, objects)]
+sys.path.insert(0, os.environ["BENCH_DIR"])
+from dialogue import POOL as pool
 os.makedirs(folder, exist_ok=True)
 k = 0
 with open(lines, "w") as g:

@@ -6,21 +6,16 @@ set -euo pipefail
 DRAVIK=${1:-build/bin/dravik}
 ENTRIES=${ENTRIES:-3000}
 RUNS=${RUNS:-3}
+export BENCH_DIR="$(cd "$(dirname "$0")" && pwd)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Ordinary dialogue, every line different, so that nothing is translated twice.
 python3 - "$ENTRIES" "$work/film.srt" "$work/lines.txt" <<'PY'
-import itertools, sys
+import os, sys
 n, srt, lines = int(sys.argv[1]), sys.argv[2], sys.argv[3]
-subjects = ["My brother", "The old teacher", "Your friend", "The doctor", "Her mother", "The young man",
-            "Our neighbour", "The driver", "His sister", "The captain", "A tired waiter", "The children"]
-verbs = ["bought", "found", "painted", "sold", "opened", "carried", "cleaned", "forgot", "wanted", "repaired"]
-objects = ["a red car", "the blue door", "an old book", "the small boat", "a new phone", "the heavy box",
-           "the kitchen window", "a wooden chair", "the garden gate", "a warm coat", "the broken lamp"]
-times = ["yesterday", "last week", "this morning", "on Sunday", "before dinner", "after the storm",
-         "in the evening", "at noon"]
-pool = [f"{s} {v} {o} {t}." for t, s, v, o in itertools.product(times, subjects, verbs, objects)]
+sys.path.insert(0, os.environ["BENCH_DIR"])
+from dialogue import POOL as pool
 with open(srt, "w", newline="") as f, open(lines, "w") as g:
     for i in range(n):
         a, b = pool[(2 * i) % len(pool)], pool[(2 * i + 1) % len(pool)]
