@@ -45,19 +45,21 @@ namespace {
 
 Test::XServer g_xServer;
 
-class XClipboardInteraction : public Zelmar::ScriptedInteraction {
+class XClipboardInteraction : public Zelmar::ScriptedInteraction
+{
 public:
     QString GetClipboardText() override { return QGuiApplication::clipboard()->text(); }
     void SetClipboardText(const QString &text) override { QGuiApplication::clipboard()->setText(text); }
 };
 
-struct Setup {
+struct Setup
+{
     Zelmar::ZelmarTranslator component;
     XClipboardInteraction interaction;
     std::unique_ptr<Session::TranslationSession> session;
     std::unique_ptr<Gui::ClipboardFeature> feature;
     Localisation::InterfaceTexts texts;
-    std::array<bool, Settings::OptionCount> options{};
+    std::array<bool, Settings::OptionCount> options {};
     Display *keyboard = nullptr;
     int f9 = 0;
 
@@ -66,16 +68,17 @@ struct Setup {
         component.InitTranslator(QCoreApplication::applicationDirPath(), QStringLiteral("Dravik"));
         component.setInteraction(&interaction);
         session = std::make_unique<Session::TranslationSession>(component);
-        texts = Localisation::InterfaceTexts::build([this](int id) -> Result<QString> { return component.LoadResText(id); });
+        texts = Localisation::InterfaceTexts::build(
+            [this](int id) -> Result<QString> { return component.LoadResText(id); });
         const QString settings = QDir(component.SettingsFolder()).filePath(QStringLiteral("Settings.ini"));
         Settings::iniWrite(settings, QStringLiteral("Settings"), QStringLiteral("LngT"),
-                           QString::number(session->languages().positionOfCode(QStringLiteral("es")).value_or(0)));
+            QString::number(session->languages().positionOfCode(QStringLiteral("es")).value_or(0)));
         options[Settings::FewerMessages] = true;
         Session::ClipboardHost host;
         host.messageText = [this](int n) { return texts.message(n); };
         host.option = [this](int k) { return options.at(k); };
         host.settingsFile = [settings] { return settings; };
-        feature = std::make_unique<Gui::ClipboardFeature>(*session, host, Gui::ResultWindow::Context{});
+        feature = std::make_unique<Gui::ClipboardFeature>(*session, host, Gui::ResultWindow::Context {});
         feature->installKeyHook();
         keyboard = XOpenDisplay(nullptr);
         f9 = XKeysymToKeycode(keyboard, XK_F9);
@@ -108,11 +111,11 @@ void F9ToClipboard(benchmark::State &state, bool fresh)
         clipboard->setText(sentence);
         bool done = false;
         QEventLoop loop;
-        const QMetaObject::Connection connection =
-            QObject::connect(&s.feature->translation(), &Session::ClipboardTranslation::translated, [&] {
-                done = true;
-                loop.quit();
-            });
+        const QMetaObject::Connection connection
+            = QObject::connect(&s.feature->translation(), &Session::ClipboardTranslation::translated, [&] {
+                  done = true;
+                  loop.quit();
+              });
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         XTestFakeKeyEvent(s.keyboard, s.f9, True, 0);
         XSync(s.keyboard, False);
@@ -143,7 +146,10 @@ void F9ToClipboard(benchmark::State &state, bool fresh)
 } // namespace
 
 BENCHMARK_CAPTURE(F9ToClipboard, fresh, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK_CAPTURE(F9ToClipboard, memory, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK_CAPTURE(F9ToClipboard, memory, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
 
 int main(int argc, char **argv)
 {

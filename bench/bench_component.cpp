@@ -22,28 +22,32 @@ namespace {
 QString timeText(qint64 ms)
 {
     const auto two = [](qint64 v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); };
-    return two(ms / 3600000) + QLatin1Char(':') + two(ms / 60000 % 60) + QLatin1Char(':') + two(ms / 1000 % 60)
-        + QLatin1Char(',') + QString::number(ms % 1000).rightJustified(3, QLatin1Char('0'));
+    return two(ms / 3600000) + QLatin1Char(':') + two(ms / 60000 % 60) + QLatin1Char(':')
+        + two(ms / 1000 % 60) + QLatin1Char(',')
+        + QString::number(ms % 1000).rightJustified(3, QLatin1Char('0'));
 }
 
 // Sentences made from everyday parts, so that nearly every entry differs and
 // the engine sees text like a film's dialogue.
 QString dialogueSrt(int entries)
 {
-    const QStringList subjects = {"I", "We", "You", "They", "My brother", "The teacher", "Our neighbour", "Her friend"};
-    const QStringList verbs = {"saw", "bought", "found", "wanted", "lost", "painted", "cleaned", "sold"};
-    const QStringList adjectives = {"old", "red", "small", "new", "beautiful", "cheap", "broken", "green"};
-    const QStringList nouns = {"car", "house", "dog", "book", "table", "garden", "window", "bicycle"};
-    const QStringList times = {"yesterday.", "last week.", "this morning.", "in the summer.", "at night.", "today."};
-    const QStringList replies = {"Where is the station?", "I don't know.", "Come with me!", "Are you sure?",
-                                 "<i>Listen to me.</i>", "That is not true."};
+    const QStringList subjects
+        = { "I", "We", "You", "They", "My brother", "The teacher", "Our neighbour", "Her friend" };
+    const QStringList verbs = { "saw", "bought", "found", "wanted", "lost", "painted", "cleaned", "sold" };
+    const QStringList adjectives = { "old", "red", "small", "new", "beautiful", "cheap", "broken", "green" };
+    const QStringList nouns = { "car", "house", "dog", "book", "table", "garden", "window", "bicycle" };
+    const QStringList times
+        = { "yesterday.", "last week.", "this morning.", "in the summer.", "at night.", "today." };
+    const QStringList replies = { "Where is the station?", "I don't know.", "Come with me!", "Are you sure?",
+        "<i>Listen to me.</i>", "That is not true." };
     QString srt;
     for (int i = 0; i < entries; ++i) {
         const qint64 start = 1000 + qint64(i) * 3000;
         srt += QString::number(i + 1) + QStringLiteral("\r\n") + timeText(start) + QStringLiteral(" --> ")
             + timeText(start + 2500) + QStringLiteral("\r\n");
-        srt += subjects[i % 8] + QLatin1Char(' ') + verbs[i / 8 % 8] + QStringLiteral(" the ") + adjectives[i / 64 % 8]
-            + QLatin1Char(' ') + nouns[i / 512 % 8] + QLatin1Char(' ') + times[i % 6] + QStringLiteral("\r\n");
+        srt += subjects[i % 8] + QLatin1Char(' ') + verbs[i / 8 % 8] + QStringLiteral(" the ")
+            + adjectives[i / 64 % 8] + QLatin1Char(' ') + nouns[i / 512 % 8] + QLatin1Char(' ') + times[i % 6]
+            + QStringLiteral("\r\n");
         if (i % 3 == 0)
             srt += replies[i / 3 % 6] + QStringLiteral("\r\n");
         srt += QStringLiteral("\r\n");
@@ -72,7 +76,7 @@ QString translateOnce(ZelmarTranslator &translator, benchmark::State &state)
 
 void removeMemory(const ZelmarTranslator &translator)
 {
-    for (const char *suffix : {"", "-wal", "-shm"})
+    for (const char *suffix : { "", "-wal", "-shm" })
         QFile::remove(translator.cachePath() + QLatin1String(suffix));
 }
 
@@ -115,7 +119,8 @@ void BM_FromMemory(benchmark::State &state)
 BENCHMARK(BM_FromMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // Collects the mean real time of each benchmark to print the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public benchmark::ConsoleReporter
+{
 public:
     std::map<std::string, double> times;
     void ReportRuns(const std::vector<Run> &runs) override
@@ -145,8 +150,9 @@ int main(int argc, char *argv[])
     const auto first = reporter.times.find("BM_FirstRun/iterations:3/real_time");
     const auto memory = reporter.times.find("BM_FromMemory/min_time:2.000/real_time");
     if (first != reporter.times.end() && memory != reporter.times.end() && memory->second > 0) {
-        std::printf("\n3,000 entries: first run %.1f ms, from the translation memory %.1f ms, ratio %.1f (target at least 20)\n",
-                    first->second, memory->second, first->second / memory->second);
+        std::printf("\n3,000 entries: first run %.1f ms, from the translation memory %.1f ms, ratio %.1f "
+                    "(target at least 20)\n",
+            first->second, memory->second, first->second / memory->second);
     } else {
         std::printf("\nratio not available:");
         for (const auto &[name, time] : reporter.times)

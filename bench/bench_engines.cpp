@@ -24,19 +24,46 @@ constexpr int entryCount = 3000;
 QStringList dialogueEntries()
 {
     static const QStringList sentences {
-        "How are you today?", "I don't know what you mean.", "We have to leave now.",
-        "Where did you put the keys?", "She said she would call me tomorrow.", "Can you help me with this?",
-        "The car is parked outside.", "I'm sorry, I didn't hear you.", "Let's go to the beach this weekend.",
-        "He never tells me anything.", "Is there anything to eat?", "Thank you for coming.",
-        "I think it's going to rain.", "Why are you so late?", "My mother lives in a small house.",
-        "Don't worry about it.", "We need more time.", "Open the door, please.",
-        "The children are playing in the garden.", "I will see you later.", "What time does the train leave?",
-        "Everybody was waiting for you.", "You look tired.", "I have never been to Paris.",
-        "Could you close the window?", "It was the best day of my life.", "Are you hungry?",
-        "Tell me the truth.", "We should buy a new table.", "The doctor will see you now.",
-        "I lost my phone again.", "Please sit down.", "That is not what I said.", "Call the police!",
-        "How much does it cost?", "My brother works in a bank.", "I can't find my glasses.",
-        "The shop closes at six.", "Did you sleep well?", "Let me think about it.",
+        "How are you today?",
+        "I don't know what you mean.",
+        "We have to leave now.",
+        "Where did you put the keys?",
+        "She said she would call me tomorrow.",
+        "Can you help me with this?",
+        "The car is parked outside.",
+        "I'm sorry, I didn't hear you.",
+        "Let's go to the beach this weekend.",
+        "He never tells me anything.",
+        "Is there anything to eat?",
+        "Thank you for coming.",
+        "I think it's going to rain.",
+        "Why are you so late?",
+        "My mother lives in a small house.",
+        "Don't worry about it.",
+        "We need more time.",
+        "Open the door, please.",
+        "The children are playing in the garden.",
+        "I will see you later.",
+        "What time does the train leave?",
+        "Everybody was waiting for you.",
+        "You look tired.",
+        "I have never been to Paris.",
+        "Could you close the window?",
+        "It was the best day of my life.",
+        "Are you hungry?",
+        "Tell me the truth.",
+        "We should buy a new table.",
+        "The doctor will see you now.",
+        "I lost my phone again.",
+        "Please sit down.",
+        "That is not what I said.",
+        "Call the police!",
+        "How much does it cost?",
+        "My brother works in a bank.",
+        "I can't find my glasses.",
+        "The shop closes at six.",
+        "Did you sleep well?",
+        "Let me think about it.",
     };
     std::mt19937 random(7);
     QStringList entries;
@@ -64,7 +91,7 @@ qint64 runRawApertium(const QString &input, const QString &output)
     QElapsedTimer timer;
     timer.start();
     QProcess process;
-    process.start(QStringLiteral("apertium"), {"-f", "html-noent", "eng-spa", input, output});
+    process.start(QStringLiteral("apertium"), { "-f", "html-noent", "eng-spa", input, output });
     process.waitForFinished(-1);
     return timer.nsecsElapsed();
 }
@@ -84,7 +111,7 @@ void BM_EngineVersusRawApertium(benchmark::State &state)
     const bool warm = state.range(0) == 1;
     ApertiumEngine warmEngine(installedSettings());
     if (warm)
-        warmEngine.translate({"en", "es"}, {QStringLiteral("Hello.")}, {});
+        warmEngine.translate({ "en", "es" }, { QStringLiteral("Hello.") }, {});
 
     qint64 rawTotal = 0;
     qint64 engineTotal = 0;
@@ -93,11 +120,11 @@ void BM_EngineVersusRawApertium(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         if (warm) {
-            auto result = warmEngine.translate({"en", "es"}, entries, {});
+            auto result = warmEngine.translate({ "en", "es" }, entries, {});
             benchmark::DoNotOptimize(result);
         } else {
             ApertiumEngine engine(installedSettings());
-            auto result = engine.translate({"en", "es"}, entries, {});
+            auto result = engine.translate({ "en", "es" }, entries, {});
             benchmark::DoNotOptimize(result);
         }
         const qint64 engineTime = timer.nsecsElapsed();
@@ -108,20 +135,26 @@ void BM_EngineVersusRawApertium(benchmark::State &state)
     state.counters["engine_ms"] = double(engineTotal) / 1e6 / double(state.iterations());
     state.counters["ratio"] = double(engineTotal) / double(rawTotal);
 }
-BENCHMARK(BM_EngineVersusRawApertium)->ArgName("warm")->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineVersusRawApertium)
+    ->ArgName("warm")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // (b) One sentence on a warm chain, as the clipboard key sends it.
 void BM_OneSentenceLatency(benchmark::State &state)
 {
     ApertiumEngine engine(installedSettings());
-    engine.translate({"en", "es"}, {QStringLiteral("Good morning.")}, {});
+    engine.translate({ "en", "es" }, { QStringLiteral("Good morning.") }, {});
     const QStringList sentences = dialogueEntries().mid(0, 50);
     std::vector<double> samples;
     int next = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        auto result = engine.translate({"en", "es"}, {sentences.at(next++ % sentences.size())}, {});
+        auto result = engine.translate({ "en", "es" }, { sentences.at(next++ % sentences.size()) }, {});
         benchmark::DoNotOptimize(result);
         samples.push_back(double(timer.nsecsElapsed()) / 1e6);
     }

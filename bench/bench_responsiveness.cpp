@@ -28,13 +28,14 @@ namespace {
 
 QString subtitles(int count)
 {
-    const QStringList sentences{QStringLiteral("The house is red and the garden is green."),
-                                QStringLiteral("I have a <i>big</i> dog that runs every morning."),
-                                QStringLiteral("Where are you going tonight?"),
-                                QStringLiteral("We will meet at the station after work.")};
+    const QStringList sentences { QStringLiteral("The house is red and the garden is green."),
+        QStringLiteral("I have a <i>big</i> dog that runs every morning."),
+        QStringLiteral("Where are you going tonight?"),
+        QStringLiteral("We will meet at the station after work.") };
     QString text;
     for (int i = 0; i < count; ++i) {
-        const auto clock = [](int ms) { return QTime(0, 0).addMSecs(ms).toString(QStringLiteral("hh:mm:ss,zzz")); };
+        const auto clock
+            = [](int ms) { return QTime(0, 0).addMSecs(ms).toString(QStringLiteral("hh:mm:ss,zzz")); };
         text += QString::number(i + 1) + QStringLiteral("\r\n") + clock(i * 3000) + QStringLiteral(" --> ")
             + clock(i * 3000 + 2500) + QStringLiteral("\r\n") + sentences.at(i % sentences.size())
             + QStringLiteral(" (%1)\r\n\r\n").arg(i);
@@ -68,7 +69,7 @@ void BM_TimerLatenessWhileTranslating(benchmark::State &state)
             state.SkipWithError("start-up failed");
             return;
         }
-        scripted.queuePaths({film});
+        scripted.queuePaths({ film });
         program.window()->menus()->item(Localisation::Menu::F, 0)->trigger();
 
         std::vector<qint64> lateness;

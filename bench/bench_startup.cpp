@@ -105,9 +105,10 @@ int main(int argc, char *argv[])
         helloMemory.push_back(idleResidentKiB(hello, home.path()));
         dravikMemory.push_back(idleResidentKiB(dravik, home.path()));
     }
-    for (const auto *list : {&dravikTimes, &helloTimes, &dravikMemory, &helloMemory}) {
+    for (const auto *list : { &dravikTimes, &helloTimes, &dravikMemory, &helloMemory }) {
         if (std::any_of(list->begin(), list->end(), [](qint64 v) { return v < 0; })) {
-            std::fprintf(stderr, "bench_startup: a program did not report its first paint (is there a display?)\n");
+            std::fprintf(
+                stderr, "bench_startup: a program did not report its first paint (is there a display?)\n");
             return 1;
         }
     }
@@ -116,10 +117,12 @@ int main(int argc, char *argv[])
     const qint64 ht = median(helloTimes);
     const qint64 dm = median(dravikMemory);
     const qint64 hm = median(helloMemory);
-    std::printf("start-up to first paint, median of %d: dravik %.1f ms, hello %.1f ms, ratio %.2f (limit 1.50)\n",
-                kRuns, dt / 1000.0, ht / 1000.0, double(dt) / double(ht));
-    std::printf("idle resident memory, median of %d: dravik %.1f MB, hello %.1f MB, difference %.1f MB (limit 60)\n",
-                kRuns, dm / 1024.0, hm / 1024.0, (dm - hm) / 1024.0);
+    std::printf(
+        "start-up to first paint, median of %d: dravik %.1f ms, hello %.1f ms, ratio %.2f (limit 1.50)\n",
+        kRuns, dt / 1000.0, ht / 1000.0, double(dt) / double(ht));
+    std::printf(
+        "idle resident memory, median of %d: dravik %.1f MB, hello %.1f MB, difference %.1f MB (limit 60)\n",
+        kRuns, dm / 1024.0, hm / 1024.0, (dm - hm) / 1024.0);
     const bool ok = double(dt) <= 1.5 * double(ht) && (dm - hm) <= 60 * 1024;
     return ok ? 0 : 2;
 }

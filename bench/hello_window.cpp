@@ -9,9 +9,13 @@
 
 namespace {
 
-class HelloWindow : public QLabel {
+class HelloWindow : public QLabel
+{
 public:
-    HelloWindow() : QLabel(QStringLiteral("Hello")) {}
+    HelloWindow()
+        : QLabel(QStringLiteral("Hello"))
+    {
+    }
 
 protected:
     bool event(QEvent *e) override

@@ -1,6 +1,6 @@
-#include "commands.h"
 #include "app/guimain.h"
 #include "clipboard/clipboardcommand.h"
+#include "commands.h"
 
 #include <optional>
 

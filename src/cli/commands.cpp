@@ -1,8 +1,8 @@
 #include "commands.h"
 #include "convertcommand.h"
-#include "translatecommand.h"
 #include "detectcommand.h"
 #include "languagescommand.h"
+#include "translatecommand.h"
 #include "translatetextcommand.h"
 
 #include <QCoreApplication>
@@ -16,18 +16,19 @@ namespace Dravik::Cli {
 
 namespace {
 
-struct Command {
+struct Command
+{
     const char *name;
     int (*run)(const QStringList &args);
 };
 
 // Every headless command: name and entry point, taking the arguments after the name.
 const std::vector<Command> kCommands = {
-    {"convert", &runConvert},
-    {"languages", &runLanguages},
-    {"detect", &runDetect},
-    {"translate-text", &runTranslateText},
-    {"translate", &runTranslate},
+    { "convert", &runConvert },
+    { "languages", &runLanguages },
+    { "detect", &runDetect },
+    { "translate-text", &runTranslateText },
+    { "translate", &runTranslate },
 };
 
 } // namespace

@@ -13,10 +13,12 @@ Result<QString> readTextInput(const QString &pathOrDash)
 {
     QFile file;
     const bool standardInput = pathOrDash == QLatin1String("-");
-    const bool opened = standardInput ? file.open(stdin, QIODevice::ReadOnly) : (file.setFileName(pathOrDash), file.open(QIODevice::ReadOnly));
+    const bool opened = standardInput ? file.open(stdin, QIODevice::ReadOnly)
+                                      : (file.setFileName(pathOrDash), file.open(QIODevice::ReadOnly));
     if (!opened)
-        return makeError(Error::Unreadable, QStringLiteral("Cannot read %1: %2")
-                                                .arg(standardInput ? QStringLiteral("standard input") : pathOrDash, file.errorString()));
+        return makeError(Error::Unreadable,
+            QStringLiteral("Cannot read %1: %2")
+                .arg(standardInput ? QStringLiteral("standard input") : pathOrDash, file.errorString()));
     // Signatures first, then the UTF-8 test, else Western European (Windows-1252).
     return Text::decodeText(file.readAll(), 1, 1252).text;
 }

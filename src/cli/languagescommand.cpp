@@ -33,14 +33,14 @@ int runLanguages(const QStringList &args)
         if (record.code == QLatin1String("en")) {
             can = QStringLiteral("yes");
         } else if (engine) {
-            const Result<bool> supported = engine.value()->supports({QStringLiteral("en"), record.code});
+            const Result<bool> supported = engine.value()->supports({ QStringLiteral("en"), record.code });
             if (supported)
                 can = supported.value() ? QStringLiteral("yes") : QStringLiteral("no");
             else if (problem.isEmpty())
                 problem = supported.errorMessage();
         }
-        std::fprintf(stdout, "%d\t%s\t%s\t%s\n", position, qPrintable(record.englishName), qPrintable(record.code),
-                     qPrintable(can));
+        std::fprintf(stdout, "%d\t%s\t%s\t%s\n", position, qPrintable(record.englishName),
+            qPrintable(record.code), qPrintable(can));
         ++position;
     }
     if (!problem.isEmpty()) {

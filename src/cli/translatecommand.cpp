@@ -3,9 +3,9 @@
 #include "engine/zelmartranslator.h"
 #include "settings/profilefile.h"
 #include "settings/settingsfile.h"
+#include "system/files.h"
 #include "text/codepages.h"
 #include "text/coding.h"
-#include "system/files.h"
 #include "text/textfile.h"
 #include "translation/folderjob.h"
 #include "translationsession.h"
@@ -18,8 +18,8 @@
 
 #include <cstdio>
 #include <optional>
-#include <variant>
 #include <unistd.h>
+#include <variant>
 
 namespace Dravik::Cli {
 
@@ -29,15 +29,15 @@ constexpr int kOk = 0;
 constexpr int kFailure = 1;
 constexpr int kUsage = 2;
 
-const char kUsageText[] =
-    "usage: dravik translate [--to CODE]... [--from CODE|auto] [--coding ID|NAME] [--manual-edit]\n"
-    "                        [--no-cache] [--engine NAME] [--overwrite]\n"
-    "                        [--recursive] [--ext srt|txt] [--log] FILE|FOLDER...\n"
-    "Writes each translation beside its file as \"name [Language].ext\". Without --overwrite an\n"
-    "existing output is kept and the next free name is used. A folder is a folder job: every\n"
-    "*.srt (or --ext) file, with --recursive also in nested folders, is translated into a language\n"
-    "folder beside it, never replacing an existing output; --log writes the job's log file.\n"
-    "Options not given come from Settings.ini.\n";
+const char kUsageText[]
+    = "usage: dravik translate [--to CODE]... [--from CODE|auto] [--coding ID|NAME] [--manual-edit]\n"
+      "                        [--no-cache] [--engine NAME] [--overwrite]\n"
+      "                        [--recursive] [--ext srt|txt] [--log] FILE|FOLDER...\n"
+      "Writes each translation beside its file as \"name [Language].ext\". Without --overwrite an\n"
+      "existing output is kept and the next free name is used. A folder is a folder job: every\n"
+      "*.srt (or --ext) file, with --recursive also in nested folders, is translated into a language\n"
+      "folder beside it, never replacing an existing output; --log writes the job's log file.\n"
+      "Options not given come from Settings.ini.\n";
 
 void printLine(FILE *stream, const QString &line)
 {
@@ -53,7 +53,8 @@ int usageError(const QString &reason)
     return kUsage;
 }
 
-struct Arguments {
+struct Arguments
+{
     QStringList to;
     std::optional<QString> from;
     std::optional<int> coding;
@@ -112,8 +113,9 @@ std::variant<Arguments, QString> parseArguments(const QStringList &args)
             parsed.log = true;
         } else if (arg == QLatin1String("--ext")) {
             const auto v = value(i);
-            if (!v || (v->compare(QLatin1String("srt"), Qt::CaseInsensitive) != 0
-                       && v->compare(QLatin1String("txt"), Qt::CaseInsensitive) != 0))
+            if (!v
+                || (v->compare(QLatin1String("srt"), Qt::CaseInsensitive) != 0
+                    && v->compare(QLatin1String("txt"), Qt::CaseInsensitive) != 0))
                 return QStringLiteral("--ext takes srt or txt");
             parsed.extension = v->toLower();
         } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
@@ -140,12 +142,16 @@ Settings::SettingsState storedSettings()
         }
     }
     return Settings::firstRunState(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                                   QCoreApplication::applicationDirPath());
+        QCoreApplication::applicationDirPath());
 }
 
-class ProgressDisplay {
+class ProgressDisplay
+{
 public:
-    explicit ProgressDisplay(bool terminal) : m_terminal(terminal) {}
+    explicit ProgressDisplay(bool terminal)
+        : m_terminal(terminal)
+    {
+    }
 
     void file(const QString &path, const QString &language)
     {
@@ -160,7 +166,8 @@ public:
         const int width = 30;
         const int filled = qBound(0, percent, 100) * width / 100;
         const QString bar = QString(filled, QLatin1Char('#')) + QString(width - filled, QLatin1Char(' '));
-        const QByteArray line = QStringLiteral("\r[%1] %2% %3").arg(bar).arg(percent, 3).arg(m_label).toLocal8Bit();
+        const QByteArray line
+            = QStringLiteral("\r[%1] %2% %3").arg(bar).arg(percent, 3).arg(m_label).toLocal8Bit();
         std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
         std::fputs("\x1b[K", stderr);
         std::fflush(stderr);
@@ -192,8 +199,8 @@ int runTranslate(const QStringList &args)
     const Arguments &arguments = std::get<Arguments>(parsed);
 
     Zelmar::ZelmarTranslator translator;
-    translator.InitTranslator(QCoreApplication::applicationDirPath() + QLatin1Char('/'),
-                              QString::fromLatin1(Session::kAppTitle));
+    translator.InitTranslator(
+        QCoreApplication::applicationDirPath() + QLatin1Char('/'), QString::fromLatin1(Session::kAppTitle));
     if (!arguments.engine.isEmpty()) {
         if (const Status chosen = translator.translationOptions().setEngine(arguments.engine); !chosen)
             return usageError(chosen.errorMessage());
@@ -211,7 +218,8 @@ int runTranslate(const QStringList &args)
             targets << session.targetAt(*position);
         }
     } else {
-        const QList<int> positions = settings.multiple ? settings.multipleTargets : QList<int>{settings.targetLanguage};
+        const QList<int> positions
+            = settings.multiple ? settings.multipleTargets : QList<int> { settings.targetLanguage };
         for (int position : positions) {
             if (position >= 0 && position < languages.positionCount())
                 targets << session.targetAt(position);
@@ -229,12 +237,13 @@ int runTranslate(const QStringList &args)
             sourceCode = languages.atPosition(*position).code;
         }
     } else if (!settings.autoDetect && settings.sourceLanguage >= 0
-               && settings.sourceLanguage < languages.positionCount()) {
+        && settings.sourceLanguage < languages.positionCount()) {
         sourceCode = languages.atPosition(settings.sourceLanguage).code;
     }
 
-    const int coding = arguments.coding ? *arguments.coding
-                                        : (settings.code ? Text::codingForMenuItem(*settings.code) : int(Text::Ansi));
+    const int coding = arguments.coding
+        ? *arguments.coding
+        : (settings.code ? Text::codingForMenuItem(*settings.code) : int(Text::Ansi));
     int readCodePage = 0;
     if (settings.codePage && *settings.codePage >= 0 && *settings.codePage < Text::fileCodepageMenu().size())
         readCodePage = Text::fileCodepageMenu().at(*settings.codePage);
@@ -247,9 +256,9 @@ int runTranslate(const QStringList &args)
 
     ProgressDisplay progress(isatty(fileno(stderr)) != 0);
     QObject::connect(&translator, &Zelmar::ZelmarTranslator::TranslateProgress, &translator,
-                     [&](int percent, const QString &, qint64, const QString &, const QString &) {
-                         progress.show(percent);
-                     });
+        [&](int percent, const QString &, qint64, const QString &, const QString &) {
+            progress.show(percent);
+        });
 
     Translation::FileJobHooks hooks = session.fileHooks(coding, readCodePage);
     hooks.askReplace = [&](const QString &) {
@@ -265,7 +274,8 @@ int runTranslate(const QStringList &args)
         const QString root = QFileInfo(folder).absoluteFilePath();
         const QStringList files = System::folderFiles(root, arguments.extension, arguments.recursive);
         if (files.isEmpty()) {
-            progress.done(QStringLiteral("dravik translate: '%1': %2").arg(root + QStringLiteral("/*.") + arguments.extension, messageText(58)));
+            progress.done(QStringLiteral("dravik translate: '%1': %2")
+                              .arg(root + QStringLiteral("/*.") + arguments.extension, messageText(58)));
             return 1;
         }
         Translation::FolderJobRequest request;
@@ -276,7 +286,7 @@ int runTranslate(const QStringList &args)
         request.readCodePage = readCodePage;
         request.writeLog = arguments.log;
         request.summary = Translation::folderJobSummary(messageText, int(files.size()), arguments.extension,
-                                                        int(targets.size()), root, arguments.recursive);
+            int(targets.size()), root, arguments.recursive);
         Translation::FolderJobHooks folderHooks;
         folderHooks.file = session.fileHooks(coding, readCodePage);
         folderHooks.messageText = messageText;
@@ -287,8 +297,10 @@ int runTranslate(const QStringList &args)
             return loaded->text;
         };
         folderHooks.fileStarting = [&](int n, int total, const QString &path) {
-            folderHooks.file.targetStarting = [&, n, total](int, const Translation::TargetLanguage &target, const QString &) {
-                progress.file(QStringLiteral("%1/%2 %3").arg(n).arg(total).arg(QFileInfo(path).fileName()), target.displayName);
+            folderHooks.file.targetStarting = [&, n, total](int, const Translation::TargetLanguage &target,
+                                                  const QString &) {
+                progress.file(QStringLiteral("%1/%2 %3").arg(n).arg(total).arg(QFileInfo(path).fileName()),
+                    target.displayName);
             };
         };
         folderHooks.fileFinished = [&](const QString &path, const Translation::FileJobResult &result) {
@@ -297,25 +309,31 @@ int runTranslate(const QStringList &args)
                     progress.done(QStringLiteral("%1 -> %2").arg(path, outcome.outputPath));
                     session.recordTranslation(Settings::settingsFilePath());
                 } else {
-                    progress.done(QStringLiteral("dravik translate: '%1' into %2: %3")
-                                      .arg(path, outcome.target.displayName,
-                                           outcome.error.isEmpty() ? QStringLiteral("cancelled") : outcome.error));
+                    progress.done(
+                        QStringLiteral("dravik translate: '%1' into %2: %3")
+                            .arg(path, outcome.target.displayName,
+                                outcome.error.isEmpty() ? QStringLiteral("cancelled") : outcome.error));
                 }
             }
         };
         folderHooks.statusLine = [&](const Translation::TargetOutcome &outcome) {
-            return outcome.error.isEmpty() ? messageText(49) + QStringLiteral(" => ") + outcome.target.displayName
-                                           : outcome.error;
+            return outcome.error.isEmpty()
+                ? messageText(49) + QStringLiteral(" => ") + outcome.target.displayName
+                : outcome.error;
         };
         const Translation::FolderJobResult result = Translation::runFolderJob(request, folderHooks);
         for (const QString &skipped : result.skippedFiles)
             progress.done(QStringLiteral("dravik translate: '%1' could not be read; skipped").arg(skipped));
-        const QString summary = QStringLiteral("%1, %2/%3 %4").arg(messageText(49)).arg(result.doneCount)
-                                    .arg(result.fileCount * result.targetCount).arg(messageText(27).toLower());
+        const QString summary = QStringLiteral("%1, %2/%3 %4")
+                                    .arg(messageText(49))
+                                    .arg(result.doneCount)
+                                    .arg(result.fileCount * result.targetCount)
+                                    .arg(messageText(27).toLower());
         progress.done(summary);
         if (arguments.log) {
             const QString stamp = Translation::logDateTime(QDateTime::currentDateTime());
-            const QString logText = result.log + Translation::jobLogEnd(summary, result.stopped ? QString() : root, stamp);
+            const QString logText
+                = result.log + Translation::jobLogEnd(summary, result.stopped ? QString() : root, stamp);
             const QString logFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
                 + QStringLiteral("/dravik/Log files");
             QDir().mkpath(logFolder);
@@ -323,7 +341,8 @@ int runTranslate(const QStringList &args)
             if (const Status saved = Text::saveTextFile(logPath, logText, Text::Utf8, 0); saved)
                 progress.done(QStringLiteral("log: %1").arg(logPath));
             else
-                progress.done(QStringLiteral("dravik translate: cannot write the log '%1': %2").arg(logPath, saved.errorMessage()));
+                progress.done(QStringLiteral("dravik translate: cannot write the log '%1': %2")
+                                  .arg(logPath, saved.errorMessage()));
         }
         return result.failedCount;
     };

@@ -13,7 +13,9 @@ int usage(const char *problem)
 {
     if (problem)
         std::fprintf(stderr, "dravik translate-text: %s\n", problem);
-    std::fprintf(stderr, "usage: dravik translate-text --to CODE [--from CODE|auto] [--engine NAME] [--no-cache] [--srt] [TEXT|-]\n");
+    std::fprintf(stderr,
+        "usage: dravik translate-text --to CODE [--from CODE|auto] [--engine NAME] [--no-cache] [--srt] "
+        "[TEXT|-]\n");
     return 2;
 }
 
@@ -92,7 +94,8 @@ int runTranslateText(const QStringList &args)
     if (!request.infoText.isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(request.infoText));
     if (result.isEmpty()) {
-        std::fprintf(stderr, "%s\n", request.cancelled ? "The translation was cancelled" : qPrintable(request.errorText));
+        std::fprintf(stderr, "%s\n",
+            request.cancelled ? "The translation was cancelled" : qPrintable(request.errorText));
         return 1;
     }
     const QByteArray out = result.toUtf8();

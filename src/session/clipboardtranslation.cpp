@@ -36,19 +36,21 @@ QString clippedPreview(const QString &text, int limit, const QString &unit)
 {
     if (text.size() <= limit)
         return text;
-    return text.left(limit) + QStringLiteral("... + ") + QString::number(text.size() - limit) + QLatin1Char(' ') + unit
-        + QLatin1Char('.');
+    return text.left(limit) + QStringLiteral("... + ") + QString::number(text.size() - limit)
+        + QLatin1Char(' ') + unit + QLatin1Char('.');
 }
 
 ClipboardTranslation::ClipboardTranslation(TranslationSession &session, ClipboardHost host, QObject *parent)
-    : QObject(parent), m_session(session), m_host(std::move(host))
+    : QObject(parent)
+    , m_session(session)
+    , m_host(std::move(host))
 {
     // The source language the component reports names it in the caption and the Info line.
     connect(&m_session.translator(), &Zelmar::ZelmarTranslator::TranslateProgress, this,
-            [this](int, const QString &, qint64, const QString &languageText, const QString &) {
-                if (m_running && !languageText.isEmpty())
-                    m_languageText = languageText;
-            });
+        [this](int, const QString &, qint64, const QString &languageText, const QString &) {
+            if (m_running && !languageText.isEmpty())
+                m_languageText = languageText;
+        });
 }
 
 QString ClipboardTranslation::msg(int n) const
@@ -109,8 +111,8 @@ ClipboardTranslation::Outcome ClipboardTranslation::run(bool interactive)
     const QString settingsFile = m_host.settingsFile ? m_host.settingsFile() : QString();
     const Translation::LanguageTable &languages = m_session.languages();
     bool readable = false;
-    int position =
-        Settings::iniRead(settingsFile, Settings::SettingsSection, Settings::Keys::LngT.key).toInt(&readable);
+    int position = Settings::iniRead(settingsFile, Settings::SettingsSection, Settings::Keys::LngT.key)
+                       .toInt(&readable);
     if (!readable)
         position = m_host.defaultTarget;
     if (position < 0 || position >= languages.positionCount())
@@ -122,8 +124,8 @@ ClipboardTranslation::Outcome ClipboardTranslation::run(bool interactive)
         const QString question = msg(35) + QLatin1Char(' ') + spacedCount(length) + QLatin1Char(' ') + msg(33)
             + QLatin1Char('.') + kCrLf + kCrLf + clippedPreview(text, kPreviewLength, msg(33)) + kCrLf + kCrLf
             + msg(34) + QStringLiteral(" '") + target.displayName + QStringLiteral("'?");
-        if (component.UniMsgBox(question, Zelmar::MsgBox::YesNo | Zelmar::MsgBox::Question
-                                              | Zelmar::MsgBox::SystemModal)
+        if (component.UniMsgBox(
+                question, Zelmar::MsgBox::YesNo | Zelmar::MsgBox::Question | Zelmar::MsgBox::SystemModal)
             != Zelmar::MsgBox::IdYes) {
             m_running = false;
             return finish(Outcome::Declined);
@@ -131,7 +133,8 @@ ClipboardTranslation::Outcome ClipboardTranslation::run(bool interactive)
     }
 
     if (!settingsFile.isEmpty())
-        Settings::iniAddValue(settingsFile, Settings::Keys::BTranslated.key, qint32(qMin<qint64>(length, INT32_MAX)));
+        Settings::iniAddValue(
+            settingsFile, Settings::Keys::BTranslated.key, qint32(qMin<qint64>(length, INT32_MAX)));
     if (m_host.setStatus)
         m_host.setStatus(msg(11) + QStringLiteral("... ") + msg(14), QString());
     if (m_host.setTranslationRunning)
@@ -142,8 +145,8 @@ ClipboardTranslation::Outcome ClipboardTranslation::run(bool interactive)
     options.noCache = option(Settings::NoCachedData);
     options.findReplace = m_session.findReplaceFor(target.code);
     const QString sourceCode = m_host.sourceCode ? m_host.sourceCode() : QString();
-    Translation::TranslatedText outcome =
-        Translation::translateText(m_session.translateFunction(), text, target.code, sourceCode, options);
+    Translation::TranslatedText outcome
+        = Translation::translateText(m_session.translateFunction(), text, target.code, sourceCode, options);
     QString result = outcome.text;
     const qsizetype nul = result.indexOf(QChar(0));
     if (nul >= 0)
@@ -175,9 +178,9 @@ ClipboardTranslation::Outcome ClipboardTranslation::run(bool interactive)
             + component.translationOptions().ServiceName(true) + QStringLiteral("}, ") + QStringLiteral(" [")
             + QString::number(m_windowCount) + QLatin1Char(']');
         if (m_host.showResultWindow)
-            m_host.showResultWindow({caption, result, target.displayName + QStringLiteral(" [")
-                                                           + QString::number(m_windowCount) + QLatin1Char(']'),
-                                     target.code});
+            m_host.showResultWindow({ caption, result,
+                target.displayName + QStringLiteral(" [") + QString::number(m_windowCount) + QLatin1Char(']'),
+                target.code });
     }
     component.SetClipboardText(result);
     QString info = msg(35) + QLatin1Char(' ') + msg(39);
@@ -193,8 +196,8 @@ ClipboardTranslation::Outcome ClipboardTranslation::run(bool interactive)
     emit translated(result);
     if (mode == ClipboardResultMode::MessageBox)
         component.UniMsgBox(info + QLatin1Char(':') + kCrLf + kCrLf
-                                + clippedPreview(result, kPreviewLength, msg(33).toLower()),
-                            Zelmar::MsgBox::Information | Zelmar::MsgBox::SystemModal);
+                + clippedPreview(result, kPreviewLength, msg(33).toLower()),
+            Zelmar::MsgBox::Information | Zelmar::MsgBox::SystemModal);
     return finish(Outcome::Translated);
 }
 

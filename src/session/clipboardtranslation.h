@@ -13,8 +13,8 @@ namespace Dravik::Session {
 // translation in every mode.
 enum class ClipboardResultMode {
     MessageBox, // a question before and a message box after
-    Window,     // a new result window
-    None,       // nothing besides the status line
+    Window, // a new result window
+    None, // nothing besides the status line
 };
 
 ClipboardResultMode clipboardResultMode(bool newWindowOption, bool fewerMessagesOption);
@@ -29,7 +29,8 @@ QString clippedPreview(const QString &text, int limit, const QString &unit);
 
 // What a new result window is given: caption, text, default file name and
 // the target code (for its reading direction).
-struct ClipboardWindowRequest {
+struct ClipboardWindowRequest
+{
     QString caption;
     QString text;
     QString defName;
@@ -38,7 +39,8 @@ struct ClipboardWindowRequest {
 
 // What the clipboard translation needs of the program around it. Every member
 // may stay empty: it then does nothing or reads as false / "".
-struct ClipboardHost {
+struct ClipboardHost
+{
     std::function<QString(int n)> messageText;
     // Check mark of option k of the Options menu (Settings::Option).
     std::function<bool(int k)> option;
@@ -66,18 +68,19 @@ struct ClipboardHost {
 // through the component, translated into the single target language, put
 // back on the clipboard and shown as the options ask. Questions, messages and
 // the clipboard go through the component's Interaction.
-class ClipboardTranslation : public QObject {
+class ClipboardTranslation : public QObject
+{
     Q_OBJECT
 
 public:
     enum class Outcome {
-        Refused,      // a clipboard translation already runs
-        Empty,        // no text on the clipboard
-        Busy,         // a document translation runs; only the sound "BUSY"
-        Declined,     // the question was answered No
+        Refused, // a clipboard translation already runs
+        Empty, // no text on the clipboard
+        Busy, // a document translation runs; only the sound "BUSY"
+        Declined, // the question was answered No
         Translated,
-        Failed,       // the translation failed or was cancelled
-        Available,    // not interactive: there is text to translate
+        Failed, // the translation failed or was cancelled
+        Available, // not interactive: there is text to translate
     };
 
     ClipboardTranslation(TranslationSession &session, ClipboardHost host, QObject *parent = nullptr);

@@ -17,27 +17,27 @@ namespace Dravik::Session {
 using namespace Translation;
 
 TranslationSession::TranslationSession(Zelmar::ZelmarTranslator &translator, QObject *parent)
-    : QObject(parent), m_translator(translator)
+    : QObject(parent)
+    , m_translator(translator)
 {
     m_languages = LanguageTable::fromResourceTexts([&](int id) { return m_translator.LoadResText(id); });
     connect(&m_translator, &Zelmar::ZelmarTranslator::TranslateProgress, this,
-            [this](int, const QString &, qint64 bytes, const QString &, const QString &) {
-                if (bytes > 0)
-                    m_lastByteCount = bytes;
-            });
+        [this](int, const QString &, qint64 bytes, const QString &, const QString &) {
+            if (bytes > 0)
+                m_lastByteCount = bytes;
+        });
     connect(&m_translator, &Zelmar::ZelmarTranslator::TranslateStatus, this,
-            [this](const QString &, qint64 bytes) {
-                if (bytes > 0)
-                    m_lastByteCount = bytes;
-            });
+        [this](const QString &, qint64 bytes) {
+            if (bytes > 0)
+                m_lastByteCount = bytes;
+        });
 }
 
 TranslateFunction TranslationSession::translateFunction()
 {
     return [this](TranslateCall &call) {
         return m_translator.Translate(call.text, call.targetCode, call.sourceCode, call.noCache, QString(),
-                                      call.errorText, call.infoText, call.cancelled, call.lastTimeLine,
-                                      call.nextNumber);
+            call.errorText, call.infoText, call.cancelled, call.lastTimeLine, call.nextNumber);
     };
 }
 
@@ -46,8 +46,9 @@ FindReplaceList TranslationSession::findReplaceFor(const QString &targetCode) co
     const std::optional<int> position = m_languages.positionOfCode(targetCode);
     if (!position)
         return {};
-    const QString path = QDir(m_translator.LngFolder()).filePath(m_languages.atPosition(*position).englishName
-                                                                 + QStringLiteral(".lng"));
+    const QString path
+        = QDir(m_translator.LngFolder())
+              .filePath(m_languages.atPosition(*position).englishName + QStringLiteral(".lng"));
     if (!QFileInfo::exists(path))
         return {};
     const Result<Text::LoadedText> loaded = Text::loadTextFile(path, 1, 0);
@@ -58,8 +59,9 @@ FindReplaceList TranslationSession::findReplaceFor(const QString &targetCode) co
 
 QString TranslationSession::homePage() const
 {
-    const QString stored = Settings::iniRead(QDir(m_translator.SettingsFolder()).filePath(QStringLiteral("Settings.ini")),
-                                             QStringLiteral("Settings"), QStringLiteral("HomePage"));
+    const QString stored
+        = Settings::iniRead(QDir(m_translator.SettingsFolder()).filePath(QStringLiteral("Settings.ini")),
+            QStringLiteral("Settings"), QStringLiteral("HomePage"));
     return stored.isEmpty() ? QString::fromLatin1(kDefaultHomePage) : stored;
 }
 
@@ -83,15 +85,15 @@ FileJobHooks TranslationSession::fileHooks(int coding, int codePage)
     hooks.exists = [](const QString &path) { return QFileInfo::exists(path); };
     hooks.makeFolder = [](const QString &folder) -> Status {
         if (QDir().mkpath(folder))
-            return Done{};
+            return Done {};
         return makeError(Error::Unwritable, QStringLiteral("cannot create the folder '%1'").arg(folder));
     };
     hooks.save = [coding, codePage](const QString &path, const QString &text) -> Status {
         const Status saved = Text::saveTextFile(path, text, coding, codePage, true);
         if (saved)
             return saved;
-        return makeError(saved.errorCode(),
-                         QStringLiteral("cannot write '%1': %2").arg(path, saved.errorMessage()));
+        return makeError(
+            saved.errorCode(), QStringLiteral("cannot write '%1': %2").arg(path, saved.errorMessage()));
     };
     return hooks;
 }
@@ -99,7 +101,7 @@ FileJobHooks TranslationSession::fileHooks(int coding, int codePage)
 TargetLanguage TranslationSession::targetAt(int position) const
 {
     const LanguageRecord &record = m_languages.atPosition(position);
-    return TargetLanguage{record.code, record.displayName, record.altName};
+    return TargetLanguage { record.code, record.displayName, record.altName };
 }
 
 void TranslationSession::recordTranslation(const QString &settingsPath)
@@ -110,7 +112,8 @@ void TranslationSession::recordTranslation(const QString &settingsPath)
         m_lastByteCount = 0;
         return;
     }
-    Settings::iniAddValue(settingsPath, QStringLiteral("bTranslated"), qint32(qMin<qint64>(m_lastByteCount, INT32_MAX)));
+    Settings::iniAddValue(
+        settingsPath, QStringLiteral("bTranslated"), qint32(qMin<qint64>(m_lastByteCount, INT32_MAX)));
     Settings::iniAddValue(settingsPath, QStringLiteral("nTranslated"), 1);
     m_lastByteCount = 0;
 }

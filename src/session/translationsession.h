@@ -21,7 +21,8 @@ inline constexpr const char *kDefaultHomePage = "https://dravik.example/";
 // the component, each target language's find/replace list, the notice texts,
 // the file operations of a file job and the statistics. The window and the
 // headless commands both translate through it, so they write the same files.
-class TranslationSession : public QObject {
+class TranslationSession : public QObject
+{
     Q_OBJECT
 
 public:

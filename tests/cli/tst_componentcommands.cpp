@@ -4,7 +4,8 @@
 
 namespace {
 
-struct Run {
+struct Run
+{
     int exitCode = -1;
     QString out;
     QString err;
@@ -30,13 +31,14 @@ Run dravik(const QStringList &args, const QByteArray &input = QByteArray())
 
 } // namespace
 
-class TestComponentCommands : public QObject {
+class TestComponentCommands : public QObject
+{
     Q_OBJECT
 
 private slots:
     void languages()
     {
-        const Run run = dravik({QStringLiteral("languages")});
+        const Run run = dravik({ QStringLiteral("languages") });
         QCOMPARE(run.exitCode, 0);
         const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 57);
@@ -51,40 +53,63 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QString>("out");     // expected on standard output (start)
+        QTest::addColumn<QString>("out"); // expected on standard output (start)
         QTest::addColumn<QString>("errPart"); // expected within standard error
-        QTest::newRow("translate") << QStringList{"translate-text", "--to", "es", "--from", "en", "The house is big."}
-                                   << QByteArray() << 0 << "La casa es grande.\n" << "";
-        QTest::newRow("translate stdin, detected")
-            << QStringList{"translate-text", "--to", "es", "-"} << QByteArray("The dog is small and the house is big.\n")
-            << 0 << "El perro es pequeño y la casa es grande.\n" << "";
+        QTest::newRow("translate") << QStringList { "translate-text", "--to", "es", "--from", "en",
+            "The house is big." } << QByteArray()
+                                   << 0 << "La casa es grande.\n"
+                                   << "";
+        QTest::newRow("translate stdin, detected") << QStringList { "translate-text", "--to", "es", "-" }
+                                                   << QByteArray("The dog is small and the house is big.\n")
+                                                   << 0 << "El perro es pequeño y la casa es grande.\n"
+                                                   << "";
         QTest::newRow("translate subtitles")
-            << QStringList{"translate-text", "--to", "es", "--from", "en", "--srt"}
-            << QByteArray("5\n00:00:01,000 --> 00:00:02,000\n<i>The house is big.</i>\n")
-            << 0 << "1\r\n00:00:01,000 --> 00:00:02,000\r\n<i>La casa es grande.</i>\r\n" << "";
-        QTest::newRow("unsupported pair") << QStringList{"translate-text", "--to", "ja", "--from", "en", "Hello"}
-                                          << QByteArray() << 1 << "" << "ja";
-        QTest::newRow("unknown engine") << QStringList{"translate-text", "--to", "es", "--engine", "magic", "Hello"}
-                                        << QByteArray() << 2 << "" << "magic";
-        QTest::newRow("unreachable server")
-            << QStringList{"translate-text", "--to", "es", "--from", "en", "--engine", "libretranslate", "--no-cache", "Hello"}
-            << QByteArray() << 1 << "" << "127.0.0.1";
-        QTest::newRow("missing --to") << QStringList{"translate-text", "Hello"} << QByteArray() << 2 << "" << "--to";
-        QTest::newRow("unknown option") << QStringList{"translate-text", "--to", "es", "--fast", "Hello"}
-                                        << QByteArray() << 2 << "" << "--fast";
-        QTest::newRow("two texts") << QStringList{"translate-text", "--to", "es", "Hello", "there"}
-                                   << QByteArray() << 2 << "" << "one text";
-        QTest::newRow("detect stdin") << QStringList{"detect"}
-                                      << QByteArray("Wo hast du gestern Abend die Autoschlüssel hingelegt?") << 0 << "de\n" << "";
-        QTest::newRow("detect UTF-16 file") << QStringList{"detect", "@utf16"} << QByteArray() << 0 << "fr\n" << "";
+            << QStringList { "translate-text", "--to", "es", "--from", "en", "--srt" }
+            << QByteArray("5\n00:00:01,000 --> 00:00:02,000\n<i>The house is big.</i>\n") << 0
+            << "1\r\n00:00:01,000 --> 00:00:02,000\r\n<i>La casa es grande.</i>\r\n"
+            << "";
+        QTest::newRow("unsupported pair")
+            << QStringList { "translate-text", "--to", "ja", "--from", "en", "Hello" } << QByteArray() << 1
+            << ""
+            << "ja";
+        QTest::newRow("unknown engine")
+            << QStringList { "translate-text", "--to", "es", "--engine", "magic", "Hello" } << QByteArray()
+            << 2 << ""
+            << "magic";
+        QTest::newRow("unreachable server") << QStringList { "translate-text", "--to", "es", "--from", "en",
+            "--engine", "libretranslate", "--no-cache", "Hello" }
+                                            << QByteArray() << 1 << ""
+                                            << "127.0.0.1";
+        QTest::newRow("missing --to") << QStringList { "translate-text", "Hello" } << QByteArray() << 2 << ""
+                                      << "--to";
+        QTest::newRow("unknown option")
+            << QStringList { "translate-text", "--to", "es", "--fast", "Hello" } << QByteArray() << 2 << ""
+            << "--fast";
+        QTest::newRow("two texts") << QStringList { "translate-text", "--to", "es", "Hello", "there" }
+                                   << QByteArray() << 2 << ""
+                                   << "one text";
+        QTest::newRow("detect stdin")
+            << QStringList { "detect" } << QByteArray("Wo hast du gestern Abend die Autoschlüssel hingelegt?")
+            << 0 << "de\n"
+            << "";
+        QTest::newRow("detect UTF-16 file")
+            << QStringList { "detect", "@utf16" } << QByteArray() << 0 << "fr\n"
+            << "";
         QTest::newRow("detect Windows-1252 stdin")
-            << QStringList{"detect", "-"} << QByteArray("\xbf" "D\xf3nde pusiste las llaves del coche ayer por la tarde?")
-            << 0 << "es\n" << "";
-        QTest::newRow("detect unsure") << QStringList{"detect", "-"} << QByteArray("Hi") << 0 << "en\n" << "certainty";
-        QTest::newRow("detect nothing") << QStringList{"detect", "-"} << QByteArray("12 34") << 1 << "" << "No language";
-        QTest::newRow("detect missing file") << QStringList{"detect", "/nonexistent/file.txt"} << QByteArray() << 1 << ""
-                                             << "/nonexistent/file.txt";
-        QTest::newRow("detect usage") << QStringList{"detect", "a", "b"} << QByteArray() << 2 << "" << "usage";
+            << QStringList { "detect", "-" }
+            << QByteArray("\xbf"
+                          "D\xf3nde pusiste las llaves del coche ayer por la tarde?")
+            << 0 << "es\n"
+            << "";
+        QTest::newRow("detect unsure") << QStringList { "detect", "-" } << QByteArray("Hi") << 0 << "en\n"
+                                       << "certainty";
+        QTest::newRow("detect nothing") << QStringList { "detect", "-" } << QByteArray("12 34") << 1 << ""
+                                        << "No language";
+        QTest::newRow("detect missing file")
+            << QStringList { "detect", "/nonexistent/file.txt" } << QByteArray() << 1 << ""
+            << "/nonexistent/file.txt";
+        QTest::newRow("detect usage") << QStringList { "detect", "a", "b" } << QByteArray() << 2 << ""
+                                      << "usage";
     }
     void exitCodes()
     {
@@ -105,7 +130,8 @@ private slots:
             }
         }
         const Run run = dravik(args, input);
-        QVERIFY2(run.exitCode == exitCode, qPrintable(QStringLiteral("exit %1, stderr: %2").arg(run.exitCode).arg(run.err)));
+        QVERIFY2(run.exitCode == exitCode,
+            qPrintable(QStringLiteral("exit %1, stderr: %2").arg(run.exitCode).arg(run.err)));
         QCOMPARE(run.out, out);
         QVERIFY2(run.err.contains(errPart), qPrintable(run.err));
         if (exitCode == 1)

@@ -7,7 +7,8 @@
 
 namespace {
 
-struct Run {
+struct Run
+{
     int status = -1;
     QString out;
     QString err;
@@ -17,11 +18,12 @@ struct Run {
 Run runDravik(const QStringList &args)
 {
     QProcess process;
-    process.start(QStringLiteral(DRAVIK_BINARY), QStringList{QStringLiteral("translate")} + args);
+    process.start(QStringLiteral(DRAVIK_BINARY), QStringList { QStringLiteral("translate") } + args);
     if (!process.waitForFinished(120000))
         return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+        QString::fromUtf8(process.readAllStandardOutput()),
+        QString::fromUtf8(process.readAllStandardError()) };
 }
 
 QByteArray readAll(const QString &path)
@@ -42,21 +44,23 @@ QStringList srtTimings(const QString &path)
 {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import srt,sys\n"
-                                 "raw = open(sys.argv[1], 'rb').read()\n"
-                                 "text = raw.decode('utf-16' if raw[:2] in (b'\\xff\\xfe', b'\\xfe\\xff') else 'utf-8-sig')\n"
-                                 "for s in srt.parse(text):\n"
-                                 "    print(s.index, srt.timedelta_to_srt_timestamp(s.start),"
-                                 " srt.timedelta_to_srt_timestamp(s.end))\n"),
-                  path});
+        { QStringLiteral("-c"),
+            QStringLiteral(
+                "import srt,sys\n"
+                "raw = open(sys.argv[1], 'rb').read()\n"
+                "text = raw.decode('utf-16' if raw[:2] in (b'\\xff\\xfe', b'\\xfe\\xff') else 'utf-8-sig')\n"
+                "for s in srt.parse(text):\n"
+                "    print(s.index, srt.timedelta_to_srt_timestamp(s.start),"
+                " srt.timedelta_to_srt_timestamp(s.end))\n"),
+            path });
     python.waitForFinished(30000);
     return QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace
 
-class TestTranslateCommand : public QObject {
+class TestTranslateCommand : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -64,28 +68,29 @@ private slots:
     {
         QTemporaryDir dir;
         const QString source = copyFixture(dir, QStringLiteral("dialogue.srt"));
-        const Run run = runDravik({QStringLiteral("--to"), QStringLiteral("es"), QStringLiteral("--from"),
-                                   QStringLiteral("en"), QStringLiteral("--coding"), QStringLiteral("utf-16le"), source});
+        const Run run = runDravik({ QStringLiteral("--to"), QStringLiteral("es"), QStringLiteral("--from"),
+            QStringLiteral("en"), QStringLiteral("--coding"), QStringLiteral("utf-16le"), source });
         QCOMPARE(run.status, 0);
         const QString output = dir.filePath(QStringLiteral("dialogue [Spanish].srt"));
         const QByteArray bytes = readAll(output);
-        QVERIFY(bytes.startsWith("\xFF\xFE"));  // the coding asked for
-        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2),
-                                                (bytes.size() - 2) / 2);
+        QVERIFY(bytes.startsWith("\xFF\xFE")); // the coding asked for
+        const QString text = QString::fromUtf16(
+            reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
         QVERIFY(text.contains(QStringLiteral("<i>")));
         QVERIFY(text.contains(QStringLiteral("<b>")));
         QVERIFY(text.contains(QStringLiteral("Buenos d")));
         QVERIFY(!text.contains(QLatin1Char('*')));
         // Before the window's first start no settings file is made, so that start still writes its defaults.
-        QVERIFY(!QFileInfo::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/dravik/Settings.ini")));
+        QVERIFY(!QFileInfo::exists(
+            qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/dravik/Settings.ini")));
 
         // Notice entry first, subtitles from 2 on with their timing, the download notice last.
         const QStringList timings = srtTimings(output);
-        QCOMPARE(timings, QStringList({QStringLiteral("1 00:00:00,000 00:00:10,000"),
-                                       QStringLiteral("2 00:00:01,000 00:00:02,500"),
-                                       QStringLiteral("3 00:00:03,000 00:00:05,000"),
-                                       QStringLiteral("4 00:59:57,000 00:59:58,900"),
-                                       QStringLiteral("5 00:59:59,000 01:09:59,000")}));
+        QCOMPARE(timings,
+            QStringList({ QStringLiteral("1 00:00:00,000 00:00:10,000"),
+                QStringLiteral("2 00:00:01,000 00:00:02,500"), QStringLiteral("3 00:00:03,000 00:00:05,000"),
+                QStringLiteral("4 00:59:57,000 00:59:58,900"),
+                QStringLiteral("5 00:59:59,000 01:09:59,000") }));
     }
 
     void existingOutputIsKeptUnlessOverwriteIsGiven()
@@ -98,16 +103,16 @@ private slots:
         old.write("keep me");
         old.close();
 
-        Run run = runDravik({QStringLiteral("--to"), QStringLiteral("es"), QStringLiteral("--from"),
-                             QStringLiteral("en"), source});
+        Run run = runDravik({ QStringLiteral("--to"), QStringLiteral("es"), QStringLiteral("--from"),
+            QStringLiteral("en"), source });
         QCOMPARE(run.status, 0);
         QCOMPARE(readAll(first), QByteArray("keep me"));
         const QString second = dir.filePath(QStringLiteral("film[Spanish]1.srt"));
         QVERIFY(readAll(second).contains("Buenos d"));
         QVERIFY(run.err.contains(second));
 
-        run = runDravik({QStringLiteral("--to"), QStringLiteral("es"), QStringLiteral("--from"), QStringLiteral("en"),
-                         QStringLiteral("--overwrite"), source});
+        run = runDravik({ QStringLiteral("--to"), QStringLiteral("es"), QStringLiteral("--from"),
+            QStringLiteral("en"), QStringLiteral("--overwrite"), source });
         QCOMPARE(run.status, 0);
         QVERIFY(readAll(first).contains("Buenos d"));
     }
@@ -121,12 +126,12 @@ private slots:
         copyFixture(dir, QStringLiteral("season/e2.srt"));
         copyFixture(dir, QStringLiteral("season/extra/e3.srt"));
         const QString folder = dir.filePath(QStringLiteral("season"));
-        const Run run = runDravik({QStringLiteral("--to"), QStringLiteral("es"), QStringLiteral("--to"),
-                                   QStringLiteral("ca"), QStringLiteral("--from"), QStringLiteral("en"),
-                                   QStringLiteral("--recursive"), QStringLiteral("--log"), folder});
+        const Run run = runDravik({ QStringLiteral("--to"), QStringLiteral("es"), QStringLiteral("--to"),
+            QStringLiteral("ca"), QStringLiteral("--from"), QStringLiteral("en"),
+            QStringLiteral("--recursive"), QStringLiteral("--log"), folder });
         QCOMPARE(run.status, 0);
-        for (const char *out : {"Spanish/e1.srt", "Catalan/e1.srt", "Spanish/e2.srt", "Catalan/e2.srt",
-                                "extra/Spanish/e3.srt", "extra/Catalan/e3.srt"})
+        for (const char *out : { "Spanish/e1.srt", "Catalan/e1.srt", "Spanish/e2.srt", "Catalan/e2.srt",
+                 "extra/Spanish/e3.srt", "extra/Catalan/e3.srt" })
             QVERIFY2(readAll(folder + QLatin1Char('/') + QString::fromLatin1(out)).contains("<font"), out);
         QVERIFY(run.err.contains(QStringLiteral("6/6")));
         const QDir logs(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/dravik/Log files"));
@@ -138,8 +143,10 @@ private slots:
         QVERIFY(log.indexOf("Catalan/e2.srt") < log.indexOf("END LOGFILE"));
 
         // Again: nothing is replaced, the new results take numbered names.
-        QCOMPARE(runDravik({QStringLiteral("--to"), QStringLiteral("es"), QStringLiteral("--from"),
-                            QStringLiteral("en"), folder}).status, 0);
+        QCOMPARE(runDravik({ QStringLiteral("--to"), QStringLiteral("es"), QStringLiteral("--from"),
+                               QStringLiteral("en"), folder })
+                     .status,
+            0);
         QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Spanish/e1[1].srt")));
     }
 
@@ -148,18 +155,18 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no file") << QStringList{QStringLiteral("--to"), QStringLiteral("es")} << 2 << "no file";
-        QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus"), QStringLiteral("x")} << 2
-                                        << "unknown option";
-        QTest::newRow("unknown language") << QStringList{QStringLiteral("--to"), QStringLiteral("xx"), QStringLiteral("a")}
-                                          << 2 << "unknown target language";
-        QTest::newRow("missing file") << QStringList{QStringLiteral("--to"), QStringLiteral("es"),
-                                                     QStringLiteral("/nonexistent/film.srt")}
+        QTest::newRow("no file") << QStringList { QStringLiteral("--to"), QStringLiteral("es") } << 2
+                                 << "no file";
+        QTest::newRow("unknown option")
+            << QStringList { QStringLiteral("--bogus"), QStringLiteral("x") } << 2 << "unknown option";
+        QTest::newRow("unknown language") << QStringList { QStringLiteral("--to"), QStringLiteral("xx"),
+            QStringLiteral("a") } << 2 << "unknown target language";
+        QTest::newRow("missing file") << QStringList { QStringLiteral("--to"), QStringLiteral("es"),
+            QStringLiteral("/nonexistent/film.srt") }
                                       << 1 << "film.srt";
-        QTest::newRow("pair no engine has")
-            << QStringList{QStringLiteral("--to"), QStringLiteral("ja"), QStringLiteral("--from"), QStringLiteral("en"),
-                           QStringLiteral("@SOURCE@")}
-            << 1 << "ja";
+        QTest::newRow("pair no engine has") << QStringList { QStringLiteral("--to"), QStringLiteral("ja"),
+            QStringLiteral("--from"), QStringLiteral("en"), QStringLiteral("@SOURCE@") }
+                                            << 1 << "ja";
     }
     void failuresAndUsage()
     {

@@ -1,7 +1,8 @@
 #include "testmain.h"
 #include "util/result.h"
 
-class TestResult : public QObject {
+class TestResult : public QObject
+{
     Q_OBJECT
 private slots:
     void valueAndError()

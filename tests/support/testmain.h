@@ -34,21 +34,21 @@ inline QString dataDir()
 } // namespace Dravik::Test
 
 // A test main for core tests: no GUI application object.
-#define DRAVIK_TEST_MAIN_CORE(TestClass)                                  \
-    int main(int argc, char *argv[])                                     \
-    {                                                                    \
-        Dravik::Test::isolateEnvironment();                              \
-        QCoreApplication app(argc, argv);                                \
-        TestClass test;                                                  \
-        return QTest::qExec(&test, argc, argv);                          \
+#define DRAVIK_TEST_MAIN_CORE(TestClass)                                                                     \
+    int main(int argc, char *argv[])                                                                         \
+    {                                                                                                        \
+        Dravik::Test::isolateEnvironment();                                                                  \
+        QCoreApplication app(argc, argv);                                                                    \
+        TestClass test;                                                                                      \
+        return QTest::qExec(&test, argc, argv);                                                              \
     }
 
 // A test main for widget tests (offscreen unless a display was asked for).
-#define DRAVIK_TEST_MAIN_GUI(TestClass)                                   \
-    int main(int argc, char *argv[])                                     \
-    {                                                                    \
-        Dravik::Test::isolateEnvironment();                              \
-        QApplication app(argc, argv);                                    \
-        TestClass test;                                                  \
-        return QTest::qExec(&test, argc, argv);                          \
+#define DRAVIK_TEST_MAIN_GUI(TestClass)                                                                      \
+    int main(int argc, char *argv[])                                                                         \
+    {                                                                                                        \
+        Dravik::Test::isolateEnvironment();                                                                  \
+        QApplication app(argc, argv);                                                                        \
+        TestClass test;                                                                                      \
+        return QTest::qExec(&test, argc, argv);                                                              \
     }

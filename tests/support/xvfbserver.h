@@ -13,7 +13,8 @@ namespace Dravik::Test {
 
 // Xvfb on the first display number whose lock file and socket are free,
 // stopped by its process id when the test ends.
-class XServer {
+class XServer
+{
 public:
     bool start()
     {
@@ -22,8 +23,8 @@ public:
                 || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
                 continue;
             const QByteArray display = ":" + QByteArray::number(n);
-            const char *argv[] = {"Xvfb", display.constData(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                                  nullptr};
+            const char *argv[]
+                = { "Xvfb", display.constData(), "-screen", "0", "800x600x24", "-nolisten", "tcp", nullptr };
             if (posix_spawnp(&m_pid, "Xvfb", nullptr, nullptr, const_cast<char **>(argv), environ) != 0)
                 return false;
             for (int i = 0; i < 200; ++i) {

@@ -21,14 +21,16 @@ QSize pngSize(const QByteArray &bytes)
     if (bytes.size() < 24)
         return {};
     const auto be = [&](int at) {
-        return (uchar(bytes[at]) << 24) | (uchar(bytes[at + 1]) << 16) | (uchar(bytes[at + 2]) << 8) | uchar(bytes[at + 3]);
+        return (uchar(bytes[at]) << 24) | (uchar(bytes[at + 1]) << 16) | (uchar(bytes[at + 2]) << 8)
+            | uchar(bytes[at + 3]);
     };
     return QSize(be(16), be(20));
 }
 
 } // namespace
 
-class TestResources : public QObject {
+class TestResources : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -81,7 +83,8 @@ private slots:
     {
         ZelmarTranslator translator;
         QList<int> missing;
-        const QList<QPair<int, int>> ranges = {{1500, 1505}, {3000, 3107}, {4000, 4044}, {5000, 5000}};
+        const QList<QPair<int, int>> ranges
+            = { { 1500, 1505 }, { 3000, 3107 }, { 4000, 4044 }, { 5000, 5000 } };
         for (const auto &[first, last] : ranges) {
             for (int id = first; id <= last; ++id) {
                 if (translator.LoadResText(id).trimmed().isEmpty())
@@ -97,8 +100,8 @@ private slots:
     void menuPictures()
     {
         // The picture ids of the menu and toolbar table, and the named pictures.
-        QStringList ids = {QStringLiteral("100"), QStringLiteral("SKIN"), QStringLiteral("SEPARATOR"),
-                           QStringLiteral("MENUBG"), QStringLiteral("CHECKED")};
+        QStringList ids = { QStringLiteral("100"), QStringLiteral("SKIN"), QStringLiteral("SEPARATOR"),
+            QStringLiteral("MENUBG"), QStringLiteral("CHECKED") };
         for (int id = 201; id <= 290; ++id) {
             if (id != 212)
                 ids << QString::number(id);
@@ -114,7 +117,7 @@ private slots:
     void sounds()
     {
         ZelmarTranslator translator;
-        for (const char *name : {"BUSY", "DONEOK", "DONEERR", "SHUTDOWN1", "SHUTDOWN2"}) {
+        for (const char *name : { "BUSY", "DONEOK", "DONEERR", "SHUTDOWN1", "SHUTDOWN2" }) {
             const QByteArray wav = translator.LoadResBytes(QLatin1String(name), QStringLiteral("WAV"));
             QVERIFY2(wav.startsWith("RIFF") && wav.mid(8, 8) == "WAVEfmt ", name);
             const quint32 dataSize = qFromLittleEndian<quint32>(wav.constData() + 40);
@@ -132,14 +135,17 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("path fits") << TextFormat::compactPath("/home/a/b.srt", 30) << "/home/a/b.srt";
         QTest::newRow("path shortened, name kept")
-            << TextFormat::compactPath("/home/someone/Videos/Series/Season 1/episode.srt", 30) << "/home/someone/.../episode.srt";
-        QTest::newRow("long name") << TextFormat::compactPath("/a/" + QString(40, 'n') + ".srt", 20) << "..." + QString(13, 'n') + ".srt";
+            << TextFormat::compactPath("/home/someone/Videos/Series/Season 1/episode.srt", 30)
+            << "/home/someone/.../episode.srt";
+        QTest::newRow("long name") << TextFormat::compactPath("/a/" + QString(40, 'n') + ".srt", 20)
+                                   << "..." + QString(13, 'n') + ".srt";
         QTest::newRow("bytes") << TextFormat::formatBytes(512, true) << "512 bytes";
         QTest::newRow("kilobytes") << TextFormat::formatBytes(1536, true) << "1.5 KB";
         QTest::newRow("megabytes") << TextFormat::formatBytes(25 * 1024 * 1024, false) << "25 MB";
         QTest::newRow("duration") << TextFormat::formatDuration(3723000, true, true) << "01:02:03";
         QTest::newRow("duration without hours") << TextFormat::formatDuration(125999, false, true) << "02:05";
-        QTest::newRow("char code") << QString::number(TextFormat::charCode(QStringLiteral("\U0001F600x"))) << "128512";
+        QTest::newRow("char code") << QString::number(TextFormat::charCode(QStringLiteral("\U0001F600x")))
+                                   << "128512";
     }
     void formatting()
     {

@@ -11,7 +11,8 @@
 using namespace Dravik;
 using namespace Dravik::Zelmar;
 
-class TestTranslationMemory : public QObject {
+class TestTranslationMemory : public QObject
+{
     Q_OBJECT
 
 private:
@@ -22,19 +23,20 @@ private slots:
     {
         TranslationMemory memory(m_dir.filePath(QStringLiteral("keyed.sqlite")));
         QVERIFY(memory.open().ok());
-        QVERIFY(memory.store("apertium", "en", "es", {{"Hello", "Hola"}, {"Bye", "Adiós"}}).ok());
-        QVERIFY(memory.store("apy", "en", "es", {{"Hello", "Hola (apy)"}}).ok());
+        QVERIFY(memory.store("apertium", "en", "es", { { "Hello", "Hola" }, { "Bye", "Adiós" } }).ok());
+        QVERIFY(memory.store("apy", "en", "es", { { "Hello", "Hola (apy)" } }).ok());
 
-        const auto found = memory.lookup("apertium", "en", "es", {"Hello", "Bye", "Unknown"});
+        const auto found = memory.lookup("apertium", "en", "es", { "Hello", "Bye", "Unknown" });
         QVERIFY(found.ok());
         QCOMPARE(found->value("Hello"), QStringLiteral("Hola"));
         QCOMPARE(found->value("Bye"), QStringLiteral("Adiós"));
         QVERIFY(!found->contains("Unknown"));
-        QCOMPARE(memory.lookup("apy", "en", "es", {"Hello"})->value("Hello"), QStringLiteral("Hola (apy)"));
-        QVERIFY(memory.lookup("apertium", "en", "ca", {"Hello"})->isEmpty());
+        QCOMPARE(memory.lookup("apy", "en", "es", { "Hello" })->value("Hello"), QStringLiteral("Hola (apy)"));
+        QVERIFY(memory.lookup("apertium", "en", "ca", { "Hello" })->isEmpty());
 
-        QVERIFY(memory.store("apertium", "en", "es", {{"Hello", "Buenas"}}).ok());
-        QCOMPARE(memory.lookup("apertium", "en", "es", {"Hello"})->value("Hello"), QStringLiteral("Buenas"));
+        QVERIFY(memory.store("apertium", "en", "es", { { "Hello", "Buenas" } }).ok());
+        QCOMPARE(
+            memory.lookup("apertium", "en", "es", { "Hello" })->value("Hello"), QStringLiteral("Buenas"));
         QCOMPARE(memory.size().value(), qint64(3));
     }
 
@@ -63,7 +65,8 @@ private slots:
             TranslationMemory memory(path);
             QList<QPair<QString, QString>> many;
             for (int i = 0; i < 3000; ++i)
-                many.append({QStringLiteral("Sentence number %1 of a long film.").arg(i), QStringLiteral("Frase %1").arg(i)});
+                many.append({ QStringLiteral("Sentence number %1 of a long film.").arg(i),
+                    QStringLiteral("Frase %1").arg(i) });
             QVERIFY(memory.store("apertium", "en", "es", many).ok());
         }
         QFile::remove(path + "-wal");
@@ -77,7 +80,8 @@ private slots:
         QVERIFY(reopened.open().ok());
         QVERIFY2(reopened.note().contains(QStringLiteral("damaged")), qPrintable(reopened.note()));
         QCOMPARE(reopened.size().value(), qint64(0));
-        const QStringList aside = QDir(m_dir.path()).entryList({QStringLiteral("truncated.sqlite.damaged-*")});
+        const QStringList aside
+            = QDir(m_dir.path()).entryList({ QStringLiteral("truncated.sqlite.damaged-*") });
         QCOMPARE(aside.size(), 1);
         QCOMPARE(QFileInfo(m_dir.filePath(aside.first())).size(), fullSize / 2);
     }
@@ -91,7 +95,7 @@ private slots:
         const Status opened = memory.open();
         QVERIFY(!opened.ok());
         QVERIFY(!opened.errorMessage().isEmpty());
-        QVERIFY(!memory.lookup("apertium", "en", "es", {"Hello"}).ok());
+        QVERIFY(!memory.lookup("apertium", "en", "es", { "Hello" }).ok());
     }
 
     void optionsRoundTrip()
@@ -137,7 +141,8 @@ private slots:
         const Status stored = options.setApiKey(secret);
         qInfo("keyring: %s", stored.ok() ? "reachable, key stored" : qPrintable(stored.errorMessage()));
         if (!stored.ok()) {
-            QVERIFY2(stored.errorMessage().contains(QStringLiteral("keyring")), qPrintable(stored.errorMessage()));
+            QVERIFY2(
+                stored.errorMessage().contains(QStringLiteral("keyring")), qPrintable(stored.errorMessage()));
             QVERIFY(!options.apiKey().ok());
         } else {
             QCOMPARE(options.apiKey().value(), secret);

@@ -5,9 +5,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -17,26 +17,33 @@ using namespace Dravik::Zelmar;
 namespace {
 
 // Records every question and gives the answer set beforehand.
-class ScriptedInteraction : public Interaction {
+class ScriptedInteraction : public Interaction
+{
 public:
     int answer = MsgBox::IdOk;
     QList<QPair<QString, int>> boxes;
 
     int UniMsgBox(const QString &prompt, int style) override
     {
-        boxes.append({prompt, style});
+        boxes.append({ prompt, style });
         return answer;
     }
-    QString ShowOpen(QObject *, const QString &, const QString &, const QString &, const QString &) override { return {}; }
-    QString ShowSave(QObject *, const QString &, const QString &, const QString &, const QString &) override { return {}; }
+    QString ShowOpen(QObject *, const QString &, const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
+    QString ShowSave(QObject *, const QString &, const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
     QString BrowseFolder(QObject *, const QString &, const QString &) override { return {}; }
     int ShowColor(QObject *, int) override { return -1; }
     QString GetClipboardText() override { return clipboard; }
     void SetClipboardText(const QString &text) override { clipboard = text; }
-    void SetCaption(QObject *, const QString &) override {}
-    void ShowTranslationSettings(QObject *) override {}
-    void ShowStatistics(QObject *) override {}
-    void ShowDonate(QObject *) override {}
+    void SetCaption(QObject *, const QString &) override { }
+    void ShowTranslationSettings(QObject *) override { }
+    void ShowStatistics(QObject *) override { }
+    void ShowDonate(QObject *) override { }
     QString clipboard;
 };
 
@@ -46,7 +53,8 @@ void overwriteCache(const QString &path, const QString &text, const QString &tra
 {
     sqlite3 *db = nullptr;
     QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    const QByteArray sql = "UPDATE segments SET translation='" + translation.toUtf8() + "' WHERE text='" + text.toUtf8() + "'";
+    const QByteArray sql
+        = "UPDATE segments SET translation='" + translation.toUtf8() + "' WHERE text='" + text.toUtf8() + "'";
     QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
 }
@@ -73,7 +81,8 @@ const QString kSubtitles = QStringLiteral(
 
 } // namespace
 
-class TestZelmarTranslator : public QObject {
+class TestZelmarTranslator : public QObject
+{
     Q_OBJECT
 
 private:
@@ -96,9 +105,11 @@ private slots:
         const QString out = translate(request);
         QVERIFY2(request.errorText.isEmpty(), qPrintable(request.errorText));
         QCOMPARE(out,
-                 QStringLiteral("2\r\n00:00:01,000 --> 00:00:02,500\r\n<i>La casa es grande.</i>\r\n\r\n"
-                                "3\r\n00:00:03,000 --> 00:00:04,000\r\nEl perro es pequeño.\r\n<b>Me gusta el coche rojo.</b>\r\n\r\n"
-                                "4\r\n00:00:05,000 --> 00:00:07,250\r\n<font color=\"#ffff00\">Buenos días, mi amigo.</font>\r\n\r\n"));
+            QStringLiteral("2\r\n00:00:01,000 --> 00:00:02,500\r\n<i>La casa es grande.</i>\r\n\r\n"
+                           "3\r\n00:00:03,000 --> 00:00:04,000\r\nEl perro es pequeño.\r\n<b>Me gusta el "
+                           "coche rojo.</b>\r\n\r\n"
+                           "4\r\n00:00:05,000 --> 00:00:07,250\r\n<font color=\"#ffff00\">Buenos días, mi "
+                           "amigo.</font>\r\n\r\n"));
         QCOMPARE(request.nextNumber, 5);
         QCOMPARE(request.lastTimeLine, QStringLiteral("00:00:05,000 --> 00:00:07,250"));
         QCOMPARE(request.sourceCode, QStringLiteral("en"));
@@ -113,14 +124,15 @@ private slots:
         bool cancelled = true;
         QString lastTime = QStringLiteral("stale");
         int next = 1;
-        const QString out = m_translator.Translate(kSubtitles, QStringLiteral("es"), source, false, QString(), error,
-                                                   info, cancelled, lastTime, next);
+        const QString out = m_translator.Translate(kSubtitles, QStringLiteral("es"), source, false, QString(),
+            error, info, cancelled, lastTime, next);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(source, QStringLiteral("en")); // detected and returned
         QVERIFY(!cancelled);
         QCOMPARE(next, 4);
         QCOMPARE(lastTime, QStringLiteral("00:00:05,000 --> 00:00:07,250"));
-        QVERIFY(out.startsWith(QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,500\r\n<i>La casa es grande.</i>")));
+        QVERIFY(out.startsWith(
+            QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,500\r\n<i>La casa es grande.</i>")));
     }
 
     // Every structure line survives as it came, every sentence arrives translated.
@@ -130,21 +142,25 @@ private slots:
         QTest::addColumn<QStringList>("kept");
         QTest::addColumn<QStringList>("translated");
         QTest::newRow("LF, BOM, no final break")
-            << QStringLiteral("\xFEFF" "1\n00:00:01,000 --> 00:00:02,000\nThe house is big.\n\n2\n00:00:03,000 --> 00:00:04,000\nThe dog is small.")
-            << QStringList{"00:00:01,000 --> 00:00:02,000", "00:00:03,000 --> 00:00:04,000"}
-            << QStringList{"La casa es grande.", "El perro es pequeño."};
-        QTest::newRow("missing number and broken time line")
-            << QStringLiteral("00:00:01,000 --> 00:00:02,000\nThe house is big.\n\n7\n00:00:03 --> later\nThe dog is small.\n")
-            << QStringList{"00:00:03 --> later", "00:00:01,000 --> 00:00:02,000"}
-            << QStringList{"La casa es grande.", "El perro es pequeño."};
+            << QStringLiteral("\xFEFF"
+                              "1\n00:00:01,000 --> 00:00:02,000\nThe house is big.\n\n2\n00:00:03,000 --> "
+                              "00:00:04,000\nThe dog is small.")
+            << QStringList { "00:00:01,000 --> 00:00:02,000", "00:00:03,000 --> 00:00:04,000" }
+            << QStringList { "La casa es grande.", "El perro es pequeño." };
+        QTest::newRow("missing number and broken time line") << QStringLiteral(
+            "00:00:01,000 --> 00:00:02,000\nThe house is big.\n\n7\n00:00:03 --> later\nThe dog is small.\n")
+                                                             << QStringList { "00:00:03 --> later",
+                                                                    "00:00:01,000 --> 00:00:02,000" }
+                                                             << QStringList { "La casa es grande.",
+                                                                    "El perro es pequeño." };
         QTest::newRow("entries run together, trailing blank lines")
-            << QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,000\r\nThe house is big.\r\n2\r\n00:00:03,000 --> 00:00:04,000\r\nThe dog is small.\r\n\r\n\r\n\r\n")
-            << QStringList{"00:00:03,000 --> 00:00:04,000"}
-            << QStringList{"La casa es grande.\r\n\r\n2\r\n00:00:03,000", "El perro es pequeño."};
+            << QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,000\r\nThe house is big.\r\n2\r\n00:00:03,000 "
+                              "--> 00:00:04,000\r\nThe dog is small.\r\n\r\n\r\n\r\n")
+            << QStringList { "00:00:03,000 --> 00:00:04,000" }
+            << QStringList { "La casa es grande.\r\n\r\n2\r\n00:00:03,000", "El perro es pequeño." };
         QTest::newRow("no time lines at all")
-            << QStringLiteral("The house is big.\n\nThe dog is small.\n")
-            << QStringList{}
-            << QStringList{"La casa es grande.", "El perro es pequeño."};
+            << QStringLiteral("The house is big.\n\nThe dog is small.\n") << QStringList {}
+            << QStringList { "La casa es grande.", "El perro es pequeño." };
     }
     void malformedSubtitles()
     {
@@ -168,11 +184,14 @@ private slots:
     void plainTextKeepsItsLines()
     {
         TranslateRequest request;
-        request.text = QStringLiteral("The house is big.\r\n\r\n   \r\nThe dog is small.\r\nI like the red car.");
+        request.text
+            = QStringLiteral("The house is big.\r\n\r\n   \r\nThe dog is small.\r\nI like the red car.");
         request.targetCode = QStringLiteral("es");
         request.sourceCode = QStringLiteral("en");
         const QString out = translate(request);
-        QCOMPARE(out, QStringLiteral("La casa es grande.\r\n\r\n   \r\nEl perro es pequeño.\r\nMe gusta el coche rojo."));
+        QCOMPARE(out,
+            QStringLiteral(
+                "La casa es grande.\r\n\r\n   \r\nEl perro es pequeño.\r\nMe gusta el coche rojo."));
         QCOMPARE(request.nextNumber, 0);
         QVERIFY(request.lastTimeLine.isEmpty());
     }
@@ -212,7 +231,8 @@ private slots:
         QVERIFY(statistics.ok());
         bool counted = false;
         for (const TranslationStatistics &row : statistics.value()) {
-            if (row.engine == QLatin1String("apertium") && row.source == QLatin1String("en") && row.target == QLatin1String("es"))
+            if (row.engine == QLatin1String("apertium") && row.source == QLatin1String("en")
+                && row.target == QLatin1String("es"))
                 counted = row.translations >= 3 && row.bytes > 0;
         }
         QVERIFY(counted);
@@ -236,10 +256,11 @@ private slots:
         request.sourceCode = QStringLiteral("en");
         QCOMPARE(other.Translate(request), QStringLiteral("La casa es grande."));
         QVERIFY2(request.infoText.contains(QStringLiteral("damaged")), qPrintable(request.infoText));
-        const QStringList aside = QDir(other.SettingsFolder()).entryList({QStringLiteral("cache.sqlite.damaged-*")});
+        const QStringList aside
+            = QDir(other.SettingsFolder()).entryList({ QStringLiteral("cache.sqlite.damaged-*") });
         QCOMPARE(aside.size(), 1);
         QCOMPARE(QFileInfo(QDir(other.SettingsFolder()).filePath(aside.first())).size(), qint64(8192));
-        QCOMPARE(cachedTranslations(cache), QStringList{QStringLiteral("La casa es grande.")});
+        QCOMPARE(cachedTranslations(cache), QStringList { QStringLiteral("La casa es grande.") });
     }
 
     void failuresSayWhy_data()
@@ -248,11 +269,26 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("errorPart");
-        QTest::newRow("unsupported pair") << "The house is big." << "ja" << "en" << "ja";
-        QTest::newRow("unknown target") << "The house is big." << "xx" << "en" << "xx";
-        QTest::newRow("unknown source") << "The house is big." << "es" << "qq" << "qq";
-        QTest::newRow("nothing to translate") << " \r\n " << "es" << "en" << "no text";
-        QTest::newRow("no language in the text") << "12345 67" << "es" << "" << "recognised";
+        QTest::newRow("unsupported pair") << "The house is big."
+                                          << "ja"
+                                          << "en"
+                                          << "ja";
+        QTest::newRow("unknown target") << "The house is big."
+                                        << "xx"
+                                        << "en"
+                                        << "xx";
+        QTest::newRow("unknown source") << "The house is big."
+                                        << "es"
+                                        << "qq"
+                                        << "qq";
+        QTest::newRow("nothing to translate") << " \r\n "
+                                              << "es"
+                                              << "en"
+                                              << "no text";
+        QTest::newRow("no language in the text") << "12345 67"
+                                                 << "es"
+                                                 << ""
+                                                 << "recognised";
     }
     void failuresSayWhy()
     {
@@ -278,14 +314,15 @@ private slots:
         request.sourceCode = QStringLiteral("en");
         request.noCache = true;
         const auto connection = connect(&m_translator, &ZelmarTranslator::TranslateProgress, this,
-                                        [this] { m_translator.CancelTranslate(); });
+            [this] { m_translator.CancelTranslate(); });
         const QString out = translate(request);
         disconnect(connection);
         QCOMPARE(out, QString());
         QVERIFY(request.cancelled);
         QVERIFY(request.errorText.isEmpty());
         // The next call is not cancelled by the old request.
-        QCOMPARE(translate(request), QStringLiteral("Una frase nadie ha traducido todavía, sobre elefantes azules."));
+        QCOMPARE(translate(request),
+            QStringLiteral("Una frase nadie ha traducido todavía, sobre elefantes azules."));
     }
 
     // The event loop turns while the engine works, so a timer can cancel mid-way.
@@ -293,7 +330,8 @@ private slots:
     {
         QString text;
         for (int i = 0; i < 2000; ++i)
-            text += QStringLiteral("Line %1: the old man walked slowly to the river with his grey dog.\n").arg(i);
+            text += QStringLiteral("Line %1: the old man walked slowly to the river with his grey dog.\n")
+                        .arg(i);
         TranslateRequest request;
         request.text = text;
         request.targetCode = QStringLiteral("es");
@@ -303,13 +341,14 @@ private slots:
         // The cancel comes from a timer armed when the work starts: it can only
         // fire if the event loop turns while the engine translates.
         bool armed = false;
-        const auto connection = connect(&m_translator, &ZelmarTranslator::TranslateProgress, this, [&](int percent) {
-            lastPercent = percent;
-            if (!armed) {
-                armed = true;
-                QTimer::singleShot(0, &m_translator, &ZelmarTranslator::CancelTranslate);
-            }
-        });
+        const auto connection
+            = connect(&m_translator, &ZelmarTranslator::TranslateProgress, this, [&](int percent) {
+                  lastPercent = percent;
+                  if (!armed) {
+                      armed = true;
+                      QTimer::singleShot(0, &m_translator, &ZelmarTranslator::CancelTranslate);
+                  }
+              });
         QElapsedTimer clock;
         clock.start();
         const QString out = translate(request);
@@ -326,8 +365,10 @@ private slots:
         inner.text = QStringLiteral("The house is big.");
         inner.targetCode = QStringLiteral("es");
         inner.sourceCode = QStringLiteral("en");
-        const auto connection = connect(&m_translator, &ZelmarTranslator::TranslateProgress, this,
-                                        [&] { if (inner.errorText.isEmpty()) m_translator.Translate(inner); });
+        const auto connection = connect(&m_translator, &ZelmarTranslator::TranslateProgress, this, [&] {
+            if (inner.errorText.isEmpty())
+                m_translator.Translate(inner);
+        });
         TranslateRequest outer = inner;
         QSignalSpy status(&m_translator, &ZelmarTranslator::TranslateStatus);
         QCOMPARE(translate(outer), QStringLiteral("La casa es grande."));
@@ -342,15 +383,24 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("reliable");
-        QTest::newRow("English") << "Where did you put the keys to the car yesterday evening?" << "en" << true;
-        QTest::newRow("Spanish") << "¿Dónde pusiste las llaves del coche ayer por la tarde?" << "es" << true;
-        QTest::newRow("German") << "Wo hast du gestern Abend die Autoschlüssel hingelegt?" << "de" << true;
-        QTest::newRow("French") << "Où as-tu mis les clés de la voiture hier soir ?" << "fr" << true;
-        QTest::newRow("Russian") << "Куда ты вчера вечером положил ключи от машины?" << "ru" << true;
-        QTest::newRow("Hebrew") << "איפה שמת אתמול בערב את המפתחות של המכונית?" << "he" << true;
+        QTest::newRow("English") << "Where did you put the keys to the car yesterday evening?"
+                                 << "en" << true;
+        QTest::newRow("Spanish") << "¿Dónde pusiste las llaves del coche ayer por la tarde?"
+                                 << "es" << true;
+        QTest::newRow("German") << "Wo hast du gestern Abend die Autoschlüssel hingelegt?"
+                                << "de" << true;
+        QTest::newRow("French") << "Où as-tu mis les clés de la voiture hier soir ?"
+                                << "fr" << true;
+        QTest::newRow("Russian") << "Куда ты вчера вечером положил ключи от машины?"
+                                 << "ru" << true;
+        QTest::newRow("Hebrew") << "איפה שמת אתמול בערב את המפתחות של המכונית?"
+                                << "he" << true;
         QTest::newRow("subtitle, tags and numbers left out")
-            << "1\r\n00:00:01,000 --> 00:00:02,000\r\n<i>Wo hast du gestern Abend die Autoschlüssel hingelegt?</i>\r\n" << "de" << true;
-        QTest::newRow("one word") << "Hi" << "en" << false;
+            << "1\r\n00:00:01,000 --> 00:00:02,000\r\n<i>Wo hast du gestern Abend die Autoschlüssel "
+               "hingelegt?</i>\r\n"
+            << "de" << true;
+        QTest::newRow("one word") << "Hi"
+                                  << "en" << false;
     }
     void detection()
     {
@@ -366,7 +416,8 @@ private slots:
     {
         ScriptedInteraction person;
         m_translator.setInteraction(&person);
-        m_translator.DetectLanguage(QStringLiteral("¿Dónde pusiste las llaves del coche ayer por la tarde?"), true);
+        m_translator.DetectLanguage(
+            QStringLiteral("¿Dónde pusiste las llaves del coche ayer por la tarde?"), true);
         m_translator.DetectLanguage(QStringLiteral("Hi"), true);
         m_translator.setInteraction(nullptr);
         QCOMPARE(person.boxes.size(), 2);
@@ -382,7 +433,7 @@ private slots:
         QCOMPARE(m_translator.LngFolder(), QString::fromLocal8Bit(home + "/data/dravik/languages/"));
         QCOMPARE(m_translator.DocFolder(), QString::fromLocal8Bit(home + "/Documents/"));
         QCOMPARE(m_translator.tools().ShortPath(QString::fromLocal8Bit(home + "/config/./dravik")),
-                 QString::fromLocal8Bit(home + "/config/dravik/"));
+            QString::fromLocal8Bit(home + "/config/dravik/"));
         QVERIFY(!m_translator.CurrentUserName().isEmpty());
     }
 };

@@ -18,16 +18,16 @@ MenuTextTable buildMenuTextTable(const ResourceText &resourceText, QStringList *
 {
     MenuTextTable t;
     const auto reg = [&t](Menu menu, int index, const char *caption, const char *pictureId,
-                          bool ellipsis = false, const char *shortcut = "") {
-        t.registerMenuText({menu, index}, QString::fromUtf8(caption), QLatin1String(pictureId),
-                           ellipsis, QLatin1String(shortcut));
+                         bool ellipsis = false, const char *shortcut = "") {
+        t.registerMenuText({ menu, index }, QString::fromUtf8(caption), QLatin1String(pictureId), ellipsis,
+            QLatin1String(shortcut));
     };
     const auto regText = [&t](Menu menu, int index, const QString &caption, const char *pictureId,
-                              bool ellipsis = false, const char *shortcut = "") {
-        t.registerMenuText({menu, index}, caption, QLatin1String(pictureId), ellipsis,
-                           QLatin1String(shortcut));
+                             bool ellipsis = false, const char *shortcut = "") {
+        t.registerMenuText(
+            { menu, index }, caption, QLatin1String(pictureId), ellipsis, QLatin1String(shortcut));
     };
-    const auto shown = [&t](Menu menu, int index) { return t.itemCaption({menu, index}); };
+    const auto shown = [&t](Menu menu, int index) { return t.itemCaption({ menu, index }); };
     constexpr bool dots = true;
 
     reg(Menu::File, -1, "File", "");
@@ -98,9 +98,9 @@ MenuTextTable buildMenuTextTable(const ResourceText &resourceText, QStringList *
             errors->append(errorLine(name.error()));
         regText(Menu::CP, i, name ? *name : QString(), "");
     }
-    static constexpr const char *optionPictures[Settings::OptionCount] = {
-        "228", "229", "230", "231", "232", "233", "234", "235", "240", "241", "242",
-        "238", "243", "250", "249", "269", "219", "273", "272", "275", "236"};
+    static constexpr const char *optionPictures[Settings::OptionCount]
+        = { "228", "229", "230", "231", "232", "233", "234", "235", "240", "241", "242", "238", "243", "250",
+              "249", "269", "219", "273", "272", "275", "236" };
     for (int k = 0; k < Settings::OptionCount; ++k) {
         const char *shortcut = k == Settings::UnicodeMenus ? "Ctrl+M"
             : k == Settings::ManualEditSection             ? "Ctrl+E"

@@ -15,7 +15,7 @@ inline constexpr int MenuTextCount = 155;
 inline constexpr int MessageTextCount = 108;
 inline constexpr int TipCount = 6;
 // The component's resource text ids of the built-in English texts.
-inline constexpr int TipResourceBase = 1500;     // hints 1500..1505
+inline constexpr int TipResourceBase = 1500; // hints 1500..1505
 inline constexpr int MessageResourceBase = 3000; // message texts 3000..3107
 inline constexpr int CodePageResourceBase = 4000; // "File codepage" names 4000..4044
 // Entries 64..108 of the menu table are the "File codepage" items.
@@ -26,7 +26,8 @@ using ResourceText = std::function<Result<QString>(int id)>;
 
 // The English texts as built at start; the reference of language files, the
 // fallback for missing translations and the source of machine translation.
-struct EnglishTexts {
+struct EnglishTexts
+{
     std::array<QString, MenuTextCount> menus;
     std::array<QString, MessageTextCount> text;
     std::array<QString, TipCount> tip;
@@ -40,7 +41,8 @@ MenuTextTable buildMenuTextTable(const ResourceText &resourceText, QStringList *
 
 // The three interface text tables of the current language with the unchanging
 // English copy.
-class InterfaceTexts {
+class InterfaceTexts
+{
 public:
     InterfaceTexts();
 

@@ -9,18 +9,46 @@ namespace Dravik::Localisation {
 // names of the window's layout without "mnu": Menu::F is the File menu's
 // item array mnuF, Menu::File the File menu itself (mnuFile).
 enum class Menu {
-    File, F, Edit, E, TagHTML, Tag,
-    Languages, Proglanguage, P, ClipBoard, LngFile, L, Source, S, SAutoLng, SChkLng,
-    Translated, T, MultipleT, MultipleDel,
-    Play, TTS,
-    Options, Codes, C, CodeP, CP, O,
-    Tools, Tol, Help, H,
-    PopUp, Pop,
+    File,
+    F,
+    Edit,
+    E,
+    TagHTML,
+    Tag,
+    Languages,
+    Proglanguage,
+    P,
+    ClipBoard,
+    LngFile,
+    L,
+    Source,
+    S,
+    SAutoLng,
+    SChkLng,
+    Translated,
+    T,
+    MultipleT,
+    MultipleDel,
+    Play,
+    TTS,
+    Options,
+    Codes,
+    C,
+    CodeP,
+    CP,
+    O,
+    Tools,
+    Tol,
+    Help,
+    H,
+    PopUp,
+    Pop,
 };
 
 // One menu item: an item of a menu array (index >= 0) or a single item
 // (index -1).
-struct MenuItemRef {
+struct MenuItemRef
+{
     Menu menu = Menu::File;
     int index = -1;
 

@@ -2,9 +2,8 @@
 
 namespace Dravik::Localisation {
 
-void MenuTextTable::registerMenuText(MenuItemRef item, const QString &caption,
-                                     const QString &pictureId, bool ellipsis,
-                                     const QString &shortcut)
+void MenuTextTable::registerMenuText(MenuItemRef item, const QString &caption, const QString &pictureId,
+    bool ellipsis, const QString &shortcut)
 {
     MenuText entry;
     entry.caption = caption;

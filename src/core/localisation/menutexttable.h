@@ -11,11 +11,12 @@ namespace Dravik::Localisation {
 // The menu text table with its registration counter, built the way the main
 // window registers its menu items: each registration fills the entry at the
 // counter, gives the item its caption and moves the counter on.
-class MenuTextTable {
+class MenuTextTable
+{
 public:
     // Fills the entry at the counter; the item's caption becomes caption.
-    void registerMenuText(MenuItemRef item, const QString &caption, const QString &pictureId,
-                          bool ellipsis, const QString &shortcut);
+    void registerMenuText(MenuItemRef item, const QString &caption, const QString &pictureId, bool ellipsis,
+        const QString &shortcut);
 
     int counter() const { return m_counter; }
     int size() const { return int(m_entries.size()); }

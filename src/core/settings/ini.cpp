@@ -33,8 +33,7 @@ Result<ProfileFile> loadForWriting(const QString &path)
 
 } // namespace
 
-Status iniWrite(const QString &path, const QString &section, const QString &key,
-                const QString &value)
+Status iniWrite(const QString &path, const QString &section, const QString &key, const QString &value)
 {
     Result<ProfileFile> file = loadForWriting(path);
     if (!file)
@@ -49,8 +48,8 @@ Status iniAddValue(const QString &path, const QString &key, qint32 n)
     if (!file)
         return file.error();
     const QString section = QStringLiteral("Settings");
-    const Result<std::int64_t> sum =
-        wholeNumber(numericValue(file->read(section, key)) + n, Int32Min, Int32Max);
+    const Result<std::int64_t> sum
+        = wholeNumber(numericValue(file->read(section, key)) + n, Int32Min, Int32Max);
     if (!sum)
         return sum.error();
     file.value().write(section, key, QString::number(*sum));
@@ -80,8 +79,7 @@ QString iniReadText(const QString &text, const QString &section, const QString &
     return text.mid(start, end - start);
 }
 
-QString iniWriteText(const QString &text, const QString &section, const QString &key,
-                     const QString &value)
+QString iniWriteText(const QString &text, const QString &section, const QString &key, const QString &value)
 {
     if (key.isEmpty())
         return text;

@@ -20,8 +20,7 @@ QString iniRead(const QString &path, const QString &section, const QString &key)
 // Writes key = value into section of the file, creating the file, section or
 // key as needed; the file is replaced atomically. A file that exists but
 // cannot be read is left alone (Unreadable / Damaged), never overwritten.
-Status iniWrite(const QString &path, const QString &section, const QString &key,
-                const QString &value);
+Status iniWrite(const QString &path, const QString &section, const QString &key, const QString &value);
 
 // [Settings] key := its numeric value + n, written back as decimal text. The
 // sum is a 32-bit total; one that would overflow is refused (Error::Damaged)
@@ -41,7 +40,6 @@ QString iniReadText(const QString &text, const QString &section, const QString &
 // its value is replaced up to the end of its line, otherwise "key=value"
 // becomes the section's first line. An empty key or a missing section leaves
 // the text unchanged. New line breaks are CR LF.
-QString iniWriteText(const QString &text, const QString &section, const QString &key,
-                     const QString &value);
+QString iniWriteText(const QString &text, const QString &section, const QString &key, const QString &value);
 
 } // namespace Dravik::Settings

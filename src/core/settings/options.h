@@ -38,44 +38,53 @@ inline constexpr int OptionCount = 21;
 // What toggling an option does at once, besides changing its check mark.
 enum class OptionEffect {
     None,
-    Autostart,        // adds or removes the autostart entry
-    TopMost,          // the main window becomes top-most or stops being so
-    SrtAssociation,   // registers or removes the SRT file association
+    Autostart, // adds or removes the autostart entry
+    TopMost, // the main window becomes top-most or stops being so
+    SrtAssociation, // registers or removes the SRT file association
     RefreshInterface, // rebuilds the menus
-    KeyboardHook,     // installs or removes the global key observer
-    SizeMainWindow,   // resizes the main window for one or two text boxes
+    KeyboardHook, // installs or removes the global key observer
+    SizeMainWindow, // resizes the main window for one or two text boxes
 };
 
-struct OptionInfo {
+struct OptionInfo
+{
     QLatin1String caption; // English caption, also the option's name in messages
-    bool firstRun;         // value written by the first-run defaults
+    bool firstRun; // value written by the first-run defaults
     OptionEffect effect;
-    bool savedAtExit;      // the last option is never saved, so it is off at every start
+    bool savedAtExit; // the last option is never saved, so it is off at every start
 };
 
-inline constexpr std::array<OptionInfo, OptionCount> Options{{
-    {QLatin1String("Open the file with associated program when done"), false, OptionEffect::None, true},
-    {QLatin1String("Open the folder where the file was created when done"), false, OptionEffect::None, true},
-    {QLatin1String("Start up when windows starts"), false, OptionEffect::Autostart, true},
-    {QLatin1String("Minimize to tray when I click exit button"), false, OptionEffect::None, true},
-    {QLatin1String("Show this form on top of others"), false, OptionEffect::TopMost, true},
-    {QLatin1String("When start up, check if a new version exits"), true, OptionEffect::None, true},
-    {QLatin1String("Let this program open SRT-Files, when I double click a file"), false, OptionEffect::SrtAssociation, true},
-    {QLatin1String("Use unicode menus"), true, OptionEffect::RefreshInterface, true},
-    {QLatin1String("Turn off sound effects"), false, OptionEffect::None, true},
-    {QLatin1String("Start translate immediately when I select a file or folder"), false, OptionEffect::None, true},
-    {QLatin1String("Show fewer messages and dialog boxes"), false, OptionEffect::None, true},
-    {QLatin1String("Let the F9 key translate text on the clipboard in all my programs"), false, OptionEffect::KeyboardHook, true},
-    {QLatin1String("Open the translate text on the clipboard in a new window"), false, OptionEffect::None, true},
-    {QLatin1String("View textboxes with source and translated text"), true, OptionEffect::SizeMainWindow, true},
-    {QLatin1String("Don't use cached data when translating"), false, OptionEffect::None, true},
-    {QLatin1String("Don't use row synchronization in textboxes"), false, OptionEffect::None, true},
-    {QLatin1String("Create a logfile when translating multiple files"), false, OptionEffect::None, true},
-    {QLatin1String("Show the logfile when the translation job is done"), false, OptionEffect::None, true},
-    {QLatin1String("Include nested subfolders when translating multiple files"), false, OptionEffect::None, true},
-    {QLatin1String("Insert a manually edit by section when translating SRT-Files"), false, OptionEffect::None, true},
-    {QLatin1String("Shut down my computer when all tasks is completed"), false, OptionEffect::None, false},
-}};
+inline constexpr std::array<OptionInfo, OptionCount> Options { {
+    { QLatin1String("Open the file with associated program when done"), false, OptionEffect::None, true },
+    { QLatin1String("Open the folder where the file was created when done"), false, OptionEffect::None,
+        true },
+    { QLatin1String("Start up when windows starts"), false, OptionEffect::Autostart, true },
+    { QLatin1String("Minimize to tray when I click exit button"), false, OptionEffect::None, true },
+    { QLatin1String("Show this form on top of others"), false, OptionEffect::TopMost, true },
+    { QLatin1String("When start up, check if a new version exits"), true, OptionEffect::None, true },
+    { QLatin1String("Let this program open SRT-Files, when I double click a file"), false,
+        OptionEffect::SrtAssociation, true },
+    { QLatin1String("Use unicode menus"), true, OptionEffect::RefreshInterface, true },
+    { QLatin1String("Turn off sound effects"), false, OptionEffect::None, true },
+    { QLatin1String("Start translate immediately when I select a file or folder"), false, OptionEffect::None,
+        true },
+    { QLatin1String("Show fewer messages and dialog boxes"), false, OptionEffect::None, true },
+    { QLatin1String("Let the F9 key translate text on the clipboard in all my programs"), false,
+        OptionEffect::KeyboardHook, true },
+    { QLatin1String("Open the translate text on the clipboard in a new window"), false, OptionEffect::None,
+        true },
+    { QLatin1String("View textboxes with source and translated text"), true, OptionEffect::SizeMainWindow,
+        true },
+    { QLatin1String("Don't use cached data when translating"), false, OptionEffect::None, true },
+    { QLatin1String("Don't use row synchronization in textboxes"), false, OptionEffect::None, true },
+    { QLatin1String("Create a logfile when translating multiple files"), false, OptionEffect::None, true },
+    { QLatin1String("Show the logfile when the translation job is done"), false, OptionEffect::None, true },
+    { QLatin1String("Include nested subfolders when translating multiple files"), false, OptionEffect::None,
+        true },
+    { QLatin1String("Insert a manually edit by section when translating SRT-Files"), false,
+        OptionEffect::None, true },
+    { QLatin1String("Shut down my computer when all tasks is completed"), false, OptionEffect::None, false },
+} };
 
 // "Save files with coding": eight items, exactly one checked. Their captions
 // and coding ids are the text module's (Text::codingName,

@@ -84,24 +84,24 @@ Result<ProfileFile> ProfileFile::load(const QString &path)
         return makeError(Error::Unreadable, QStringLiteral("'%1' is a folder, not a file.").arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return makeError(Error::Unreadable,
-                         QStringLiteral("Cannot read '%1': %2").arg(path, file.errorString()));
+        return makeError(
+            Error::Unreadable, QStringLiteral("Cannot read '%1': %2").arg(path, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return makeError(Error::Unreadable,
-                         QStringLiteral("Cannot read '%1': %2").arg(path, file.errorString()));
+        return makeError(
+            Error::Unreadable, QStringLiteral("Cannot read '%1': %2").arg(path, file.errorString()));
 
     QString text;
     bool bom = false;
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         // A Unicode profile file as Windows writes it; NUL bytes are normal here.
-        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
-                                                           : QStringConverter::Utf16BE);
+        QStringDecoder decoder(
+            bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
         text = decoder.decode(bytes.mid(2));
     } else {
         if (bytes.contains('\0'))
-            return makeError(Error::Damaged,
-                             QStringLiteral("'%1' is damaged: it is not a text file.").arg(path));
+            return makeError(
+                Error::Damaged, QStringLiteral("'%1' is damaged: it is not a text file.").arg(path));
         QByteArray body = bytes;
         if (body.startsWith("\xEF\xBB\xBF")) {
             bom = true;
@@ -123,15 +123,15 @@ Status ProfileFile::save(const QString &path) const
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return makeError(Error::Unwritable,
-                         QStringLiteral("Cannot write '%1': %2").arg(path, file.errorString()));
+        return makeError(
+            Error::Unwritable, QStringLiteral("Cannot write '%1': %2").arg(path, file.errorString()));
     QByteArray bytes = text().toUtf8();
     if (m_bom)
         bytes.prepend("\xEF\xBB\xBF");
     if (file.write(bytes) != bytes.size() || !file.commit())
-        return makeError(Error::Unwritable,
-                         QStringLiteral("Cannot write '%1': %2").arg(path, file.errorString()));
-    return Done{};
+        return makeError(
+            Error::Unwritable, QStringLiteral("Cannot write '%1': %2").arg(path, file.errorString()));
+    return Done {};
 }
 
 QString ProfileFile::text() const

@@ -15,7 +15,8 @@ namespace Dravik::Settings {
 // trimmed and lose one pair of enclosing quotes, a read value is cut to 254
 // characters, and writing changes only the line of its key so that other
 // lines, comments and the order survive. The text is UTF-8 on disk.
-class ProfileFile {
+class ProfileFile
+{
 public:
     // Longest value a read returns: the profile read uses a 255-character
     // buffer that keeps one place for its terminating NUL.
@@ -56,7 +57,8 @@ public:
     QStringList keys(const QString &section) const;
 
 private:
-    struct Line {
+    struct Line
+    {
         enum Kind { Other, Section, Entry } kind = Other;
         QString name; // section or key name, trimmed
     };

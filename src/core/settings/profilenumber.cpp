@@ -22,10 +22,9 @@ double radixValue(QStringView text, qsizetype pos, int radix)
         const QChar c = text.at(pos);
         if (isBlank(c))
             continue;
-        const int digit = c.isDigit() ? c.digitValue()
-                          : (radix == 16 && c.toLower() >= u'a' && c.toLower() <= u'f')
-                              ? c.toLower().unicode() - u'a' + 10
-                              : -1;
+        const int digit = c.isDigit()                                     ? c.digitValue()
+            : (radix == 16 && c.toLower() >= u'a' && c.toLower() <= u'f') ? c.toLower().unicode() - u'a' + 10
+                                                                          : -1;
         if (digit < 0 || digit >= radix)
             break;
         value = value * radix + digit;
@@ -112,8 +111,7 @@ Result<std::int64_t> wholeNumber(double value, std::int64_t minimum, std::int64_
         if (rounded >= static_cast<double>(minimum) && rounded <= static_cast<double>(maximum))
             return static_cast<std::int64_t>(rounded);
     }
-    return makeError(Error::Damaged,
-                     QStringLiteral("The number %1 is out of range.").arg(value));
+    return makeError(Error::Damaged, QStringLiteral("The number %1 is out of range.").arg(value));
 }
 
 } // namespace Dravik::Settings

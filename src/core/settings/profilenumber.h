@@ -27,9 +27,15 @@ inline constexpr std::int64_t Int32Min = -2147483648LL;
 inline constexpr std::int64_t Int32Max = 2147483647LL;
 
 // A Boolean setting: any non-zero number is true.
-inline bool numericBool(QStringView text) { return numericValue(text) != 0.0; }
+inline bool numericBool(QStringView text)
+{
+    return numericValue(text) != 0.0;
+}
 
 // How the settings write Booleans: -1 for true, 0 for false.
-inline QString boolText(bool value) { return value ? QStringLiteral("-1") : QStringLiteral("0"); }
+inline QString boolText(bool value)
+{
+    return value ? QStringLiteral("-1") : QStringLiteral("0");
+}
 
 } // namespace Dravik::Settings

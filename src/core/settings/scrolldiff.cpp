@@ -17,7 +17,10 @@ QString scrollDiffKey(const QString &path)
 
 QString scrollDiffValue(const ScrollDiff &lengths)
 {
-    return QStringLiteral("%1;%2;%3").arg(lengths.headerLength).arg(lengths.trailerLength).arg(lengths.manualLength);
+    return QStringLiteral("%1;%2;%3")
+        .arg(lengths.headerLength)
+        .arg(lengths.trailerLength)
+        .arg(lengths.manualLength);
 }
 
 std::optional<ScrollDiff> parseScrollDiff(const QString &value)
@@ -34,7 +37,7 @@ std::optional<ScrollDiff> parseScrollDiff(const QString &value)
             return std::nullopt;
         numbers[i] = qint16(*n);
     }
-    return ScrollDiff{numbers[0], numbers[1], numbers[2]};
+    return ScrollDiff { numbers[0], numbers[1], numbers[2] };
 }
 
 std::optional<ScrollDiff> readScrollDiff(const QString &settingsPath, const QString &fileOrKey)

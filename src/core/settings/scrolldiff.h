@@ -11,10 +11,11 @@ namespace Dravik::Settings {
 // The lengths of the entries a translation added to a subtitle file, kept
 // per file in the [SRT_ScrollDiff] section so that row synchronisation can
 // skip them when the pair is opened again.
-struct ScrollDiff {
-    qint16 headerLength = 0;  // notice entry in front of the translated text
+struct ScrollDiff
+{
+    qint16 headerLength = 0; // notice entry in front of the translated text
     qint16 trailerLength = 0; // download notice entry at its end
-    qint16 manualLength = 0;  // manual edit entry after the notice
+    qint16 manualLength = 0; // manual edit entry after the notice
 
     bool operator==(const ScrollDiff &) const = default;
 };

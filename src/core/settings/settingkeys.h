@@ -15,12 +15,13 @@ namespace Dravik::Settings {
 
 // How a first-run value comes about.
 enum class FirstRun {
-    Written,  // written into the new settings file
+    Written, // written into the new settings file
     InMemory, // only the program's state starts with it; the file stays without the key
-    None,     // nothing: a missing key reads as "" / 0
+    None, // nothing: a missing key reads as "" / 0
 };
 
-struct NumberSetting {
+struct NumberSetting
+{
     QLatin1String key;
     int firstRun;
     FirstRun mode;
@@ -28,20 +29,23 @@ struct NumberSetting {
     std::int64_t maximum;
 };
 
-struct BoolSetting {
+struct BoolSetting
+{
     QLatin1String key;
     bool firstRun;
     FirstRun mode;
 };
 
-struct TextSetting {
+struct TextSetting
+{
     QLatin1String key;
     const char *firstRun;
     FirstRun mode;
 };
 
 // Numbered keys: prefix followed by the index, e.g. mnuO_0 .. mnuO_20.
-struct SettingFamily {
+struct SettingFamily
+{
     QLatin1String prefix;
     int first;
     int count;
@@ -55,37 +59,39 @@ inline constexpr QLatin1String SettingsFileName("Settings.ini");
 
 namespace Keys {
 // Window position in twips (15 a pixel) and state at exit.
-inline constexpr NumberSetting Top{QLatin1String("Top"), 0, FirstRun::None, Int32Min, Int32Max};
-inline constexpr NumberSetting Left{QLatin1String("Left"), 0, FirstRun::None, Int32Min, Int32Max};
-inline constexpr NumberSetting WinState{QLatin1String("WinState"), 0, FirstRun::None, Int16Min, Int16Max};
+inline constexpr NumberSetting Top { QLatin1String("Top"), 0, FirstRun::None, Int32Min, Int32Max };
+inline constexpr NumberSetting Left { QLatin1String("Left"), 0, FirstRun::None, Int32Min, Int32Max };
+inline constexpr NumberSetting WinState { QLatin1String("WinState"), 0, FirstRun::None, Int16Min, Int16Max };
 // Separator inside MultipleLngs; written back when found empty.
-inline constexpr TextSetting ChrSplit{QLatin1String("ChrSplit"), "|", FirstRun::InMemory};
+inline constexpr TextSetting ChrSplit { QLatin1String("ChrSplit"), "|", FirstRun::InMemory };
 // The menu item starts checked; the file holds it only after the first exit.
-inline constexpr BoolSetting AutoDetect{QLatin1String("AutoDetect"), true, FirstRun::InMemory};
+inline constexpr BoolSetting AutoDetect { QLatin1String("AutoDetect"), true, FirstRun::InMemory };
 // Languages as menu positions: source, single target, interface.
-inline constexpr NumberSetting LngS{QLatin1String("LngS"), 14, FirstRun::Written, Int16Min, Int16Max};
-inline constexpr NumberSetting LngT{QLatin1String("LngT"), 49, FirstRun::Written, Int16Min, Int16Max};
-inline constexpr NumberSetting LngP{QLatin1String("LngP"), 14, FirstRun::Written, Int16Min, Int16Max};
-inline constexpr BoolSetting Multiple{QLatin1String("Multiple"), false, FirstRun::None};
-inline constexpr TextSetting MultipleLngs{QLatin1String("MultipleLngs"), "", FirstRun::None};
+inline constexpr NumberSetting LngS { QLatin1String("LngS"), 14, FirstRun::Written, Int16Min, Int16Max };
+inline constexpr NumberSetting LngT { QLatin1String("LngT"), 49, FirstRun::Written, Int16Min, Int16Max };
+inline constexpr NumberSetting LngP { QLatin1String("LngP"), 14, FirstRun::Written, Int16Min, Int16Max };
+inline constexpr BoolSetting Multiple { QLatin1String("Multiple"), false, FirstRun::None };
+inline constexpr TextSetting MultipleLngs { QLatin1String("MultipleLngs"), "", FirstRun::None };
 // Dialog folders; at the first start the save dialogs start in the documents
 // folder and the open dialogs in the program folder (in memory only).
-inline constexpr TextSetting DirS{QLatin1String("DirS"), "", FirstRun::InMemory};
-inline constexpr TextSetting DirO{QLatin1String("DirO"), "", FirstRun::InMemory};
-inline constexpr SettingFamily Options{QLatin1String("mnuO_"), 0, 21}; // first-run values in options.h
-inline constexpr SettingFamily Speech{QLatin1String("mnuTTS"), 5, 4};  // speech menu items 5..8
-inline constexpr NumberSetting Code{QLatin1String("Code"), 3, FirstRun::Written, Int16Min, Int16Max};
-inline constexpr NumberSetting CodeP{QLatin1String("CodeP"), 0, FirstRun::Written, Int16Min, Int16Max};
-inline constexpr TextSetting Font{QLatin1String("Font"), "Tahoma", FirstRun::Written};
-inline constexpr NumberSetting FntSz{QLatin1String("FntSz"), 12, FirstRun::Written, Int16Min, Int16Max};
-inline constexpr SettingFamily DefColor{QLatin1String("DefColor_"), 0, 17};
+inline constexpr TextSetting DirS { QLatin1String("DirS"), "", FirstRun::InMemory };
+inline constexpr TextSetting DirO { QLatin1String("DirO"), "", FirstRun::InMemory };
+inline constexpr SettingFamily Options { QLatin1String("mnuO_"), 0, 21 }; // first-run values in options.h
+inline constexpr SettingFamily Speech { QLatin1String("mnuTTS"), 5, 4 }; // speech menu items 5..8
+inline constexpr NumberSetting Code { QLatin1String("Code"), 3, FirstRun::Written, Int16Min, Int16Max };
+inline constexpr NumberSetting CodeP { QLatin1String("CodeP"), 0, FirstRun::Written, Int16Min, Int16Max };
+inline constexpr TextSetting Font { QLatin1String("Font"), "Tahoma", FirstRun::Written };
+inline constexpr NumberSetting FntSz { QLatin1String("FntSz"), 12, FirstRun::Written, Int16Min, Int16Max };
+inline constexpr SettingFamily DefColor { QLatin1String("DefColor_"), 0, 17 };
 inline constexpr std::int64_t DefColorMinimum = Int32Min;
 inline constexpr std::int64_t DefColorMaximum = Int32Max;
 // A file or folder opened after a start-up message; never written.
-inline constexpr TextSetting Dir{QLatin1String("Dir"), "", FirstRun::None};
+inline constexpr TextSetting Dir { QLatin1String("Dir"), "", FirstRun::None };
 // Running totals of translated bytes and files (IniAddValue).
-inline constexpr NumberSetting BTranslated{QLatin1String("bTranslated"), 0, FirstRun::None, Int32Min, Int32Max};
-inline constexpr NumberSetting NTranslated{QLatin1String("nTranslated"), 0, FirstRun::None, Int32Min, Int32Max};
+inline constexpr NumberSetting BTranslated { QLatin1String("bTranslated"), 0, FirstRun::None, Int32Min,
+    Int32Max };
+inline constexpr NumberSetting NTranslated { QLatin1String("nTranslated"), 0, FirstRun::None, Int32Min,
+    Int32Max };
 // The key named by the program version ("-1" once the donation dialog was
 // opened for that version) is built at run time from the version text.
 } // namespace Keys

@@ -26,9 +26,13 @@ namespace {
 
 // Reads the numeric settings of one pass and remembers the first overflow,
 // so that reading can stop with it.
-class NumberReader {
+class NumberReader
+{
 public:
-    explicit NumberReader(const ProfileFile &file) : m_file(file) {}
+    explicit NumberReader(const ProfileFile &file)
+        : m_file(file)
+    {
+    }
 
     int number(const NumberSetting &setting) { return number(setting.key, setting.minimum, setting.maximum); }
 
@@ -39,8 +43,8 @@ public:
         if (value)
             return int(*value);
         if (m_error.code == Error::None)
-            m_error = makeError(Error::Damaged,
-                                QStringLiteral("The setting %1 = \"%2\" is out of range.").arg(key, text));
+            m_error = makeError(
+                Error::Damaged, QStringLiteral("The setting %1 = \"%2\" is out of range.").arg(key, text));
         return 0;
     }
 
@@ -67,8 +71,7 @@ QString joinWithSplitChar(const QList<int> &items, const QString &splitChar)
 
 } // namespace
 
-MultipleTargets readMultipleTargets(ProfileFile &file, const QString &splitChar,
-                                    const ReadContext &context)
+MultipleTargets readMultipleTargets(ProfileFile &file, const QString &splitChar, const ReadContext &context)
 {
     MultipleTargets result;
     result.multiple = numericBool(file.read(SettingsSection, Keys::Multiple.key));
@@ -76,7 +79,7 @@ MultipleTargets readMultipleTargets(ProfileFile &file, const QString &splitChar,
         return result;
     const QString stored = file.read(SettingsSection, Keys::MultipleLngs.key);
     const QStringList parts = stored.isEmpty() || splitChar.isEmpty()
-        ? (stored.isEmpty() ? QStringList() : QStringList{stored})
+        ? (stored.isEmpty() ? QStringList() : QStringList { stored })
         : stored.split(splitChar);
     QList<int> worked;
     bool dropped = false;
@@ -129,8 +132,8 @@ Result<SettingsState> readSettings(ProfileFile &file, const ReadContext &context
     s.codePage = codePageItemFromSetting(in.number(Keys::CodeP));
 
     for (int k = 0; k < Keys::DefColor.count; ++k)
-        s.tagColors[std::size_t(k)] =
-            in.number(Keys::DefColor.key(Keys::DefColor.first + k), Keys::DefColorMinimum, Keys::DefColorMaximum);
+        s.tagColors[std::size_t(k)] = in.number(
+            Keys::DefColor.key(Keys::DefColor.first + k), Keys::DefColorMinimum, Keys::DefColorMaximum);
 
     s.fontName = in.text(Keys::Font);
     if (s.fontName.isEmpty())
@@ -150,12 +153,10 @@ Result<SettingsState> readSettings(ProfileFile &file, const ReadContext &context
 
 void writeFirstRunDefaults(ProfileFile &file)
 {
-    const auto write = [&](const QString &key, const QString &value) {
-        file.write(SettingsSection, key, value);
-    };
-    const auto writeNumber = [&](const NumberSetting &setting) {
-        write(setting.key, QString::number(setting.firstRun));
-    };
+    const auto write
+        = [&](const QString &key, const QString &value) { file.write(SettingsSection, key, value); };
+    const auto writeNumber
+        = [&](const NumberSetting &setting) { write(setting.key, QString::number(setting.firstRun)); };
     write(Keys::Font.key, QLatin1String(Keys::Font.firstRun));
     writeNumber(Keys::FntSz);
     for (int k = 0; k < Keys::Options.count; ++k)
@@ -177,9 +178,8 @@ SettingsState firstRunState(const QString &documentsFolder, const QString &progr
 
 void saveSettings(ProfileFile &file, const SettingsState &state)
 {
-    const auto write = [&](const QString &key, const QString &value) {
-        file.write(SettingsSection, key, value);
-    };
+    const auto write
+        = [&](const QString &key, const QString &value) { file.write(SettingsSection, key, value); };
     const auto writeNumber = [&](const QString &key, qint64 value) { write(key, QString::number(value)); };
 
     write(Keys::Multiple.key, boolText(state.multiple));
@@ -230,8 +230,8 @@ Status saveSettingsFile(const QString &path, const SettingsState &state)
     return profile.save(path);
 }
 
-SettingsStart startSettings(const QString &path, const QString &documentsFolder,
-                            const QString &programFolder, const ReadContext &context)
+SettingsStart startSettings(const QString &path, const QString &documentsFolder, const QString &programFolder,
+    const ReadContext &context)
 {
     SettingsStart out;
     QDir().mkpath(QFileInfo(path).absolutePath());

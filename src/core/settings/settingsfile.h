@@ -16,23 +16,25 @@ QString settingsFolder();
 QString settingsFilePath();
 
 // What reading needs to know about the menus it restores.
-struct ReadContext {
+struct ReadContext
+{
     int targetItemCount = 57; // items of the "Translate to" menu
 };
 
 // The multiple-target part of the settings (Multiple, MultipleLngs).
-struct MultipleTargets {
+struct MultipleTargets
+{
     bool multiple = false;
-    QList<int> items;        // the items to check, ascending, no repeats
-    bool rewritten = false;  // MultipleLngs was written again without broken parts
+    QList<int> items; // the items to check, ascending, no repeats
+    bool rewritten = false; // MultipleLngs was written again without broken parts
 };
 
 // Reads Multiple and MultipleLngs: each part of MultipleLngs (split at
 // splitChar) names a target item by its numeric value ("x" is item 0); parts
 // that name no item are dropped and, when any was dropped but some worked,
 // MultipleLngs is written back into the file from the parts that worked.
-MultipleTargets readMultipleTargets(ProfileFile &file, const QString &splitChar,
-                                    const ReadContext &context = {});
+MultipleTargets readMultipleTargets(
+    ProfileFile &file, const QString &splitChar, const ReadContext &context = {});
 
 // Reads an existing settings file into a state, in start-up order, with the
 // reading rules: WinState outside -1..1 is 0, Code above 7 is item 2, CodeP
@@ -65,19 +67,20 @@ QString saveSettingsText(const QString &fileText, const SettingsState &state);
 Status saveSettingsFile(const QString &path, const SettingsState &state);
 
 // The start-up of the settings: the outcome of reading or creating the file.
-struct SettingsStart {
+struct SettingsStart
+{
     SettingsState state;
-    bool firstRun = false;    // no settings file existed (or it was moved aside)
-    QString backupPath;       // where a damaged or overflowing file went; "" when none
-    Error backupError;        // why moving it aside failed (code None when it did not)
-    Error writeError;         // why the file could not be written (code None when it was)
+    bool firstRun = false; // no settings file existed (or it was moved aside)
+    QString backupPath; // where a damaged or overflowing file went; "" when none
+    Error backupError; // why moving it aside failed (code None when it did not)
+    Error writeError; // why the file could not be written (code None when it was)
 };
 
 // Start-up: without a settings file the first-run defaults are written and
 // the first-run state returned; otherwise the file is read. A file that
 // cannot be read as settings (a number that overflows, NUL bytes, unreadable)
 // is moved aside with backupRename and the defaults are written afresh.
-SettingsStart startSettings(const QString &path, const QString &documentsFolder,
-                            const QString &programFolder, const ReadContext &context = {});
+SettingsStart startSettings(const QString &path, const QString &documentsFolder, const QString &programFolder,
+    const ReadContext &context = {});
 
 } // namespace Dravik::Settings

@@ -14,8 +14,9 @@ namespace Dravik::Settings {
 // Everything Settings.ini keeps that lives in the interface: what start-up
 // reads into menus and windows and what the exit writes back. A default
 // SettingsState is the first-run state (folders aside).
-struct SettingsState {
-    int top = Keys::Top.firstRun;   // twips
+struct SettingsState
+{
+    int top = Keys::Top.firstRun; // twips
     int left = Keys::Left.firstRun; // twips
     // 0 normal, 1 minimised, 2 maximised (written at exit; reading turns
     // anything outside -1..1 into 0).
@@ -29,20 +30,20 @@ struct SettingsState {
     int interfaceLanguage = Keys::LngP.firstRun;
     bool multiple = Keys::Multiple.firstRun;
     QList<int> multipleTargets; // checked target items, ascending (when multiple)
-    QString saveFolder;         // DirS
-    QString openFolder;         // DirO
+    QString saveFolder; // DirS
+    QString openFolder; // DirO
     std::array<bool, OptionCount> options = firstRunOptions();
-    std::array<bool, 4> speech{}; // check marks of speech items 5..8
-    std::optional<int> code = Keys::Code.firstRun;      // checked "Save files with coding" item
+    std::array<bool, 4> speech {}; // check marks of speech items 5..8
+    std::optional<int> code = Keys::Code.firstRun; // checked "Save files with coding" item
     std::optional<int> codePage = Keys::CodeP.firstRun; // checked "File codepage" item
     QString fontName = QLatin1String(Keys::Font.firstRun);
     int fontSize = Keys::FntSz.firstRun;
-    std::array<qint32, 17> tagColors{};
+    std::array<qint32, 17> tagColors {};
     QString dir; // Dir: read only
 
     static constexpr std::array<bool, OptionCount> firstRunOptions()
     {
-        std::array<bool, OptionCount> result{};
+        std::array<bool, OptionCount> result {};
         for (std::size_t k = 0; k < result.size(); ++k)
             result[k] = Options[k].firstRun;
         return result;

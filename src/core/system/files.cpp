@@ -18,15 +18,15 @@ Status checkPathLimits(const QString &path)
     // The limit counts the terminating NUL.
     if (bytes.size() >= MaxPathBytes)
         return makeError(Error::InvalidArgument,
-                         QStringLiteral("The path is longer than %1 bytes.").arg(MaxPathBytes - 1));
+            QStringLiteral("The path is longer than %1 bytes.").arg(MaxPathBytes - 1));
     for (const QByteArray &name : bytes.split('/')) {
         if (name.size() > MaxNameBytes)
             return makeError(Error::InvalidArgument,
-                             QStringLiteral("The name '%1' is longer than %2 bytes.")
-                                 .arg(QFile::decodeName(name).left(40) + QStringLiteral("..."))
-                                 .arg(MaxNameBytes));
+                QStringLiteral("The name '%1' is longer than %2 bytes.")
+                    .arg(QFile::decodeName(name).left(40) + QStringLiteral("..."))
+                    .arg(MaxNameBytes));
     }
-    return Done{};
+    return Done {};
 }
 
 bool fileExists(const QString &path)
@@ -58,8 +58,8 @@ bool matches(const QString &name, const QString &extension)
 }
 
 // Returns false when the listing was cancelled, so the callers above stop too.
-bool collect(const QString &folder, const QString &extension, bool recurse, FolderScan *scan,
-             QStringList &result)
+bool collect(
+    const QString &folder, const QString &extension, bool recurse, FolderScan *scan, QStringList &result)
 {
     if (isCancelled(scan))
         return false;
@@ -105,13 +105,12 @@ Status makeFolder(const QString &path)
     if (const Status limits = checkPathLimits(path); !limits)
         return limits;
     if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0)
-        return Done{};
+        return Done {};
     const int error = errno;
     if (error == EEXIST) {
         if (folderExists(path))
-            return Done{};
-        return makeError(Error::Exists,
-                         QStringLiteral("'%1' exists and is not a folder.").arg(path));
+            return Done {};
+        return makeError(Error::Exists, QStringLiteral("'%1' exists and is not a folder.").arg(path));
     }
     return makeError(Error::Unwritable, sysErrorText(error));
 }

@@ -26,7 +26,8 @@ bool folderExists(const QString &path);
 qint64 fileSize(const QString &path);
 
 // Progress and cancel of a folder listing, kept by the batch job.
-struct FolderScan {
+struct FolderScan
+{
     int counter = 0; // files taken so far, across folders
     // Asked before each file is taken and before a folder is entered; true
     // ends the listing with what was collected so far.
@@ -41,8 +42,8 @@ struct FolderScan {
 // subfolder by name in the same way. "x.srt" and "xSRT" match "srt",
 // "x.srt.txt" does not. Subfolders that are symbolic links are not entered, so
 // a link loop cannot make the listing endless.
-QStringList folderFiles(const QString &folder, const QString &extension, bool recurse,
-                        FolderScan *scan = nullptr);
+QStringList folderFiles(
+    const QString &folder, const QString &extension, bool recurse, FolderScan *scan = nullptr);
 
 // Creates one folder (its parent must exist). Success when it was created or
 // already exists; otherwise the system's error text.

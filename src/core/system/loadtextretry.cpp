@@ -4,9 +4,8 @@
 
 namespace Dravik::System {
 
-LoadTextResult loadTextRetry(const QString &path,
-                             const std::function<QString(const QString &path)> &load,
-                             const std::function<QString(int n)> &messageText)
+LoadTextResult loadTextRetry(const QString &path, const std::function<QString(const QString &path)> &load,
+    const std::function<QString(int n)> &messageText)
 {
     LoadTextResult result;
     while (result.attempts < MaxLoadAttempts && result.text.isEmpty()) {
@@ -17,8 +16,8 @@ LoadTextResult loadTextRetry(const QString &path,
         return result;
 
     LoadTextFailure failure;
-    failure.errorText = messageText(37) + QStringLiteral(", ") + messageText(83) + u' '
-        + messageText(26).toLower();
+    failure.errorText
+        = messageText(37) + QStringLiteral(", ") + messageText(83) + u' ' + messageText(26).toLower();
     failure.boxText = failure.errorText + QStringLiteral(":\n\n'") + path + QStringLiteral("'.");
     const Result<QString> moved = backupRename(path, &failure.attemptedBackup);
     if (moved)

@@ -15,14 +15,16 @@ namespace Dravik::System {
 inline constexpr int MaxLoadAttempts = 11;
 
 // The outcome when every attempt came back empty.
-struct LoadTextFailure {
+struct LoadTextFailure
+{
     QString errorText; // message text 37, ", ", message text 83, " ", message text 26 in lower case
-    QString boxText;   // errorText, ":", two line breaks, "'" path "'."
-    QString backupPath;    // where the file was moved aside; "" when the move failed
+    QString boxText; // errorText, ":", two line breaks, "'" path "'."
+    QString backupPath; // where the file was moved aside; "" when the move failed
     QString attemptedBackup;
 };
 
-struct LoadTextResult {
+struct LoadTextResult
+{
     QString text; // empty on failure
     int attempts = 0;
     std::optional<LoadTextFailure> failure;
@@ -30,8 +32,7 @@ struct LoadTextResult {
 
 // messageText(n) gives message text n of the current interface language.
 // An empty file is moved aside with backupRename, as a damaged one.
-LoadTextResult loadTextRetry(const QString &path,
-                             const std::function<QString(const QString &path)> &load,
-                             const std::function<QString(int n)> &messageText);
+LoadTextResult loadTextRetry(const QString &path, const std::function<QString(const QString &path)> &load,
+    const std::function<QString(int n)> &messageText);
 
 } // namespace Dravik::System

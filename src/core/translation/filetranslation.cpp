@@ -59,10 +59,13 @@ FileJobResult translateFile(const FileJobRequest &request, const FileJobHooks &h
             if (answer == Answer::No) {
                 const QString existing = output;
                 output = request.folderJob
-                    ? firstFreePath([&](int n) { return folderJobNumberedPath(existing, request.sourcePath, n); },
-                                    hooks.exists)
+                    ? firstFreePath(
+                        [&](int n) { return folderJobNumberedPath(existing, request.sourcePath, n); },
+                        hooks.exists)
                     : firstFreePath(
-                        [&](int n) { return documentNumberedPath(request.sourcePath, target.displayName, n); },
+                        [&](int n) {
+                            return documentNumberedPath(request.sourcePath, target.displayName, n);
+                        },
                         hooks.exists);
                 if (!request.folderJob && hooks.tellNewName)
                     hooks.tellNewName(output);
@@ -80,9 +83,9 @@ FileJobResult translateFile(const FileJobRequest &request, const FileJobHooks &h
 
         if (hooks.targetStarting)
             hooks.targetStarting(i + 1, target, output);
-        options.findReplace = hooks.findReplace ? hooks.findReplace(target.code) : FindReplaceList{};
-        outcome.translated = translateText(hooks.translate, request.sourceText, target.code, result.sourceCode,
-                                           options);
+        options.findReplace = hooks.findReplace ? hooks.findReplace(target.code) : FindReplaceList {};
+        outcome.translated
+            = translateText(hooks.translate, request.sourceText, target.code, result.sourceCode, options);
         result.sourceCode = outcome.translated.sourceCode;
         cancelled = outcome.translated.cancelled;
         result.cancelled = result.cancelled || cancelled;
@@ -94,8 +97,9 @@ FileJobResult translateFile(const FileJobRequest &request, const FileJobHooks &h
                 outcome.error = saved.errorMessage();
             }
         } else if (!cancelled) {
-            outcome.error = outcome.translated.errorText.isEmpty() ? QStringLiteral("the translation came back empty")
-                                                                   : outcome.translated.errorText;
+            outcome.error = outcome.translated.errorText.isEmpty()
+                ? QStringLiteral("the translation came back empty")
+                : outcome.translated.errorText;
         }
         result.outcomes << outcome;
 

@@ -11,10 +11,11 @@
 namespace Dravik::Translation {
 
 // A target language as the file job needs it.
-struct TargetLanguage {
+struct TargetLanguage
+{
     QString code;
-    QString displayName;  // names the output file or language folder
-    QString altName;      // shown in the progress line
+    QString displayName; // names the output file or language folder
+    QString altName; // shown in the progress line
 };
 
 enum class Answer { Yes, No, Cancel };
@@ -22,7 +23,8 @@ enum class Answer { Yes, No, Cancel };
 // Where the job meets the outside world: the translator, the user's answers,
 // the file system. The window passes message boxes and its text box, the
 // headless command passes its policy.
-struct FileJobHooks {
+struct FileJobHooks
+{
     TranslateFunction translate;
     std::function<FindReplaceList(const QString &targetCode)> findReplace;
     // An output of this name exists (outside a folder job): Yes replaces it,
@@ -40,29 +42,32 @@ struct FileJobHooks {
     std::function<void(int number, const TargetLanguage &target, const QString &outputPath)> targetStarting;
 };
 
-struct FileJobRequest {
+struct FileJobRequest
+{
     QString sourcePath;
-    QString sourceText;   // the text as loaded (or confirmed)
-    QString sourceCode;   // "" to detect
+    QString sourceText; // the text as loaded (or confirmed)
+    QString sourceCode; // "" to detect
     QList<TargetLanguage> targets;
     bool folderJob = false;
-    TranslateTextOptions textOptions;  // isSubtitle is decided from the source path
+    TranslateTextOptions textOptions; // isSubtitle is decided from the source path
 };
 
-struct TargetOutcome {
+struct TargetOutcome
+{
     TargetLanguage target;
     QString outputPath;
     TranslatedText translated;
     bool written = false;
-    QString error;  // translation or write failure, one line
+    QString error; // translation or write failure, one line
 };
 
-struct FileJobResult {
+struct FileJobResult
+{
     QList<TargetOutcome> outcomes;
-    QString sourceCode;   // as detected or given
-    QString shareText;    // the error that ended the job, "" when none
+    QString sourceCode; // as detected or given
+    QString shareText; // the error that ended the job, "" when none
     bool cancelled = false;
-    int doneCount = 0;    // translations written
+    int doneCount = 0; // translations written
 };
 
 // The longest path and file name the platform accepts, in bytes.

@@ -9,22 +9,38 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString stars(int n) { return QString(n, QLatin1Char('*')); }
-QString spaces(int n) { return QString(n, QLatin1Char(' ')); }
+QString stars(int n)
+{
+    return QString(n, QLatin1Char('*'));
+}
+QString spaces(int n)
+{
+    return QString(n, QLatin1Char(' '));
+}
 
-QString filesWord(const MessageText &text, int count) { return text(count == 1 ? 26 : 27).toLower(); }
-QString languagesWord(const MessageText &text, int count) { return text(count == 1 ? 24 : 25).toLower(); }
+QString filesWord(const MessageText &text, int count)
+{
+    return text(count == 1 ? 26 : 27).toLower();
+}
+QString languagesWord(const MessageText &text, int count)
+{
+    return text(count == 1 ? 24 : 25).toLower();
+}
 
-qint64 sizeOf(const QString &path) { return QFileInfo(path).size(); }
+qint64 sizeOf(const QString &path)
+{
+    return QFileInfo(path).size();
+}
 
 } // namespace
 
 QString folderJobSummary(const MessageText &text, int fileCount, const QString &extension, int targetCount,
-                         const QString &folder, bool nested)
+    const QString &folder, bool nested)
 {
     QString summary = QString::number(fileCount) + QStringLiteral(" *.") + extension + QStringLiteral("- ")
-        + filesWord(text, fileCount) + QLatin1Char(' ') + text(59) + QLatin1Char(' ') + QString::number(targetCount)
-        + QLatin1Char(' ') + languagesWord(text, targetCount) + QLatin1Char(':') + kCrLf + folder;
+        + filesWord(text, fileCount) + QLatin1Char(' ') + text(59) + QLatin1Char(' ')
+        + QString::number(targetCount) + QLatin1Char(' ') + languagesWord(text, targetCount)
+        + QLatin1Char(':') + kCrLf + folder;
     if (nested)
         summary += QStringLiteral(" + ") + text(31);
     return summary;
@@ -32,8 +48,9 @@ QString folderJobSummary(const MessageText &text, int fileCount, const QString &
 
 QString droppedJobSummary(const MessageText &text, int fileCount, const QString &targetName)
 {
-    return QString::number(fileCount) + QLatin1Char(' ') + text(40) + QLatin1Char(' ') + filesWord(text, fileCount)
-        + QLatin1Char(' ') + text(41) + QLatin1Char(' ') + targetName + QLatin1Char('.');
+    return QString::number(fileCount) + QLatin1Char(' ') + text(40) + QLatin1Char(' ')
+        + filesWord(text, fileCount) + QLatin1Char(' ') + text(41) + QLatin1Char(' ') + targetName
+        + QLatin1Char('.');
 }
 
 QString jobLogStart(const QString &dateTime, const QString &summary)
@@ -43,14 +60,17 @@ QString jobLogStart(const QString &dateTime, const QString &summary)
 }
 
 QString jobLogTarget(const MessageText &text, bool sameAsSource, const QString &outputPath, qint64 outputSize,
-                     const QString &dateTime, const QString &sourcePath, qint64 sourceSize, const QString &statusLine2)
+    const QString &dateTime, const QString &sourcePath, qint64 sourceSize, const QString &statusLine2)
 {
     QString entry;
     if (sameAsSource)
-        entry += QStringLiteral(" --> ") + QStringLiteral("COPY") + QStringLiteral(" --> ") + text(51) + kCrLf;
-    entry += outputPath + QStringLiteral(" (") + QString::number(outputSize) + QStringLiteral(" bytes)") + kCrLf + kCrLf;
+        entry
+            += QStringLiteral(" --> ") + QStringLiteral("COPY") + QStringLiteral(" --> ") + text(51) + kCrLf;
+    entry += outputPath + QStringLiteral(" (") + QString::number(outputSize) + QStringLiteral(" bytes)")
+        + kCrLf + kCrLf;
     entry += dateTime + kCrLf;
-    entry += sourcePath + QStringLiteral("    (") + QString::number(sourceSize) + QStringLiteral(" bytes)") + kCrLf;
+    entry += sourcePath + QStringLiteral("    (") + QString::number(sourceSize) + QStringLiteral(" bytes)")
+        + kCrLf;
     entry += statusLine2 + kCrLf;
     return entry;
 }
@@ -107,8 +127,8 @@ FolderJobResult runFolderJob(const FolderJobRequest &request, const FolderJobHoo
             if (request.writeLog) {
                 for (const TargetOutcome &outcome : done.outcomes) {
                     result.log += jobLogTarget(hooks.messageText, outcome.translated.text == *loaded,
-                                               outcome.outputPath, sizeOf(outcome.outputPath), now(), path,
-                                               sizeOf(path), hooks.statusLine ? hooks.statusLine(outcome) : outcome.error);
+                        outcome.outputPath, sizeOf(outcome.outputPath), now(), path, sizeOf(path),
+                        hooks.statusLine ? hooks.statusLine(outcome) : outcome.error);
                 }
             }
             if (hooks.fileFinished)

@@ -18,7 +18,7 @@ using MessageText = std::function<QString(int)>;
 // The job summary of a folder chosen by the user: "3 *.srt- files to
 // translate into 2 languages:" + CR LF + the folder (+ " + Subfolders").
 QString folderJobSummary(const MessageText &text, int fileCount, const QString &extension, int targetCount,
-                         const QString &folder, bool nested);
+    const QString &folder, bool nested);
 
 // The job summary of files dropped on a flag: "2 files selected to translate into German."
 QString droppedJobSummary(const MessageText &text, int fileCount, const QString &targetName);
@@ -26,7 +26,7 @@ QString droppedJobSummary(const MessageText &text, int fileCount, const QString 
 // The job log: its first lines, one target's entry, and its last lines.
 QString jobLogStart(const QString &dateTime, const QString &summary);
 QString jobLogTarget(const MessageText &text, bool sameAsSource, const QString &outputPath, qint64 outputSize,
-                     const QString &dateTime, const QString &sourcePath, qint64 sourceSize, const QString &statusLine2);
+    const QString &dateTime, const QString &sourcePath, qint64 sourceSize, const QString &statusLine2);
 QString jobLogEnd(const QString &statusLine1, const QString &statusLine2, const QString &dateTime);
 
 // "Log file 13-12-2026 10.20.00.txt": the date and time as text without ":" or "/".
@@ -35,17 +35,19 @@ QString jobLogFileName(const QString &dateTime);
 // The date and time as the log shows them: the system's short format.
 QString logDateTime(const QDateTime &when);
 
-struct FolderJobRequest {
-    QStringList files;                 // in the order found or dropped
+struct FolderJobRequest
+{
+    QStringList files; // in the order found or dropped
     QList<TargetLanguage> targets;
-    QString sourceCode;                // "" to detect
+    QString sourceCode; // "" to detect
     TranslateTextOptions textOptions;
-    int readCodePage = 0;              // for files without signature
-    QString summary;                   // heads the log
+    int readCodePage = 0; // for files without signature
+    QString summary; // heads the log
     bool writeLog = false;
 };
 
-struct FolderJobHooks {
+struct FolderJobHooks
+{
     FileJobHooks file;
     // Loads a file of the job; an error skips it.
     std::function<Result<QString>(const QString &path)> load;
@@ -61,14 +63,15 @@ struct FolderJobHooks {
     std::function<QDateTime()> now;
 };
 
-struct FolderJobResult {
+struct FolderJobResult
+{
     int fileCount = 0;
     int targetCount = 0;
     int doneCount = 0;
-    int failedCount = 0;       // translations that failed or files that could not be read
-    bool stopped = false;      // cancelled or stopped before the last file
-    QStringList skippedFiles;  // could not be loaded
-    QString log;               // the whole log text, when asked for (without its end lines)
+    int failedCount = 0; // translations that failed or files that could not be read
+    bool stopped = false; // cancelled or stopped before the last file
+    QStringList skippedFiles; // could not be loaded
+    QString log; // the whole log text, when asked for (without its end lines)
 };
 
 // Translates every file of the job into every target, each result into a

@@ -13,7 +13,7 @@ int progressBarWidth(int lineWidth, int percent)
 }
 
 QString progressLine(const JobCounters &job, const QString &progressPrefix, const QString &languageText,
-                     const QString &languageName, const QString &sourceFileName)
+    const QString &languageName, const QString &sourceFileName)
 {
     if (!(job.doneCount > 0 || (job.targetCount > 1 && !job.folderJob)))
         return {};
@@ -23,13 +23,15 @@ QString progressLine(const JobCounters &job, const QString &progressPrefix, cons
         QString line = QString::number(percent) + QStringLiteral("%, ") + progressPrefix;
         if (!languageText.isEmpty())
             line += QLatin1Char(' ') + languageText;
-        line += QStringLiteral(" => ") + languageName + QStringLiteral("  (") + QString::number(job.doneCount + 1)
-            + QLatin1Char('/') + QString::number(translations) + QLatin1Char(')');
+        line += QStringLiteral(" => ") + languageName + QStringLiteral("  (")
+            + QString::number(job.doneCount + 1) + QLatin1Char('/') + QString::number(translations)
+            + QLatin1Char(')');
         return line;
     }
     const int percent = int(double(job.currentTarget - 1) / qMax(1, job.targetCount) * 100);
-    return QString::number(percent) + QStringLiteral("%, ") + sourceFileName + QStringLiteral(", => ") + languageName
-        + QLatin1Char(' ') + QString::number(job.currentTarget) + QLatin1Char('/') + QString::number(job.targetCount);
+    return QString::number(percent) + QStringLiteral("%, ") + sourceFileName + QStringLiteral(", => ")
+        + languageName + QLatin1Char(' ') + QString::number(job.currentTarget) + QLatin1Char('/')
+        + QString::number(job.targetCount);
 }
 
 int jobBarWidth(int lineWidth, const JobCounters &job)
@@ -46,15 +48,17 @@ QString jobEndLine(const MessageText &text, int doneCount, const QString &elapse
         + QLatin1Char(' ') + text(19) + QLatin1Char(' ') + elapsed;
 }
 
-QString jobSummary(const MessageText &text, const JobCounters &job, const QString &formattedBytes, qint64 seconds)
+QString jobSummary(
+    const MessageText &text, const JobCounters &job, const QString &formattedBytes, qint64 seconds)
 {
     const int files = qMax(1, job.fileCount);
     const qint64 perSecond = std::llround(double(job.bytes) / double(qMax<qint64>(1, seconds)));
     return text(49) + QStringLiteral(", ") + QString::number(job.doneCount) + QLatin1Char('/')
         + QString::number(files * job.targetCount) + QLatin1Char(' ') + text(files == 1 ? 26 : 27).toLower()
         + QLatin1Char(' ') + text(50) + QLatin1Char(' ') + QString::number(job.targetCount) + QLatin1Char(' ')
-        + text(job.targetCount == 1 ? 24 : 25).toLower() + QStringLiteral(" (") + formattedBytes + QStringLiteral(", ")
-        + QString::number(perSecond) + QLatin1Char(' ') + text(32) + QStringLiteral(").");
+        + text(job.targetCount == 1 ? 24 : 25).toLower() + QStringLiteral(" (") + formattedBytes
+        + QStringLiteral(", ") + QString::number(perSecond) + QLatin1Char(' ') + text(32)
+        + QStringLiteral(").");
 }
 
 QString formatElapsed(qint64 milliseconds)

@@ -55,7 +55,7 @@ QString LanguageSelection::sourceCode(const LanguageTable &table) const
 }
 
 QString LanguageSelection::windowTitle(const QString &appTitle, const LanguageTable &table,
-                                       const QString &autoDetectText, const QString &selectLanguage) const
+    const QString &autoDetectText, const QString &selectLanguage) const
 {
     QString sourceText = autoDetectText;
     if (!m_autoDetect && m_source >= 0 && m_source < table.positionCount())
@@ -65,9 +65,11 @@ QString LanguageSelection::windowTitle(const QString &appTitle, const LanguageTa
         if (position < table.positionCount())
             names << table.atPosition(position).displayName;
     }
-    const QString targetText = names.isEmpty() ? QStringLiteral("<") + selectLanguage.toUpper() + QStringLiteral(">")
-                                               : names.join(QStringLiteral(", "));
-    return appTitle + QStringLiteral("  [") + sourceText + QStringLiteral(" -> ") + targetText + QStringLiteral("]");
+    const QString targetText = names.isEmpty()
+        ? QStringLiteral("<") + selectLanguage.toUpper() + QStringLiteral(">")
+        : names.join(QStringLiteral(", "));
+    return appTitle + QStringLiteral("  [") + sourceText + QStringLiteral(" -> ") + targetText
+        + QStringLiteral("]");
 }
 
 QString LanguageSelection::multipleTargetsValue(const QString &splitChar) const

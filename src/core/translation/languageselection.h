@@ -11,9 +11,13 @@
 namespace Dravik::Translation {
 
 // The chosen source, targets and interface language, by display position.
-class LanguageSelection {
+class LanguageSelection
+{
 public:
-    explicit LanguageSelection(int positionCount = LanguageTable::kMaxPositions) : m_positionCount(positionCount) {}
+    explicit LanguageSelection(int positionCount = LanguageTable::kMaxPositions)
+        : m_positionCount(positionCount)
+    {
+    }
 
     int source() const { return m_source; }
     void chooseSource(int position);
@@ -23,7 +27,7 @@ public:
     // Only this target, whatever the mode (start-up, deselect, multiple off).
     void setSingleTarget(int position);
     void setTargets(const QList<int> &positions);
-    QList<int> targets() const;  // ascending
+    QList<int> targets() const; // ascending
     bool isTarget(int position) const { return m_targets.contains(position); }
     int firstTarget() const { return m_targets.isEmpty() ? -1 : targets().first(); }
 
@@ -41,7 +45,7 @@ public:
     // autoDetectText stands for the source while auto-detect is on;
     // selectLanguage is the caption shown, upper-cased, when no target is checked.
     QString windowTitle(const QString &appTitle, const LanguageTable &table, const QString &autoDetectText,
-                        const QString &selectLanguage) const;
+        const QString &selectLanguage) const;
 
     // Checked target positions joined by the split character.
     QString multipleTargetsValue(const QString &splitChar) const;

@@ -19,7 +19,8 @@ std::optional<LanguageRecord> parseLanguageRecord(const QString &text)
     return record;
 }
 
-LanguageTable::LanguageTable(QList<LanguageRecord> records) : m_records(std::move(records))
+LanguageTable::LanguageTable(QList<LanguageRecord> records)
+    : m_records(std::move(records))
 {
     for (int i = 0; i < m_records.size() && m_positions.size() < kMaxPositions; ++i) {
         if (m_records.at(i).offered())
@@ -34,7 +35,7 @@ LanguageTable LanguageTable::fromResourceTexts(const std::function<QString(int)>
         if (std::optional<LanguageRecord> record = parseLanguageRecord(loadText(id)))
             records << *record;
         else
-            records << LanguageRecord{-1, 0, QStringLiteral("?"), QStringLiteral("?"), {}, {}};
+            records << LanguageRecord { -1, 0, QStringLiteral("?"), QStringLiteral("?"), {}, {} };
     }
     return LanguageTable(std::move(records));
 }

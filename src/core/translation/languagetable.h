@@ -9,13 +9,14 @@
 namespace Dravik::Translation {
 
 // One language as the component's resource texts 1..107 describe it.
-struct LanguageRecord {
-    int hidden = 0;          // -1: not offered
+struct LanguageRecord
+{
+    int hidden = 0; // -1: not offered
     int flagPictureId = 0;
-    QString englishName;     // also names the language file
-    QString displayName;     // starts as englishName; an interface language may rename it
-    QString altName;         // shown in the progress line instead of the component's text
-    QString code;            // ISO 639-1 code passed to the component
+    QString englishName; // also names the language file
+    QString displayName; // starts as englishName; an interface language may rename it
+    QString altName; // shown in the progress line instead of the component's text
+    QString code; // ISO 639-1 code passed to the component
 
     bool offered() const { return hidden != -1; }
 };
@@ -26,7 +27,8 @@ std::optional<LanguageRecord> parseLanguageRecord(const QString &text);
 
 // The language records and the map from display positions (the offered
 // languages in table order, at most 57) to records.
-class LanguageTable {
+class LanguageTable
+{
 public:
     static constexpr int kMaxPositions = 57;
     static constexpr int kRecordCount = 107;

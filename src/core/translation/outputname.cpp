@@ -8,8 +8,14 @@ namespace Dravik::Translation {
 namespace {
 
 // The source's last four characters, normally ".srt" or ".txt".
-QString tail(const QString &path) { return path.right(4); }
-QString head(const QString &path) { return path.left(qMax<qsizetype>(0, path.size() - 4)); }
+QString tail(const QString &path)
+{
+    return path.right(4);
+}
+QString head(const QString &path)
+{
+    return path.left(qMax<qsizetype>(0, path.size() - 4));
+}
 
 } // namespace
 
@@ -26,8 +32,8 @@ QString folderJobOutputPath(const QString &sourcePath, const QString &displayNam
 
 QString documentNumberedPath(const QString &sourcePath, const QString &displayName, int counter)
 {
-    return head(sourcePath) + QStringLiteral("[") + displayName + QStringLiteral("]") + QString::number(counter)
-        + tail(sourcePath);
+    return head(sourcePath) + QStringLiteral("[") + displayName + QStringLiteral("]")
+        + QString::number(counter) + tail(sourcePath);
 }
 
 QString folderJobNumberedPath(const QString &outputPath, const QString &sourcePath, int counter)
@@ -38,8 +44,8 @@ QString folderJobNumberedPath(const QString &outputPath, const QString &sourcePa
     return stem + QStringLiteral("[") + QString::number(counter) + QStringLiteral("]") + tail(sourcePath);
 }
 
-QString firstFreePath(const std::function<QString(int)> &candidate,
-                      const std::function<bool(const QString &)> &exists)
+QString firstFreePath(
+    const std::function<QString(int)> &candidate, const std::function<bool(const QString &)> &exists)
 {
     for (int counter = 1;; ++counter) {
         const QString path = candidate(counter);

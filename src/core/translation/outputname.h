@@ -21,11 +21,12 @@ QString documentNumberedPath(const QString &sourcePath, const QString &displayNa
 QString folderJobNumberedPath(const QString &outputPath, const QString &sourcePath, int counter);
 
 // The first of candidate(1), candidate(2), ... that does not exist.
-QString firstFreePath(const std::function<QString(int)> &candidate,
-                      const std::function<bool(const QString &)> &exists);
+QString firstFreePath(
+    const std::function<QString(int)> &candidate, const std::function<bool(const QString &)> &exists);
 
 // One target's part of a box translation into several languages.
-struct TargetBlock {
+struct TargetBlock
+{
     QString displayName;
     QString text;
 };

@@ -7,7 +7,8 @@
 namespace Dravik::Translation {
 
 // A time line "HH:MM:SS,mmm --> HH:MM:SS,mmm", in whole milliseconds.
-struct TimeLine {
+struct TimeLine
+{
     qint64 startMs = 0;
     qint64 endMs = 0;
     QString rest; // anything after the end time (position coordinates), kept as it came

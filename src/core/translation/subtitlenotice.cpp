@@ -6,7 +6,10 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString quote() { return QStringLiteral("\""); }
+QString quote()
+{
+    return QStringLiteral("\"");
+}
 
 } // namespace
 
@@ -21,8 +24,9 @@ QString creditText(const NoticeContext &context)
 QString translationNoticeEntry(const NoticeContext &context, const QString &sourceCode)
 {
     QString entry = QStringLiteral("1") + kCrLf;
-    entry += QStringLiteral("00:00:") + QStringLiteral("00") + QStringLiteral(",000") + QStringLiteral(" --> ")
-        + QStringLiteral("00:00:") + QStringLiteral("10") + QStringLiteral(",000") + kCrLf;
+    entry += QStringLiteral("00:00:") + QStringLiteral("00") + QStringLiteral(",000")
+        + QStringLiteral(" --> ") + QStringLiteral("00:00:") + QStringLiteral("10") + QStringLiteral(",000")
+        + kCrLf;
     entry += QStringLiteral("<font color=\"0080ff\">") + creditText(context) + kCrLf;
     entry += QStringLiteral("</font>") + QStringLiteral("<font color=\"ffff80\"><i>")
         + QStringLiteral("This file was translated from </i><b>") + sourceCode + QStringLiteral("</b> ")
@@ -34,10 +38,11 @@ QString translationNoticeEntry(const NoticeContext &context, const QString &sour
 QString manualEditEntry(const NoticeContext &context)
 {
     QString entry = QStringLiteral("2") + kCrLf;
-    entry += QStringLiteral("00:00:") + QStringLiteral("11") + QStringLiteral(",000") + QStringLiteral(" --> ")
-        + QStringLiteral("00:00:") + QStringLiteral("15") + QStringLiteral(",000") + kCrLf;
-    entry += QStringLiteral("<font color=\"0080ff\">") + QStringLiteral("Manually edited by ") + context.userName
-        + QStringLiteral("</font>") + kCrLf;
+    entry += QStringLiteral("00:00:") + QStringLiteral("11") + QStringLiteral(",000")
+        + QStringLiteral(" --> ") + QStringLiteral("00:00:") + QStringLiteral("15") + QStringLiteral(",000")
+        + kCrLf;
+    entry += QStringLiteral("<font color=\"0080ff\">") + QStringLiteral("Manually edited by ")
+        + context.userName + QStringLiteral("</font>") + kCrLf;
     entry += kCrLf;
     return entry;
 }
@@ -53,7 +58,7 @@ std::optional<qint64> timeLineEndSeconds(const QString &timeLine)
     const int hours = clock.left(2).toInt(&okH);
     const int minutes = clock.mid(3, 2).toInt(&okM);
     const int seconds = clock.mid(6, 2).toInt(&okS);
-    for (int i : {0, 1, 3, 4, 6, 7}) {
+    for (int i : { 0, 1, 3, 4, 6, 7 }) {
         if (!clock.at(i).isDigit())
             return std::nullopt;
     }
@@ -73,7 +78,8 @@ QString formatClock(qint64 seconds)
         .arg(secs, 2, 10, QLatin1Char('0'));
 }
 
-std::optional<QString> downloadNoticeEntry(const NoticeContext &context, const QString &lastTimeLine, int number)
+std::optional<QString> downloadNoticeEntry(
+    const NoticeContext &context, const QString &lastTimeLine, int number)
 {
     const std::optional<qint64> end = timeLineEndSeconds(lastTimeLine);
     if (!end)
@@ -85,10 +91,10 @@ std::optional<QString> downloadNoticeEntry(const NoticeContext &context, const Q
         + QStringLiteral(",000") + kCrLf;
     entry += QStringLiteral("<font color=\"0080ff\">") + creditText(context) + kCrLf;
     entry += QStringLiteral("Download for ") + QStringLiteral("</font>")
-        + QStringLiteral("<font color=\"ff2020\"><b>FREE") + QStringLiteral("</b>") + QStringLiteral("</font>")
-        + QStringLiteral("<font color=\"0080ff\">") + QStringLiteral(" at ") + QStringLiteral("</font>")
-        + QStringLiteral("<font color=\"ffff80\"><b>") + context.homeHost + QStringLiteral("</b>")
-        + QStringLiteral("</font>");
+        + QStringLiteral("<font color=\"ff2020\"><b>FREE") + QStringLiteral("</b>")
+        + QStringLiteral("</font>") + QStringLiteral("<font color=\"0080ff\">") + QStringLiteral(" at ")
+        + QStringLiteral("</font>") + QStringLiteral("<font color=\"ffff80\"><b>") + context.homeHost
+        + QStringLiteral("</b>") + QStringLiteral("</font>");
     return entry;
 }
 

@@ -7,12 +7,13 @@
 namespace Dravik::Translation {
 
 // What the entries added to a translated subtitle file say about the program.
-struct NoticeContext {
-    QString title;      // program title, "Dravik"
-    QString version;    // "major.minor.revision"
-    QString date;       // today in the system's short date format
-    QString userName;   // for the manual-edit entry
-    QString homeHost;   // host name of the program's home page
+struct NoticeContext
+{
+    QString title; // program title, "Dravik"
+    QString version; // "major.minor.revision"
+    QString date; // today in the system's short date format
+    QString userName; // for the manual-edit entry
+    QString homeHost; // host name of the program's home page
 };
 
 // The credit text shared by the notice and the download entry:
@@ -35,7 +36,7 @@ QString formatClock(qint64 seconds);
 // The download notice appended after the last subtitle: starts one second after
 // the last end time and lasts ten minutes. Includes its two leading CR LF pairs
 // and has no final line break. Nothing when the time line's end cannot be read.
-std::optional<QString> downloadNoticeEntry(const NoticeContext &context, const QString &lastTimeLine,
-                                           int number);
+std::optional<QString> downloadNoticeEntry(
+    const NoticeContext &context, const QString &lastTimeLine, int number);
 
 } // namespace Dravik::Translation

@@ -4,8 +4,8 @@
 
 namespace Dravik::Translation {
 
-TranslatedText translateText(const TranslateFunction &translate, const QString &text, const QString &targetCode,
-                             const QString &sourceCode, const TranslateTextOptions &options)
+TranslatedText translateText(const TranslateFunction &translate, const QString &text,
+    const QString &targetCode, const QString &sourceCode, const TranslateTextOptions &options)
 {
     TranslateCall call;
     call.text = text;
@@ -65,7 +65,7 @@ FindReplaceList findReplaceList(const QString &languageFileText)
         const QString find = Settings::iniReadText(languageFileText, QStringLiteral("[Find]"), key);
         if (find.isEmpty())
             break;
-        pairs.append({find, Settings::iniReadText(languageFileText, QStringLiteral("[Replace]"), key)});
+        pairs.append({ find, Settings::iniReadText(languageFileText, QStringLiteral("[Replace]"), key) });
     }
     return pairs;
 }

@@ -11,16 +11,17 @@
 namespace Dravik::Translation {
 
 // The in/out arguments of one call of the translator component's Translate.
-struct TranslateCall {
+struct TranslateCall
+{
     QString text;
     QString targetCode;
-    QString sourceCode;      // in: "" to detect; out: what was used
+    QString sourceCode; // in: "" to detect; out: what was used
     bool noCache = false;
-    QString errorText;       // out
-    QString infoText;        // out
-    bool cancelled = false;  // out
-    QString lastTimeLine;    // out: time line of the last subtitle entry
-    int nextNumber = 0;      // in: first entry number (0 for plain text); out: the number after the last
+    QString errorText; // out
+    QString infoText; // out
+    bool cancelled = false; // out
+    QString lastTimeLine; // out: time line of the last subtitle entry
+    int nextNumber = 0; // in: first entry number (0 for plain text); out: the number after the last
 };
 
 // Runs the component's Translate on a call and returns the translation ("" on failure).
@@ -29,17 +30,19 @@ using TranslateFunction = std::function<QString(TranslateCall &)>;
 // Find/Replace pairs of a target language, applied in order.
 using FindReplaceList = QList<QPair<QString, QString>>;
 
-struct TranslateTextOptions {
+struct TranslateTextOptions
+{
     bool isSubtitle = false;
-    bool manualEdit = false;  // "Insert a manually edit by section" option
-    bool noCache = false;     // "Don't use cached data" option
+    bool manualEdit = false; // "Insert a manually edit by section" option
+    bool noCache = false; // "Don't use cached data" option
     NoticeContext notice;
     FindReplaceList findReplace;
 };
 
 // The outcome of TranslateText: the finished text ("" on failure or cancel)
 // with the component's reports and the lengths of the added sections.
-struct TranslatedText {
+struct TranslatedText
+{
     QString text;
     QString sourceCode;
     QString errorText;
@@ -52,8 +55,8 @@ struct TranslatedText {
 
 // Translates a whole text through the component and, for a subtitle file,
 // adds the notice, manual-edit and download entries around the translation.
-TranslatedText translateText(const TranslateFunction &translate, const QString &text, const QString &targetCode,
-                             const QString &sourceCode, const TranslateTextOptions &options);
+TranslatedText translateText(const TranslateFunction &translate, const QString &text,
+    const QString &targetCode, const QString &sourceCode, const TranslateTextOptions &options);
 
 // Replaces every Find value (case matters) by its Replace value, pair by pair.
 QString applyFindReplace(QString text, const FindReplaceList &pairs);

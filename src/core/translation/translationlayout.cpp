@@ -6,7 +6,8 @@ namespace Dravik::Translation {
 
 namespace {
 
-struct RawLine {
+struct RawLine
+{
     QString text;
     QString ending;
 };
@@ -28,14 +29,14 @@ QList<RawLine> splitLines(const QString &input)
             endLength = 2;
         // CR CR LF comes from converting line breaks twice; it is one break, not an empty line.
         else if (c == QLatin1Char('\r') && i + 2 < size && text.at(i + 1) == QLatin1Char('\r')
-                 && text.at(i + 2) == QLatin1Char('\n'))
+            && text.at(i + 2) == QLatin1Char('\n'))
             endLength = 3;
-        lines.append({text.mid(start, i - start), text.mid(i, endLength)});
+        lines.append({ text.mid(start, i - start), text.mid(i, endLength) });
         i += endLength - 1;
         start = i + 1;
     }
     if (start < size)
-        lines.append({text.mid(start), QString()});
+        lines.append({ text.mid(start), QString() });
     return lines;
 }
 
@@ -165,7 +166,8 @@ TranslationLayout layoutPlainText(const QString &text)
     return layout;
 }
 
-AssembledText assembleTranslation(const TranslationLayout &layout, const QStringList &translations, int nextNumber)
+AssembledText assembleTranslation(
+    const TranslationLayout &layout, const QStringList &translations, int nextNumber)
 {
     AssembledText result;
     result.nextNumber = nextNumber;

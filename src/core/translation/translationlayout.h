@@ -7,20 +7,21 @@
 namespace Dravik::Translation {
 
 // One line of a text prepared for translation and the part it plays.
-struct LayoutLine {
+struct LayoutLine
+{
     enum Role {
-        Blank,  // empty or blanks only: kept as it came, never sent
+        Blank, // empty or blanks only: kept as it came, never sent
         Number, // the number line of a subtitle entry: renumbered
-        Time,   // a readable time line: written strictly
-        Kept,   // a line that is neither text nor readable structure: kept as it came
-        Text,   // part of a segment sent to the engine
+        Time, // a readable time line: written strictly
+        Kept, // a line that is neither text nor readable structure: kept as it came
+        Text, // part of a segment sent to the engine
     };
     Role role = Blank;
     QString text;
-    QString ending;   // the line break that followed it in the input ("" for the last line)
+    QString ending; // the line break that followed it in the input ("" for the last line)
     int segment = -1; // for Text lines
-    QString lead;     // blanks before the text of a plain text line, put back after translation
-    QString trail;    // blanks after it
+    QString lead; // blanks before the text of a plain text line, put back after translation
+    QString trail; // blanks after it
     bool startsEntryWithoutGap = false; // a subtitle entry that followed its neighbour without an empty line
 };
 
@@ -28,16 +29,18 @@ struct LayoutLine {
 // subtitle entry's text lines form one segment joined by LF, so the engine
 // sees an entry as a unit and no entry merges with its neighbour; each
 // non-empty plain text line is a segment of its own.
-struct TranslationLayout {
+struct TranslationLayout
+{
     bool subtitle = false;
     QList<LayoutLine> lines;
     QStringList segments;
 };
 
 // The pieces of a translated text that the caller gets back.
-struct AssembledText {
+struct AssembledText
+{
     QString text;
-    int nextNumber = 0;   // subtitles: the number after the last renumbered entry
+    int nextNumber = 0; // subtitles: the number after the last renumbered entry
     QString lastTimeLine; // subtitles: the last readable time line, written strictly
 };
 
@@ -53,6 +56,7 @@ TranslationLayout layoutPlainText(const QString &text);
 // back into the layout. Subtitles: entries numbered from nextNumber, every
 // line ending in CR LF. Plain text: the line structure and line breaks of
 // the input, one output line per input line.
-AssembledText assembleTranslation(const TranslationLayout &layout, const QStringList &translations, int nextNumber);
+AssembledText assembleTranslation(
+    const TranslationLayout &layout, const QStringList &translations, int nextNumber);
 
 } // namespace Dravik::Translation

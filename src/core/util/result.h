@@ -10,7 +10,8 @@ namespace Dravik {
 
 // Why an operation failed: a code for callers and tests to check, and a
 // one-line message for the user.
-struct Error {
+struct Error
+{
     enum Code {
         None = 0,
         InvalidArgument,
@@ -33,11 +34,17 @@ struct Error {
 };
 
 // A value or an Error, in the spirit of std::expected (C++23).
-template <typename T>
-class Result {
+template <typename T> class Result
+{
 public:
-    Result(T value) : m_data(std::move(value)) {}
-    Result(Error error) : m_data(std::move(error)) {}
+    Result(T value)
+        : m_data(std::move(value))
+    {
+    }
+    Result(Error error)
+        : m_data(std::move(error))
+    {
+    }
 
     bool ok() const { return std::holds_alternative<T>(m_data); }
     explicit operator bool() const { return ok(); }
@@ -57,12 +64,14 @@ private:
 };
 
 // For operations that return nothing on success.
-struct Done {};
+struct Done
+{
+};
 using Status = Result<Done>;
 
 inline Error makeError(Error::Code code, QString message)
 {
-    return Error{code, std::move(message)};
+    return Error { code, std::move(message) };
 }
 
 } // namespace Dravik

@@ -87,13 +87,13 @@ MainMenus::MainMenus(QMenuBar *bar, QObject *parent)
     // The tray pop-up menu is never shown in the bar.
     auto *popUp = new QMenu(bar);
     m_menus.insert(int(Menu::PopUp), popUp);
-    m_items.insert(MenuItemRef{Menu::PopUp, -1}, popUp->menuAction());
+    m_items.insert(MenuItemRef { Menu::PopUp, -1 }, popUp->menuAction());
     addItems(popUp, Menu::Pop);
 }
 
 void MainMenus::setLanguageNames(const QStringList &names)
 {
-    for (const Menu menu : {Menu::P, Menu::S, Menu::T}) {
+    for (const Menu menu : { Menu::P, Menu::S, Menu::T }) {
         const int languages = menu == Menu::P ? count(menu) - 1 : count(menu);
         for (int i = 0; i < languages; ++i) {
             QAction *action = item(menu, i);
@@ -108,9 +108,9 @@ void MainMenus::setLanguageNames(const QStringList &names)
 QMenu *MainMenus::addMenu(QMenu *parent, QMenuBar *bar, Menu menu)
 {
     QMenu *created = parent ? parent->addMenu(QString()) : bar->addMenu(QString());
-    created->setObjectName(Localisation::menuItemName(MenuItemRef{menu, -1}));
+    created->setObjectName(Localisation::menuItemName(MenuItemRef { menu, -1 }));
     m_menus.insert(int(menu), created);
-    m_items.insert(MenuItemRef{menu, -1}, created->menuAction());
+    m_items.insert(MenuItemRef { menu, -1 }, created->menuAction());
     return created;
 }
 
@@ -125,11 +125,11 @@ void MainMenus::addItems(QMenu *menu, Menu array)
         } else {
             action = menu->addAction(QString());
             action->setCheckable(checkable(array));
-            const MenuItemRef ref{array, i};
+            const MenuItemRef ref { array, i };
             connect(action, &QAction::triggered, this, [this, ref] { emit triggered(ref); });
         }
-        action->setObjectName(Localisation::menuItemName(MenuItemRef{array, i}));
-        m_items.insert(MenuItemRef{array, i}, action);
+        action->setObjectName(Localisation::menuItemName(MenuItemRef { array, i }));
+        m_items.insert(MenuItemRef { array, i }, action);
     }
 }
 
@@ -137,15 +137,15 @@ void MainMenus::addSingle(QMenu *menu, Menu single)
 {
     QAction *action = menu->addAction(QString());
     action->setCheckable(checkable(single));
-    action->setObjectName(Localisation::menuItemName(MenuItemRef{single, -1}));
-    const MenuItemRef ref{single, -1};
+    action->setObjectName(Localisation::menuItemName(MenuItemRef { single, -1 }));
+    const MenuItemRef ref { single, -1 };
     connect(action, &QAction::triggered, this, [this, ref] { emit triggered(ref); });
     m_items.insert(ref, action);
 }
 
 QAction *MainMenus::item(Menu menu, int index) const
 {
-    return m_items.value(MenuItemRef{menu, index});
+    return m_items.value(MenuItemRef { menu, index });
 }
 
 int MainMenus::count(Menu menu) const
@@ -196,8 +196,8 @@ int MainMenus::firstChecked(Menu menu) const
     return -1;
 }
 
-void MainMenus::applyTexts(const Localisation::MenuTextTable &table,
-                           const std::function<QIcon(const QString &pictureId)> &picture)
+void MainMenus::applyTexts(
+    const Localisation::MenuTextTable &table, const std::function<QIcon(const QString &pictureId)> &picture)
 {
     for (const Localisation::MenuText &entry : table.entries()) {
         QAction *action = item(entry.item);

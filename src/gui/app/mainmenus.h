@@ -23,7 +23,8 @@ namespace Dravik::Gui {
 // QAction addressed by its layout name (menu and index), so that the
 // interface texts, check marks and enabled states reach them by the same
 // names the rest of the program uses.
-class MainMenus : public QObject {
+class MainMenus : public QObject
+{
     Q_OBJECT
 
 public:
@@ -55,7 +56,7 @@ public:
 
     // Captions, shortcut texts and pictures from the interface-text table.
     void applyTexts(const Localisation::MenuTextTable &table,
-                    const std::function<QIcon(const QString &pictureId)> &picture);
+        const std::function<QIcon(const QString &pictureId)> &picture);
 
 signals:
     void triggered(Dravik::Localisation::MenuItemRef item);

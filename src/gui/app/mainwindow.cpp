@@ -38,7 +38,7 @@ MainWindow::MainWindow(QWidget *parent)
     setObjectName(QStringLiteral("frm"));
     // A fixed border with no maximise button.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+        | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setAcceptDrops(true);
 
     m_client = new QWidget(this);
@@ -70,7 +70,7 @@ MainWindow::MainWindow(QWidget *parent)
     line2->setGeometry(6, 28, lineWidth, 17);
     UniLabel *bar2 = addLabel(3, 0, 0, 0, 0, m_statusPanel);
     bar2->setGeometry(6, 46, 0, 3);
-    for (UniLabel *bar : {bar1, bar2}) {
+    for (UniLabel *bar : { bar1, bar2 }) {
         bar->setAutoFillBackground(true);
         QPalette p = bar->palette();
         p.setColor(QPalette::Window, barColor());
@@ -79,13 +79,17 @@ MainWindow::MainWindow(QWidget *parent)
     }
     QFont statusFont(QStringLiteral("Tahoma"));
     statusFont.setPixelSize(12);
-    for (UniLabel *line : {line1, line2}) {
+    for (UniLabel *line : { line1, line2 }) {
         line->setFont(statusFont);
         QPalette p = line->palette();
         p.setColor(QPalette::WindowText, Qt::white);
         line->setPalette(p);
     }
-    line1->setFont([&] { QFont f = statusFont; f.setBold(true); return f; }());
+    line1->setFont([&] {
+        QFont f = statusFont;
+        f.setBold(true);
+        return f;
+    }());
 
     // Flags: first row, left column, second row.
     for (int p = 0; p < kFlagCount; ++p) {
@@ -114,7 +118,7 @@ MainWindow::MainWindow(QWidget *parent)
         line->setFrameShadow(QFrame::Sunken);
         line->setGeometry(px(8265) + 3 * i - 2, px(600), 2, px(1335));
     }
-    const int indicatorTops[] = {600, 825, 1195, 1410, 1680};
+    const int indicatorTops[] = { 600, 825, 1195, 1410, 1680 };
     for (int i = 0; i < 5; ++i) {
         auto *image = new QLabel(m_client);
         image->setObjectName(QStringLiteral("img%1").arg(110 + i));

@@ -22,7 +22,8 @@ class UniText;
 // line and the two text boxes with their labels, path labels and changed
 // markers, placed as the layout gives them in twips at 15 twips a pixel. The
 // window only shows; the program's procedures fill and steer it.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow
+{
     Q_OBJECT
 
 public:
@@ -74,9 +75,9 @@ private:
     UniLabel *addLabel(int index, int left, int top, int width, int height, QWidget *parent);
 
     QWidget *m_client = nullptr;
-    std::array<UniText *, 6> m_txt{};
+    std::array<UniText *, 6> m_txt {};
     QHash<int, UniLabel *> m_lbl;
-    std::array<UniLabel *, kFlagCount> m_flags{};
+    std::array<UniLabel *, kFlagCount> m_flags {};
     QHash<int, QLabel *> m_img;
     UniLabel *m_settingsPicture = nullptr;
     QFrame *m_statusPanel = nullptr;

@@ -56,19 +56,38 @@ constexpr int kWhite = 0xFFFFFF;
 
 // The toolbar: picture id and the command it runs (menu and index); picture
 // -1 is a separator.
-struct ToolbarButton {
+struct ToolbarButton
+{
     int picture;
     Menu menu;
     int index;
 };
 const ToolbarButton kToolbar[] = {
-    {201, Menu::F, 0},    {204, Menu::F, 3},      {205, Menu::F, 4},   {247, Menu::F, 7},
-    {251, Menu::F, 9},    {-1, Menu::F, -1},      {253, Menu::E, 0},   {270, Menu::E, 1},
-    {254, Menu::E, 2},    {255, Menu::E, 3},      {256, Menu::E, 4},   {258, Menu::E, 6},
-    {260, Menu::E, 8},    {263, Menu::Tag, 0},    {265, Menu::Tag, 2}, {266, Menu::Tag, 3},
-    {267, Menu::Tag, 4},  {-1, Menu::F, -1},      {239, Menu::ClipBoard, -1},
-    {209, Menu::SChkLng, -1}, {215, Menu::L, 1},  {216, Menu::L, 2},   {235, Menu::O, 7},
-    {-1, Menu::F, -1},    {221, Menu::H, 0},
+    { 201, Menu::F, 0 },
+    { 204, Menu::F, 3 },
+    { 205, Menu::F, 4 },
+    { 247, Menu::F, 7 },
+    { 251, Menu::F, 9 },
+    { -1, Menu::F, -1 },
+    { 253, Menu::E, 0 },
+    { 270, Menu::E, 1 },
+    { 254, Menu::E, 2 },
+    { 255, Menu::E, 3 },
+    { 256, Menu::E, 4 },
+    { 258, Menu::E, 6 },
+    { 260, Menu::E, 8 },
+    { 263, Menu::Tag, 0 },
+    { 265, Menu::Tag, 2 },
+    { 266, Menu::Tag, 3 },
+    { 267, Menu::Tag, 4 },
+    { -1, Menu::F, -1 },
+    { 239, Menu::ClipBoard, -1 },
+    { 209, Menu::SChkLng, -1 },
+    { 215, Menu::L, 1 },
+    { 216, Menu::L, 2 },
+    { 235, Menu::O, 7 },
+    { -1, Menu::F, -1 },
+    { 221, Menu::H, 0 },
 };
 
 // Commands that work in this version; every other item stays disabled until
@@ -186,7 +205,7 @@ bool Program::subMain()
     connect(m_window->txt(0), &UniText::change, this, &Program::onCommandBoxChange);
     connect(m_window->toolbar(), &ButtonBar::clicked, this, &Program::toolbarClicked);
     connect(m_window->toolbar(), &ButtonBar::mouseEnter, this, &Program::toolbarMouseEnter);
-    connect(m_window->settingsPicture(), &UniLabel::clicked, this, [this] { onMenu({Menu::Tol, 1}); });
+    connect(m_window->settingsPicture(), &UniLabel::clicked, this, [this] { onMenu({ Menu::Tol, 1 }); });
     for (int k = 1; k <= 2; ++k) {
         connect(m_window->txt(k), &QPlainTextEdit::textChanged, this, &Program::fixMnuEdit);
         connect(m_window->txt(k), &QPlainTextEdit::selectionChanged, this, &Program::fixMnuEdit);
@@ -197,9 +216,9 @@ bool Program::subMain()
                 return;
             if (shift == 2) {
                 m_window->menus()->setChecked(Menu::SAutoLng, -1, false);
-                onMenu({Menu::S, p});
+                onMenu({ Menu::S, p });
             } else if (shift != 1) {
-                onMenu({Menu::T, p});
+                onMenu({ Menu::T, p });
             }
         });
     }
@@ -213,13 +232,13 @@ bool Program::subMain()
             m_splash->show();
             m_splash->repaint();
             QCoreApplication::processEvents();
-            return Done{};
+            return Done {};
         }))
         return false;
 
     // Another running instance takes the file (or "ShowMe") and this one ends.
     const QString commandLineFile = System::cleanCommandLineFile(
-        System::commandLineFile(QStringList{QCoreApplication::applicationFilePath()} + m_setup.arguments));
+        System::commandLineFile(QStringList { QCoreApplication::applicationFilePath() } + m_setup.arguments));
     if (m_setup.otherInstanceTookOver && m_setup.otherInstanceTookOver(commandLineFile)) {
         m_shareText = QStringLiteral("-9");
         delete m_splash.data();
@@ -232,7 +251,8 @@ bool Program::subMain()
         m_fileToOpen = m_shareText;
         m_shareText.clear();
         if (m_splash)
-            m_splash->infoShow(QStringLiteral("Loading ") + QFileInfo(m_fileToOpen).fileName(), fromBgr(kWhite));
+            m_splash->infoShow(
+                QStringLiteral("Loading ") + QFileInfo(m_fileToOpen).fileName(), fromBgr(kWhite));
     }
 
     if (!step(QStringLiteral("frmTip"), [this]() -> Status {
@@ -246,9 +266,10 @@ bool Program::subMain()
                 m_interaction = m_widgetInteraction.get();
             }
             m_component->setInteraction(m_interaction);
-            m_sounds = std::make_unique<SoundPlayer>(
-                [this](const QString &name) { return m_component->LoadResBytes(name, QStringLiteral("WAV")); });
-            return Done{};
+            m_sounds = std::make_unique<SoundPlayer>([this](const QString &name) {
+                return m_component->LoadResBytes(name, QStringLiteral("WAV"));
+            });
+            return Done {};
         }))
         return false;
 
@@ -256,7 +277,8 @@ bool Program::subMain()
     m_document = std::make_unique<DocumentController>(*this, *m_status);
     m_languagePanel = std::make_unique<LanguagePanel>(*this, *m_status);
     m_folderJobs = std::make_unique<FolderJobController>(*this, *m_status, *m_document);
-    m_languagePanel->onFilesDropped = [this](int p, const QStringList &files) { m_folderJobs->dropCommand(p, files); };
+    m_languagePanel->onFilesDropped
+        = [this](int p, const QStringList &files) { m_folderJobs->dropCommand(p, files); };
     connect(m_status.get(), &StatusDisplay::shutdownDue, m_window, &QWidget::close);
     createClipboardFeature();
 
@@ -265,25 +287,25 @@ bool Program::subMain()
             m_component->translationOptions().LoadTranslationOptions();
             m_window->settingsPicture()->setPixmap(picture(QStringLiteral("100")).pixmap(16, 16));
             m_window->settingsPicture()->setToolTip(m_component->translationOptions().ServiceName(true));
-            return Done{};
+            return Done {};
         }))
         return false;
 
-    m_featuresRestricted = m_setup.featuresRestricted.value_or(qEnvironmentVariable("DRAVIK_ALL_FEATURES")
-                                                               != QLatin1String("1"));
+    m_featuresRestricted = m_setup.featuresRestricted.value_or(
+        qEnvironmentVariable("DRAVIK_ALL_FEATURES") != QLatin1String("1"));
 
     if (!m_developerMode) {
         m_window->setWindowIcon(picture(QStringLiteral("208")));
-        for (int k : {0, 3, 4, 5})
+        for (int k : { 0, 3, 4, 5 })
             m_window->txt(k)->hide();
-        for (int k : {9, 11, 12})
+        for (int k : { 9, 11, 12 })
             m_window->lbl(k)->hide();
         m_window->testButton()->hide();
     }
 
     if (!step(QStringLiteral("InitMain"), [this]() -> Status {
             initMain(true);
-            return Done{};
+            return Done {};
         }))
         return false;
 
@@ -307,7 +329,8 @@ void Program::createClipboardFeature()
     host.settingsFile = [this] { return m_settingsFile; };
     host.saveSettings = [this] { saveSettings(); };
     host.playSound = [this](const QString &name, bool wait) { playSoundRes(name, wait); };
-    host.documentTranslationRunning = [this] { return m_translationRunning || (m_document && m_document->busy()); };
+    host.documentTranslationRunning
+        = [this] { return m_translationRunning || (m_document && m_document->busy()); };
     host.setTranslationRunning = [this](bool running) {
         m_translationRunning = running;
         fixMnu(running);
@@ -380,7 +403,7 @@ void Program::initMain(bool full)
             return;
         const QString before = file->text();
         const Settings::MultipleTargets targets = Settings::readMultipleTargets(
-            file.value(), m_splitChar, Settings::ReadContext{m_languages.positionCount()});
+            file.value(), m_splitChar, Settings::ReadContext { m_languages.positionCount() });
         if (targets.multiple) {
             for (int p : targets.items)
                 menus->setChecked(Menu::T, p, true);
@@ -396,8 +419,8 @@ void Program::initMain(bool full)
     m_window->setProperty("Tag", m_appTitle);
     buildLanguageMenus();
 
-    const Settings::SettingsStart start = Settings::startSettings(
-        m_settingsFile, m_component->DocFolder(), m_appFolder, Settings::ReadContext{m_languages.positionCount()});
+    const Settings::SettingsStart start = Settings::startSettings(m_settingsFile, m_component->DocFolder(),
+        m_appFolder, Settings::ReadContext { m_languages.positionCount() });
     m_firstRun = start.firstRun;
     applySettingsToInterface(start.state, true);
 
@@ -464,7 +487,7 @@ void Program::applySettingsToInterface(const Settings::SettingsState &state, boo
         menus->setChecked(Menu::TTS, 5 + k, state.speech[k]);
     if (m_firstRun) {
         // The first run switches on options 5, 7 and 13 through their commands, so their effects happen.
-        for (int k : {Settings::CheckNewVersion, Settings::UnicodeMenus, Settings::ShowTextBoxes}) {
+        for (int k : { Settings::CheckNewVersion, Settings::UnicodeMenus, Settings::ShowTextBoxes }) {
             menus->setChecked(Menu::O, k, false);
             optionCommand(k);
         }
@@ -478,7 +501,7 @@ void Program::applySettingsToInterface(const Settings::SettingsState &state, boo
     m_tagColors = state.tagColors;
     m_fontName = state.fontName.isEmpty() ? QStringLiteral("Tahoma") : state.fontName;
     m_fontSize = std::clamp(state.fontSize, 6, 30);
-    for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10}) {
+    for (int k : { 0, 1, 2, 3, 4, 5, 6, 7, 8, 10 }) {
         if (UniLabel *label = m_window->lbl(k))
             label->clear();
     }
@@ -513,20 +536,20 @@ void Program::initLanguage()
 void Program::showStartupMessage()
 {
     UniText *language = m_window->txt(3);
-    const QString message = Settings::iniReadText(language->text(), QStringLiteral("[Info]"),
-                                                  QStringLiteral("StartUpMsg"));
+    const QString message
+        = Settings::iniReadText(language->text(), QStringLiteral("[Info]"), QStringLiteral("StartUpMsg"));
     if (message.isEmpty())
         return;
     const QStringList parts = message.split(QLatin1Char('|'));
-    const QString shown = parts.size() == 3 ? parts.at(0) + QStringLiteral("\r\n\r\n") + parts.at(1)
-            + QStringLiteral("\r\n") + parts.at(2)
-                                            : message;
+    const QString shown = parts.size() == 3
+        ? parts.at(0) + QStringLiteral("\r\n\r\n") + parts.at(1) + QStringLiteral("\r\n") + parts.at(2)
+        : message;
     m_interaction->UniMsgBox(shown, 64);
     const QString dir = Settings::iniRead(m_settingsFile, QStringLiteral("Settings"), QStringLiteral("Dir"));
     if (!dir.isEmpty())
         QDesktopServices::openUrl(QUrl::fromLocalFile(dir));
-    language->setText(Settings::iniWriteText(language->text(), QStringLiteral("[Info]"),
-                                             QStringLiteral("StartUpMsg"), QString()));
+    language->setText(Settings::iniWriteText(
+        language->text(), QStringLiteral("[Info]"), QStringLiteral("StartUpMsg"), QString()));
     if (!m_currentLanguageFile.isEmpty())
         language->saveFile(m_currentLanguageFile, Text::Utf8NoBom);
 }
@@ -544,10 +567,10 @@ void Program::refreshInterface()
     m_window->img(113)->setPixmap(picture(QStringLiteral("214")).pixmap(16, 16));
     createToolbar();
 
-    for (Menu menu : {Menu::F, Menu::E, Menu::Tag, Menu::L, Menu::TTS, Menu::O, Menu::Tol, Menu::H, Menu::Pop,
-                      Menu::C, Menu::CP, Menu::P, Menu::S, Menu::T}) {
+    for (Menu menu : { Menu::F, Menu::E, Menu::Tag, Menu::L, Menu::TTS, Menu::O, Menu::Tol, Menu::H,
+             Menu::Pop, Menu::C, Menu::CP, Menu::P, Menu::S, Menu::T }) {
         for (int i = 0; i < menus->count(menu); ++i) {
-            if (!commandAvailable({menu, i}))
+            if (!commandAvailable({ menu, i }))
                 menus->setEnabled(menu, i, false);
         }
     }
@@ -585,7 +608,7 @@ void Program::createToolbar()
                 continue;
             tip = entry.caption;
             if (button.menu == Menu::L) {
-                const int lngFile = table.findEntry({Menu::LngFile, -1});
+                const int lngFile = table.findEntry({ Menu::LngFile, -1 });
                 if (lngFile >= 0)
                     tip += QLatin1Char(' ') + table.entry(lngFile).caption.toLower();
             }
@@ -617,7 +640,7 @@ void Program::toolbarClicked(int index)
         return;
     QAction *action = m_window->menus()->item(button.menu, button.index);
     if (action && action->isEnabled())
-        onMenu({button.menu, button.index});
+        onMenu({ button.menu, button.index });
     fixMnuEdit();
 }
 
@@ -628,7 +651,7 @@ void Program::restrictFeatures()
         menus->setEnabled(Menu::Tol, i, false);
     menus->setEnabled(Menu::Tol, 1, true);
     menus->setEnabled(Menu::Tol, 7, true);
-    for (Menu menu : {Menu::TTS, Menu::L, Menu::P}) {
+    for (Menu menu : { Menu::TTS, Menu::L, Menu::P }) {
         for (int i = 0; i < menus->count(menu); ++i)
             menus->setEnabled(menu, i, false);
     }
@@ -715,7 +738,7 @@ void Program::sizeMainWindow(bool *showBoxes)
     if (m_window->isMinimized() || m_window->isMaximized())
         m_window->showNormal();
     m_window->setClientSize(MainWindow::twips(MainWindow::kClientWidthTwips),
-                            MainWindow::twips(tall ? MainWindow::kTallClientTwips : MainWindow::kShortClientTwips));
+        MainWindow::twips(tall ? MainWindow::kTallClientTwips : MainWindow::kShortClientTwips));
     const QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
@@ -842,8 +865,8 @@ void Program::fixMnuLanguages()
         }
     }
     menus->setEnabled(Menu::Source, -1, !selection.autoDetect());
-    const QString title = selection.windowTitle(m_appTitle, m_languages, messageText(4),
-                                                QStringLiteral("Select language"));
+    const QString title
+        = selection.windowTitle(m_appTitle, m_languages, messageText(4), QStringLiteral("Select language"));
     m_interaction->SetCaption(m_window, title);
 
     const auto flagOf = [this](int position) {
@@ -852,10 +875,11 @@ void Program::fixMnuLanguages()
         return picture(QString::number(m_languages.atPosition(position).flagPictureId)).pixmap(16, 11);
     };
     m_window->img(110)->setPixmap(flagOf(selection.interfaceLanguage()));
-    m_window->img(112)->setPixmap(selection.autoDetect() ? picture(QStringLiteral("210")).pixmap(16, 16)
-                                                          : flagOf(selection.source()));
+    m_window->img(112)->setPixmap(
+        selection.autoDetect() ? picture(QStringLiteral("210")).pixmap(16, 16) : flagOf(selection.source()));
     m_window->img(112)->setFixedSize(16, selection.autoDetect() ? 16 : 11);
-    m_window->img(112)->move(m_window->img(112)->x(), MainWindow::twips(selection.autoDetect() ? 1155 : 1195));
+    m_window->img(112)->move(
+        m_window->img(112)->x(), MainWindow::twips(selection.autoDetect() ? 1155 : 1195));
     const bool single = targets.size() == 1;
     m_window->img(114)->setVisible(single);
     m_window->img(114)->setPixmap(single ? flagOf(targets.first()) : QPixmap());
@@ -903,7 +927,7 @@ void Program::onMenu(const MenuItemRef &item)
         } else {
             menus->checkOne(Menu::T, item.index);
             Settings::iniWrite(m_settingsFile, QStringLiteral("Settings"), QStringLiteral("LngT"),
-                               QString::number(item.index));
+                QString::number(item.index));
         }
         fixMnuLanguages();
         break;
@@ -939,10 +963,11 @@ void Program::onMenu(const MenuItemRef &item)
         } else if (item.index == 9) {
             m_document->clearDocument();
         } else if (item.index == 0) {
-            const QString filter = QStringLiteral("Subtitles and texts") + QChar(0) + QStringLiteral("*.srt;*.txt")
-                + QChar(0) + QStringLiteral("All files") + QChar(0) + QStringLiteral("*") + QChar(0);
-            const QString path = m_interaction->ShowOpen(m_window, filter, action->text().section(QLatin1Char('\t'), 0, 0),
-                                                         m_openFolder, QString());
+            const QString filter = QStringLiteral("Subtitles and texts") + QChar(0)
+                + QStringLiteral("*.srt;*.txt") + QChar(0) + QStringLiteral("All files") + QChar(0)
+                + QStringLiteral("*") + QChar(0);
+            const QString path = m_interaction->ShowOpen(
+                m_window, filter, action->text().section(QLatin1Char('\t'), 0, 0), m_openFolder, QString());
             if (!path.isEmpty())
                 m_window->txt(0)->setText(path);
         } else if (item.index >= 5 && item.index <= 8) {
@@ -952,7 +977,8 @@ void Program::onMenu(const MenuItemRef &item)
         }
         break;
     case Menu::E: {
-        UniText *active = QApplication::focusWidget() == m_window->txt(2) ? m_window->txt(2) : m_window->txt(1);
+        UniText *active
+            = QApplication::focusWidget() == m_window->txt(2) ? m_window->txt(2) : m_window->txt(1);
         if (item.index == 2)
             active->cut();
         else if (item.index == 3)
@@ -967,7 +993,8 @@ void Program::onMenu(const MenuItemRef &item)
     case Menu::H:
         if (item.index == 6) {
             m_component->ShowDonate(m_window);
-            Settings::iniWrite(m_settingsFile, QStringLiteral("Settings"), m_appVersion, QStringLiteral("-1"));
+            Settings::iniWrite(
+                m_settingsFile, QStringLiteral("Settings"), m_appVersion, QStringLiteral("-1"));
         } else {
             openHelpPage(helpPageAddress(homePageAddress(m_settingsFile), item.index));
         }
@@ -1027,11 +1054,11 @@ void Program::onTimer()
     const bool clipboardText = !m_interaction->GetClipboardText().isEmpty();
     m_window->menus()->setEnabled(Menu::E, 4, clipboardText && m_window->txt(1)->isEnabled());
     if (m_clipboard)
-        m_window->menus()->setEnabled(Menu::ClipBoard, -1,
-                                      !m_translationRunning && m_clipboard->clipboardTranslate(false));
+        m_window->menus()->setEnabled(
+            Menu::ClipBoard, -1, !m_translationRunning && m_clipboard->clipboardTranslate(false));
     if (m_window->isVisible())
         m_window->toolbar()->setButtonFlag(kClipboardButton, ButtonBar::Disabled,
-                                           m_translationRunning || !m_window->menus()->enabled(Menu::ClipBoard));
+            m_translationRunning || !m_window->menus()->enabled(Menu::ClipBoard));
 
     // A shutdown announced while the window was hidden: the window closes,
     // which runs the exit sequence and the shutdown.
@@ -1096,7 +1123,7 @@ int Program::askSaveChanges()
             return 2;
         if (answer == 6) {
             // Saved or not, the same box is looked at again.
-            onMenu({Menu::F, menus->enabled(Menu::F, saveItem) ? saveItem : saveAsItem});
+            onMenu({ Menu::F, menus->enabled(Menu::F, saveItem) ? saveItem : saveAsItem });
             continue;
         }
         ++box;

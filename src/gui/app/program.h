@@ -22,7 +22,7 @@ namespace Dravik::Zelmar {
 class Interaction;
 class ZelmarTranslator;
 class WidgetInteraction;
-}
+} // namespace Dravik::Zelmar
 
 namespace Dravik::Gui {
 
@@ -39,11 +39,13 @@ class TipForm;
 // The program's start-up, main initialisation, options, close request and
 // exit sequence, with the application-wide state they share. One Program
 // lives for the whole run.
-class Program : public QObject {
+class Program : public QObject
+{
     Q_OBJECT
 
 public:
-    struct Setup {
+    struct Setup
+    {
         // Questions and dialogs; null installs the widget implementation.
         Zelmar::Interaction *interaction = nullptr;
         // The system's own message box used only when a start-up step fails:
@@ -193,7 +195,7 @@ private:
     QString m_splitChar = QStringLiteral("|");
     QString m_fontName = QStringLiteral("Tahoma");
     int m_fontSize = 12;
-    std::array<qint32, 17> m_tagColors{};
+    std::array<qint32, 17> m_tagColors {};
     QStringList m_fontList;
     QString m_trayNotice;
     QString m_currentLanguageFile;

@@ -28,7 +28,7 @@ bool SoundPlayer::loadModule()
         return m_play != nullptr;
     m_moduleTried = true;
     const QString appDir = QCoreApplication::applicationDirPath();
-    const QStringList candidates{
+    const QStringList candidates {
         appDir + QStringLiteral("/libdravik_sound.so"),
         appDir + QStringLiteral("/../lib/dravik/libdravik_sound.so"),
 #ifdef DRAVIK_SOUND_MODULE
@@ -95,7 +95,7 @@ bool SoundPlayer::play(const QString &name, bool wait)
         if (!file.open(QIODevice::WriteOnly) || file.write(wav) != wav.size())
             return false;
         file.close();
-        m_files.insert(name, {path, wavLengthMs(wav)});
+        m_files.insert(name, { path, wavLengthMs(wav) });
     }
     const auto &[path, lengthMs] = m_files.value(name);
     return m_play(QFile::encodeName(path).constData(), wait ? lengthMs + 1000 : 0) != 0;

@@ -16,7 +16,8 @@ namespace Dravik::Gui {
 // The audio side is a module loaded on the first sound; without the module or
 // without an audio output the sounds are skipped in silence, and waiting for a
 // sound has a time limit, so nothing can hang on a sound that never ends.
-class SoundPlayer : public QObject {
+class SoundPlayer : public QObject
+{
     Q_OBJECT
 
 public:

@@ -26,8 +26,8 @@ Splash::Splash(const QString &title, const QString &version, QWidget *parent)
 
     m_status = new QLabel(QStringLiteral(" Loading...."), this);
     m_status->setAlignment(Qt::AlignCenter);
-    m_status->setGeometry(MainWindow::twips(1680), MainWindow::twips(960), MainWindow::twips(4485),
-                          MainWindow::twips(345));
+    m_status->setGeometry(
+        MainWindow::twips(1680), MainWindow::twips(960), MainWindow::twips(4485), MainWindow::twips(345));
     m_status->setStyleSheet(QStringLiteral("color: #ffffff"));
 
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -59,13 +59,14 @@ void Splash::paintEvent(QPaintEvent *)
     big.setBold(true);
     painter.setFont(big);
     painter.setPen(Qt::white);
-    painter.drawText(QRect(MainWindow::twips(1680), 8, width(), 40), Qt::AlignLeft | Qt::AlignVCenter, m_title);
+    painter.drawText(
+        QRect(MainWindow::twips(1680), 8, width(), 40), Qt::AlignLeft | Qt::AlignVCenter, m_title);
     QFont small(QStringLiteral("Tahoma"));
     small.setPixelSize(11);
     painter.setFont(small);
     painter.setPen(QColor(0xb8, 0xc8, 0xd8));
     painter.drawText(QRect(MainWindow::twips(1680), 100, width() - 120, 30), Qt::AlignLeft | Qt::AlignVCenter,
-                     tr("Subtitle and text translator"));
+        tr("Subtitle and text translator"));
 }
 
 void Splash::mouseReleaseEvent(QMouseEvent *)

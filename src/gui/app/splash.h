@@ -10,7 +10,8 @@ namespace Dravik::Gui {
 
 // The start-up window: borderless, centred, with the version and a status
 // label. It keeps an info text that InfoShow extends.
-class Splash : public QWidget {
+class Splash : public QWidget
+{
     Q_OBJECT
 
 public:

@@ -49,8 +49,9 @@ bool clipboardManagerRunning()
 
 Settings::SettingsState storedSettings(const QString &path)
 {
-    Settings::SettingsState state = Settings::firstRunState(
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QCoreApplication::applicationDirPath());
+    Settings::SettingsState state
+        = Settings::firstRunState(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+            QCoreApplication::applicationDirPath());
     if (!QFileInfo::exists(path))
         return state;
     Result<Settings::ProfileFile> file = Settings::ProfileFile::load(path);
@@ -91,24 +92,27 @@ int runClipboardCommand(int argc, char *argv[])
     component->translationOptions().LoadTranslationOptions();
     Session::TranslationSession session(*component);
 
-    const Localisation::InterfaceTexts texts =
-        Localisation::InterfaceTexts::build([component](int id) -> Result<QString> {
-            const QString text = component->LoadResText(id);
-            if (text.isEmpty())
-                return makeError(Error::NotFound, QStringLiteral("resource text %1 is missing").arg(id));
-            return text;
-        });
+    const Localisation::InterfaceTexts texts
+        = Localisation::InterfaceTexts::build([component](int id) -> Result<QString> {
+              const QString text = component->LoadResText(id);
+              if (text.isEmpty())
+                  return makeError(Error::NotFound, QStringLiteral("resource text %1 is missing").arg(id));
+              return text;
+          });
     const QString settingsFile = QDir(component->SettingsFolder()).filePath(Settings::SettingsFileName);
     Settings::SettingsState settings = storedSettings(settingsFile);
-    SoundPlayer sounds([component](const QString &name) { return component->LoadResBytes(name, QStringLiteral("WAV")); });
+    SoundPlayer sounds(
+        [component](const QString &name) { return component->LoadResBytes(name, QStringLiteral("WAV")); });
 
     QString lastStatus;
     Session::ClipboardHost host;
     host.messageText = [&texts](int n) { return texts.message(n); };
-    host.option = [&settings](int k) { return k >= 0 && k < Settings::OptionCount && settings.options.at(k); };
+    host.option
+        = [&settings](int k) { return k >= 0 && k < Settings::OptionCount && settings.options.at(k); };
     // Before the program's first start there is no settings file, and none is
     // made here: the first start must still find none.
-    host.settingsFile = [&settingsFile] { return QFileInfo::exists(settingsFile) ? settingsFile : QString(); };
+    host.settingsFile
+        = [&settingsFile] { return QFileInfo::exists(settingsFile) ? settingsFile : QString(); };
     host.playSound = [&](const QString &name, bool wait) {
         if (!settings.options.at(Settings::SoundsOff))
             sounds.play(name, wait);
@@ -143,7 +147,8 @@ int runClipboardCommand(int argc, char *argv[])
     windows.rememberSaveFolder = [&](const QString &path) {
         settings.saveFolder = System::rememberedFolder(path);
         if (QFileInfo::exists(settingsFile))
-            Settings::iniWrite(settingsFile, Settings::SettingsSection, Settings::Keys::DirS.key, settings.saveFolder);
+            Settings::iniWrite(
+                settingsFile, Settings::SettingsSection, Settings::Keys::DirS.key, settings.saveFolder);
     };
     windows.closing = [] { return false; };
 

@@ -8,8 +8,8 @@ namespace Dravik::Gui {
 
 namespace {
 
-Session::ClipboardHost withWindows(Session::ClipboardHost host,
-                                   std::function<void(const Session::ClipboardWindowRequest &)> open)
+Session::ClipboardHost withWindows(
+    Session::ClipboardHost host, std::function<void(const Session::ClipboardWindowRequest &)> open)
 {
     host.showResultWindow = std::move(open);
     return host;
@@ -18,13 +18,13 @@ Session::ClipboardHost withWindows(Session::ClipboardHost host,
 } // namespace
 
 ClipboardFeature::ClipboardFeature(Session::TranslationSession &session, Session::ClipboardHost host,
-                                   ResultWindow::Context windows, QObject *parent)
-    : QObject(parent),
-      m_host(host),
-      m_windowContext(std::move(windows)),
-      m_translation(session,
-                    withWindows(std::move(host),
-                                [this](const Session::ClipboardWindowRequest &request) { openResultWindow(request); }))
+    ResultWindow::Context windows, QObject *parent)
+    : QObject(parent)
+    , m_host(host)
+    , m_windowContext(std::move(windows))
+    , m_translation(session,
+          withWindows(std::move(host),
+              [this](const Session::ClipboardWindowRequest &request) { openResultWindow(request); }))
 {
     if (!m_windowContext.component)
         m_windowContext.component = &session.translator();
@@ -44,7 +44,8 @@ bool ClipboardFeature::clipboardTranslate(bool interactive)
 
 void ClipboardFeature::mainWindowF9()
 {
-    const bool globalKey = keyHookInstalled() || (m_host.option && m_host.option(Settings::GlobalClipboardKey));
+    const bool globalKey
+        = keyHookInstalled() || (m_host.option && m_host.option(Settings::GlobalClipboardKey));
     if (globalKey || clipRunning())
         return;
     clipboardTranslate(true);

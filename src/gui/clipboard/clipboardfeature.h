@@ -14,12 +14,13 @@ class GlobalKeyObserver;
 // The clipboard translation as the program uses it: ClipboardTranslate for
 // the menu, the tray, the timer and F9, the result windows it opens, and the
 // global F9 key (installed and removed with its option).
-class ClipboardFeature : public QObject {
+class ClipboardFeature : public QObject
+{
     Q_OBJECT
 
 public:
     ClipboardFeature(Session::TranslationSession &session, Session::ClipboardHost host,
-                     ResultWindow::Context windows, QObject *parent = nullptr);
+        ResultWindow::Context windows, QObject *parent = nullptr);
     ~ClipboardFeature() override;
 
     // Menu "Translate the clipboard text", the tray item and the timer's check

@@ -24,7 +24,8 @@ constexpr int kKeyRelease = KeyRelease;
 namespace Dravik::Gui {
 
 // The RECORD extension's callback; it reaches the observer's key handling.
-struct RecordCallback {
+struct RecordCallback
+{
     static void intercept(XPointer closure, XRecordInterceptData *data)
     {
         auto *self = reinterpret_cast<GlobalKeyObserver *>(closure);
@@ -50,7 +51,10 @@ int ignoreXErrors(Display *, XErrorEvent *)
 
 } // namespace
 
-GlobalKeyObserver::GlobalKeyObserver(QObject *parent) : QObject(parent) {}
+GlobalKeyObserver::GlobalKeyObserver(QObject *parent)
+    : QObject(parent)
+{
+}
 
 GlobalKeyObserver::~GlobalKeyObserver()
 {
@@ -60,14 +64,14 @@ GlobalKeyObserver::~GlobalKeyObserver()
 Status GlobalKeyObserver::install()
 {
     if (installed())
-        return Done{};
+        return Done {};
     const QByteArray name = qgetenv("DISPLAY");
     if (name.isEmpty())
         return makeError(Error::Unsupported, QStringLiteral("no X11 display (DISPLAY is not set)"));
     Display *control = XOpenDisplay(name.constData());
     if (!control)
-        return makeError(Error::Unsupported, QStringLiteral("cannot connect to the X11 display %1")
-                                                 .arg(QString::fromLocal8Bit(name)));
+        return makeError(Error::Unsupported,
+            QStringLiteral("cannot connect to the X11 display %1").arg(QString::fromLocal8Bit(name)));
     int major = 0;
     int minor = 0;
     if (!XRecordQueryVersion(control, &major, &minor)) {
@@ -90,7 +94,7 @@ Status GlobalKeyObserver::install()
         }
         XFreeModifiermap(map);
     }
-    for (KeySym sym : {XK_Alt_L, XK_Alt_R, XK_Meta_L, XK_Meta_R}) {
+    for (KeySym sym : { XK_Alt_L, XK_Alt_R, XK_Meta_L, XK_Meta_R }) {
         if (const KeyCode code = XKeysymToKeycode(control, sym))
             m_altKeys.insert(code);
     }
@@ -107,12 +111,13 @@ Status GlobalKeyObserver::install()
         return makeError(Error::Unsupported, QStringLiteral("the X11 server refused a RECORD context"));
     }
     XSync(control, False);
-    if (!XRecordEnableContextAsync(data, context, &RecordCallback::intercept,
-                                   reinterpret_cast<XPointer>(this))) {
+    if (!XRecordEnableContextAsync(
+            data, context, &RecordCallback::intercept, reinterpret_cast<XPointer>(this))) {
         XRecordFreeContext(control, context);
         XCloseDisplay(data);
         XCloseDisplay(control);
-        return makeError(Error::Unsupported, QStringLiteral("the X11 server did not start the RECORD context"));
+        return makeError(
+            Error::Unsupported, QStringLiteral("the X11 server did not start the RECORD context"));
     }
     m_control = control;
     m_data = data;
@@ -122,7 +127,7 @@ Status GlobalKeyObserver::install()
     m_notifier = new QSocketNotifier(ConnectionNumber(data), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &GlobalKeyObserver::processReplies);
     processReplies();
-    return Done{};
+    return Done {};
 }
 
 void GlobalKeyObserver::remove()

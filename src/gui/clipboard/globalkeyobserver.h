@@ -16,7 +16,8 @@ namespace Dravik::Gui {
 // connection of its own whose socket sits on a QSocketNotifier. It needs only
 // DISPLAY, not Qt's xcb platform. X11 cannot tell a synthesised key from a
 // typed one, so both count.
-class GlobalKeyObserver : public QObject {
+class GlobalKeyObserver : public QObject
+{
     Q_OBJECT
 
 public:
@@ -47,7 +48,7 @@ private:
     void processReplies();
 
     void *m_control = nullptr; // Display*
-    void *m_data = nullptr;    // Display*
+    void *m_data = nullptr; // Display*
     unsigned long m_context = 0;
     QSocketNotifier *m_notifier = nullptr;
     int m_f9 = 0;

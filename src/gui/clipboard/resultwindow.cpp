@@ -20,7 +20,8 @@ const QString kCrLf = QStringLiteral("\r\n");
 } // namespace
 
 ResultWindow::ResultWindow(Context context, QWidget *parent)
-    : QMainWindow(parent, Qt::Window), m_context(std::move(context))
+    : QMainWindow(parent, Qt::Window)
+    , m_context(std::move(context))
 {
     setObjectName(QStringLiteral("frmTxt"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -64,8 +65,8 @@ QString ResultWindow::menuText(int entry, const char *fallback) const
     return text.isEmpty() ? QString::fromLatin1(fallback) : text;
 }
 
-void ResultWindow::ShowText(const QString &caption, const QString &translatedText, const QString &defName,
-                            const QString &toCode)
+void ResultWindow::ShowText(
+    const QString &caption, const QString &translatedText, const QString &defName, const QString &toCode)
 {
     const QString fontName = m_context.fontName ? m_context.fontName() : QString();
     if (!fontName.isEmpty())
@@ -96,9 +97,9 @@ void ResultWindow::ShowText(const QString &caption, const QString &translatedTex
 
     if (m_txt->length() < translatedText.size() && m_context.component)
         m_context.component->UniMsgBox(msg(46) + QStringLiteral(" (") + QString::number(m_txt->length())
-                                           + QLatin1Char('/') + QString::number(translatedText.size())
-                                           + QLatin1Char(' ') + msg(33) + QLatin1Char(')'),
-                                       64);
+                + QLatin1Char('/') + QString::number(translatedText.size()) + QLatin1Char(' ') + msg(33)
+                + QLatin1Char(')'),
+            64);
 }
 
 bool ResultWindow::save()
@@ -108,11 +109,11 @@ bool ResultWindow::save()
         if (!component)
             return false;
         const QChar nul(0);
-        const QString filter = msg(102) + QStringLiteral(" (*.txt)") + nul + QStringLiteral("*.txt") + nul + msg(103)
-            + QStringLiteral(" (*.*)") + nul + QStringLiteral("*.*") + nul;
+        const QString filter = msg(102) + QStringLiteral(" (*.txt)") + nul + QStringLiteral("*.txt") + nul
+            + msg(103) + QStringLiteral(" (*.*)") + nul + QStringLiteral("*.*") + nul;
         const QString folder = m_context.saveFolder ? m_context.saveFolder() : QString();
-        QString path = component->ShowSave(this, filter, menuText(8, "Save translated text"), folder,
-                                           m_defName + QStringLiteral(".txt"));
+        QString path = component->ShowSave(
+            this, filter, menuText(8, "Save translated text"), folder, m_defName + QStringLiteral(".txt"));
         if (path.isEmpty())
             return false;
         // The dialog's default extension: a name typed without one gets ".txt".
@@ -124,8 +125,8 @@ bool ResultWindow::save()
     if (!m_txt->saveFile(m_filePath, coding)) {
         if (component)
             component->UniMsgBox(msg(37) + QStringLiteral(", ") + msg(82) + QStringLiteral(" '") + m_filePath
-                                     + QStringLiteral("'."),
-                                 16);
+                    + QStringLiteral("'."),
+                16);
         return false;
     }
     if (m_context.rememberSaveFolder)

@@ -21,12 +21,14 @@ class UniText;
 // text box filling the window and a File menu with "Save translated text"
 // (Ctrl+S) and "Exit" (Ctrl+Q). Closing it only hides it (tag "X") while the
 // program runs, asking first when the text was not saved.
-class ResultWindow : public QMainWindow {
+class ResultWindow : public QMainWindow
+{
     Q_OBJECT
 
 public:
     // What the window takes from the program; empty members read as "" / 0 / false.
-    struct Context {
+    struct Context
+    {
         Zelmar::ZelmarTranslator *component = nullptr;
         std::function<QString(int n)> messageText;
         // Caption of menu text entry n of the current interface language.
@@ -49,8 +51,8 @@ public:
 
     explicit ResultWindow(Context context, QWidget *parent = nullptr);
 
-    void ShowText(const QString &caption, const QString &translatedText, const QString &defName,
-                  const QString &toCode);
+    void ShowText(
+        const QString &caption, const QString &translatedText, const QString &defName, const QString &toCode);
     // File menu item 0; false when cancelled or the file could not be written.
     bool save();
 

@@ -21,7 +21,8 @@ const QPoint kOffset(1, 22);
 } // namespace
 
 TipForm::TipForm(const QString &appFolder, const QString &title, QWidget *parent)
-    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(parent,
+        Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("frmTip"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -140,8 +141,8 @@ void TipForm::drawAndShow()
     const QFontMetrics metrics(font());
     const int textWidth = metrics.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft, m_tipText).width();
     const int right = textWidth > m_maxWidth ? m_maxWidth + 2 * kMargin : kMargin + textWidth;
-    const QRect measured = metrics.boundingRect(QRect(kMargin, kMargin, right - kMargin, 100000),
-                                                Qt::AlignHCenter | Qt::TextWordWrap, m_tipText);
+    const QRect measured = metrics.boundingRect(
+        QRect(kMargin, kMargin, right - kMargin, 100000), Qt::AlignHCenter | Qt::TextWordWrap, m_tipText);
     m_textRect = QRect(kMargin, kMargin, right - kMargin, measured.height());
     const QSize size(right + kMargin, measured.height() + 2 * kMargin);
 

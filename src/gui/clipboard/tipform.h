@@ -21,7 +21,8 @@ namespace Dravik::Gui {
 // hidden after eight ticks of its end timer (two while a notification-area
 // notice is pending), and goes at once when the pointer leaves the window it
 // was asked for (checked every 200 ms).
-class TipForm : public QWidget {
+class TipForm : public QWidget
+{
     Q_OBJECT
 
 public:
@@ -81,7 +82,7 @@ private:
     QString m_tipText;
     QPointer<QWidget> m_target;
     bool m_hasTarget = false;
-    QPoint m_lastPosition{-1, -1};
+    QPoint m_lastPosition { -1, -1 };
     int m_maxWidth = kMaxWidth;
     int m_transparentLen = 230;
     quint8 m_startCount = 0;

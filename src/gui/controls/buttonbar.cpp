@@ -54,7 +54,8 @@ void ButtonBar::clear()
 
 QToolButton *ButtonBar::button(int index) const
 {
-    return index >= 0 && index < m_buttons.size() ? qobject_cast<QToolButton *>(m_buttons.at(index)) : nullptr;
+    return index >= 0 && index < m_buttons.size() ? qobject_cast<QToolButton *>(m_buttons.at(index))
+                                                  : nullptr;
 }
 
 void ButtonBar::setButtonFlag(int index, int flag, bool on)

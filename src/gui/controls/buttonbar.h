@@ -12,7 +12,8 @@ namespace Dravik::Gui {
 // The toolbar: a row of 22x22 picture buttons and separators addressed by
 // index, with the operations command dispatch needs (add, enable, check,
 // focus) and the two events it reacts to.
-class ButtonBar : public QWidget {
+class ButtonBar : public QWidget
+{
     Q_OBJECT
 
 public:

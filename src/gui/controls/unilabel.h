@@ -7,7 +7,8 @@ namespace Dravik::Gui {
 // A label that reports the mouse coming onto it and clicks, with the mouse
 // button (1 left, 2 right, 4 middle) and the Shift bit set (1 Shift, 2 Ctrl,
 // 4 Alt) of the click.
-class UniLabel : public QLabel {
+class UniLabel : public QLabel
+{
     Q_OBJECT
 
 public:

@@ -177,8 +177,8 @@ void UniText::applyLayout()
     setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     // Only a box with a vertical bar and no horizontal one wraps long lines.
-    setLineWrapMode(m_multiline && m_scrollBars == VerticalBar ? QPlainTextEdit::WidgetWidth
-                                                                : QPlainTextEdit::NoWrap);
+    setLineWrapMode(
+        m_multiline && m_scrollBars == VerticalBar ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 
     QTextOption option = document()->defaultTextOption();
     Qt::Alignment align = Qt::AlignLeft;
@@ -445,7 +445,7 @@ void UniText::setScrollHorizontal(int value)
 
 bool UniText::loadFile(const QString &fileName, int ifNoByteOrderMark)
 {
-    m_lastError = Error{};
+    m_lastError = Error {};
     if (fileName.isEmpty()) {
         m_lastError = makeError(Error::InvalidArgument, tr("No file name was given."));
         return false;
@@ -464,7 +464,7 @@ bool UniText::loadFile(const QString &fileName, int ifNoByteOrderMark)
 
 bool UniText::saveFile(const QString &fileName, int byteOrderMark, bool overwriteExisting)
 {
-    m_lastError = Error{};
+    m_lastError = Error {};
     if (fileName.isEmpty()) {
         m_lastError = makeError(Error::InvalidArgument, tr("No file name was given."));
         return false;
@@ -474,7 +474,8 @@ bool UniText::saveFile(const QString &fileName, int byteOrderMark, bool overwrit
         m_lastError = makeError(Error::InvalidArgument, tr("There is no text to save."));
         return false;
     }
-    const Status saved = Text::saveTextFile(fileName, content, byteOrderMark, m_fileCodepage, overwriteExisting);
+    const Status saved
+        = Text::saveTextFile(fileName, content, byteOrderMark, m_fileCodepage, overwriteExisting);
     if (!saved) {
         m_lastError = saved.error();
         return false;
@@ -492,29 +493,50 @@ int UniText::virtualKey(int qtKey)
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
         return 112 + (qtKey - Qt::Key_F1);
     switch (qtKey) {
-    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Backspace:
+        return 8;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Backtab:
+        return 9;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Pause: return 19;
-    case Qt::Key_CapsLock: return 20;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: return 0;
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Alt:
+        return 18;
+    case Qt::Key_Pause:
+        return 19;
+    case Qt::Key_CapsLock:
+        return 20;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Space:
+        return 32;
+    case Qt::Key_PageUp:
+        return 33;
+    case Qt::Key_PageDown:
+        return 34;
+    case Qt::Key_End:
+        return 35;
+    case Qt::Key_Home:
+        return 36;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Delete:
+        return 46;
+    default:
+        return 0;
     }
 }
 
@@ -628,8 +650,8 @@ void UniText::keyPressEvent(QKeyEvent *event)
     }
 
     const QString typed = event->text();
-    const bool printable = !typed.isEmpty() && typed.at(0).isPrint()
-        && !(mods & (Qt::ControlModifier | Qt::AltModifier));
+    const bool printable
+        = !typed.isEmpty() && typed.at(0).isPrint() && !(mods & (Qt::ControlModifier | Qt::AltModifier));
     if (printable) {
         if (isReadOnly() || !isEnabled()) {
             event->accept();

@@ -15,7 +15,8 @@ namespace Dravik::Gui {
 // conventions the rest of the program expects: virtual key codes, a Shift bit
 // set (1 Shift, 2 Ctrl, 4 Alt) and a mouse button bit set (1 left, 2 right,
 // 4 middle).
-class UniText : public QPlainTextEdit {
+class UniText : public QPlainTextEdit
+{
     Q_OBJECT
 
 public:

@@ -36,17 +36,16 @@ QList<MenuItemRef> busyItems(const MainMenus &menus)
 {
     QList<MenuItemRef> items;
     for (int i = 0; i < menus.count(Menu::F) - 1; ++i)
-        items << MenuItemRef{Menu::F, i};
+        items << MenuItemRef { Menu::F, i };
     for (int i = 0; i <= 8 && i < menus.count(Menu::E); ++i)
-        items << MenuItemRef{Menu::E, i};
-    for (Menu single : {Menu::TagHTML, Menu::Proglanguage, Menu::LngFile, Menu::SChkLng, Menu::Source,
-                        Menu::SAutoLng, Menu::MultipleDel, Menu::MultipleT, Menu::Translated, Menu::CodeP,
-                        Menu::Codes})
-        items << MenuItemRef{single, -1};
+        items << MenuItemRef { Menu::E, i };
+    for (Menu single : { Menu::TagHTML, Menu::Proglanguage, Menu::LngFile, Menu::SChkLng, Menu::Source,
+             Menu::SAutoLng, Menu::MultipleDel, Menu::MultipleT, Menu::Translated, Menu::CodeP, Menu::Codes })
+        items << MenuItemRef { single, -1 };
     for (int i = 0; i < menus.count(Menu::O) - 1; ++i)
-        items << MenuItemRef{Menu::O, i};
+        items << MenuItemRef { Menu::O, i };
     for (int i = 1; i < menus.count(Menu::H); ++i)
-        items << MenuItemRef{Menu::H, i};
+        items << MenuItemRef { Menu::H, i };
     return items;
 }
 
@@ -85,15 +84,16 @@ QString DocumentController::fileFilter() const
 {
     const QChar nul(0);
     const auto text = [this](int n) { return m_program.messageText(n); };
-    return text(100) + QStringLiteral(" (*.srt;*.txt)") + nul + QStringLiteral("*.srt;*.txt") + nul + text(101)
-        + QStringLiteral(" (*.srt)") + nul + QStringLiteral("*.srt") + nul + text(102) + QStringLiteral(" (*.txt)")
-        + nul + QStringLiteral("*.txt") + nul + text(103) + QStringLiteral(" (*.*)") + nul + QStringLiteral("*.*");
+    return text(100) + QStringLiteral(" (*.srt;*.txt)") + nul + QStringLiteral("*.srt;*.txt") + nul
+        + text(101) + QStringLiteral(" (*.srt)") + nul + QStringLiteral("*.srt") + nul + text(102)
+        + QStringLiteral(" (*.txt)") + nul + QStringLiteral("*.txt") + nul + text(103)
+        + QStringLiteral(" (*.*)") + nul + QStringLiteral("*.*");
 }
 
 QList<int> DocumentController::targetPositions() const
 {
     if (m_targetOverride >= 0)
-        return {m_targetOverride};
+        return { m_targetOverride };
     QList<int> positions;
     const MainMenus *menus = m_program.window()->menus();
     for (int p = 0; p < m_program.languages().positionCount(); ++p) {
@@ -106,7 +106,7 @@ QList<int> DocumentController::targetPositions() const
 TargetLanguage DocumentController::targetOf(int position) const
 {
     const LanguageRecord &record = m_program.languages().atPosition(position);
-    return TargetLanguage{record.code, record.displayName, record.altName};
+    return TargetLanguage { record.code, record.displayName, record.altName };
 }
 
 QString DocumentController::sourceCode() const
@@ -139,9 +139,8 @@ void DocumentController::openCommand()
 {
     if (m_program.askSaveChanges() == 2)
         return;
-    const QString path = m_program.component()->ShowOpen(m_program.window(), fileFilter(),
-                                                         menuCaption({Menu::F, 0}), m_program.openFolder(),
-                                                         QString());
+    const QString path = m_program.component()->ShowOpen(
+        m_program.window(), fileFilter(), menuCaption({ Menu::F, 0 }), m_program.openFolder(), QString());
     if (path.isEmpty())
         return;
     if (!QFileInfo(path).suffix().isEmpty())
@@ -218,7 +217,7 @@ void DocumentController::clearDocument()
         window->txt(box)->clearUndo();
         m_program.setKeptText(box, QString());
     }
-    for (int k : {7, 8, 11, 12})
+    for (int k : { 7, 8, 11, 12 })
         window->lbl(k)->clear();
     // A folder job clears the document between its files and stays busy.
     fixMnuBusy(m_busy);
@@ -239,9 +238,9 @@ bool DocumentController::saveCommand(int box, bool saveAs)
         QString extension = known.isEmpty() ? QString() : known.right(3);
         if (extension.isEmpty())
             extension = m_openExtension.isEmpty() ? QStringLiteral("srt") : m_openExtension;
-        const QString title = menuCaption({Menu::F, box == 1 ? 6 : 8}) + QStringLiteral("... ");
-        path = m_program.component()->ShowSave(window, fileFilter(), title, m_program.saveFolder(),
-                                               QStringLiteral("My Subtitle.") + extension);
+        const QString title = menuCaption({ Menu::F, box == 1 ? 6 : 8 }) + QStringLiteral("... ");
+        path = m_program.component()->ShowSave(
+            window, fileFilter(), title, m_program.saveFolder(), QStringLiteral("My Subtitle.") + extension);
         if (path.isEmpty())
             return false;
         if (QFileInfo(path).suffix().isEmpty())
@@ -253,9 +252,9 @@ bool DocumentController::saveCommand(int box, bool saveAs)
     // The baseline moves only with a successful write, so a failed save still
     // counts as unsaved and the close question asks again: nothing is lost.
     if (!text->saveFile(path, m_program.saveCodePage())) {
-        m_program.component()->UniMsgBox(m_program.messageText(37) + QStringLiteral(", ") + m_program.messageText(82)
-                                              + QStringLiteral(" '") + path + QStringLiteral("'."),
-                                          16);
+        m_program.component()->UniMsgBox(m_program.messageText(37) + QStringLiteral(", ")
+                + m_program.messageText(82) + QStringLiteral(" '") + path + QStringLiteral("'."),
+            16);
         m_program.fixMnuEdit();
         return false;
     }
@@ -324,8 +323,8 @@ FileJobHooks DocumentController::fileHooks(bool folderJob)
     hooks.targetStarting = [this, folderJob](int number, const TargetLanguage &target, const QString &) {
         if (number == 1 && !folderJob) {
             m_program.setShareText(QString());
-            m_status.setStatus(m_program.messageText(11) + QStringLiteral("... ") + m_program.messageText(14), 0,
-                               QStringLiteral("|"));
+            m_status.setStatus(m_program.messageText(11) + QStringLiteral("... ") + m_program.messageText(14),
+                0, QStringLiteral("|"));
         }
         m_status.job.currentTarget = number;
         m_status.currentAltName = target.altName;
@@ -343,12 +342,13 @@ FileJobHooks DocumentController::fileHooks(bool folderJob)
             return Answer::No;
         };
         hooks.tellNewName = [this](const QString &path) {
-            m_program.component()->UniMsgBox(
-                m_program.messageText(99) + QLatin1Char(':') + kCrLf + QStringLiteral("' ") + path + QStringLiteral("'."),
+            m_program.component()->UniMsgBox(m_program.messageText(99) + QLatin1Char(':') + kCrLf
+                    + QStringLiteral("' ") + path + QStringLiteral("'."),
                 64);
         };
     }
-    hooks.askStopAfterCancel = [this] { return m_program.component()->UniMsgBox(m_program.messageText(23), 276) != 7; };
+    hooks.askStopAfterCancel
+        = [this] { return m_program.component()->UniMsgBox(m_program.messageText(23), 276) != 7; };
     return hooks;
 }
 
@@ -383,8 +383,8 @@ void DocumentController::writeScrollDiff(const TranslatedText &translated)
         m_scrollKey = scrollDiffKey(label);
     if (m_scrollKey.isEmpty())
         return;
-    const Settings::ScrollDiff lengths{qint16(translated.headerLength), qint16(translated.trailerLength),
-                                       qint16(translated.manualLength)};
+    const Settings::ScrollDiff lengths { qint16(translated.headerLength), qint16(translated.trailerLength),
+        qint16(translated.manualLength) };
     const Status written = Settings::writeScrollDiff(m_program.settingsFile(), m_scrollKey, lengths);
     Q_UNUSED(written); // the lengths only help row synchronisation; a failed write loses nothing else
 }
@@ -445,7 +445,7 @@ void DocumentController::translateBox()
     QString shareText;
     QString languageText;
     m_program.fixMnu(true);
-    m_status.job = JobCounters{};
+    m_status.job = JobCounters {};
     m_status.job.fileCount = 1;
     m_status.job.targetCount = int(positions.size());
     m_status.sourcePath.clear();
@@ -455,7 +455,8 @@ void DocumentController::translateBox()
         m_status.job.currentTarget = i + 1;
         m_status.currentAltName = target.altName;
         options.findReplace = m_session.findReplaceFor(target.code);
-        const TranslatedText done = translateText(m_session.translateFunction(), text, target.code, code, options);
+        const TranslatedText done
+            = translateText(m_session.translateFunction(), text, target.code, code, options);
         if (m_program.closing())
             return;
         code = done.sourceCode;
@@ -466,7 +467,7 @@ void DocumentController::translateBox()
             window->txt(2)->setRightToLeft(m_program.component()->IsRightToLeft(target.code));
             window->txt(2)->setProperty("Tag", target.code);
         }
-        blocks << TargetBlock{target.displayName, done.text};
+        blocks << TargetBlock { target.displayName, done.text };
         languageText = m_status.lastLanguageText;
     }
     window->txt(1)->setProperty("Tag", code);
@@ -479,15 +480,16 @@ void DocumentController::translateBox()
         && result != m_program.messageText(10);
     if (success) {
         m_program.playSoundRes(QStringLiteral("DONEOK"));
-        QString line = m_program.messageText(49) + QStringLiteral("! ") + m_program.messageText(63) + QLatin1Char(' ')
-            + m_program.messageText(39) + QLatin1Char(' ');
+        QString line = m_program.messageText(49) + QStringLiteral("! ") + m_program.messageText(63)
+            + QLatin1Char(' ') + m_program.messageText(39) + QLatin1Char(' ');
         if (!languageText.isEmpty())
             line += m_program.messageText(93) + QLatin1Char(' ') + languageText + QLatin1Char(' ');
         line += m_program.messageText(13) + QLatin1Char(' ');
         if (positions.size() == 1)
             line += targetOf(positions.first()).displayName;
         else
-            line += QString::number(positions.size()) + QLatin1Char(' ') + m_program.messageText(25).toLower();
+            line
+                += QString::number(positions.size()) + QLatin1Char(' ') + m_program.messageText(25).toLower();
         m_program.setShareText(shareText);
         m_status.setStatus(line + QLatin1Char('.'), 0, shareText);
     } else {
@@ -497,7 +499,7 @@ void DocumentController::translateBox()
     }
     m_program.setShareText(QString());
     m_cancelled = false;
-    m_status.job = JobCounters{};
+    m_status.job = JobCounters {};
 }
 
 void DocumentController::reportJobEnd(bool isLast, bool folderJob, const QString &lastOutput)
@@ -518,7 +520,8 @@ void DocumentController::reportJobEnd(bool isLast, bool folderJob, const QString
     const QString line2 = jobEndLine(text, job.doneCount, formatElapsed(elapsedMs));
     if (!folderJob)
         job.fileCount = 1;
-    const QString summary = jobSummary(text, job, m_program.component()->FormatBytes(job.bytes, true), seconds);
+    const QString summary
+        = jobSummary(text, job, m_program.component()->FormatBytes(job.bytes, true), seconds);
     m_status.setStatus(summary, 0, line2);
     m_jobStart = QDateTime();
 
@@ -545,7 +548,7 @@ void DocumentController::reportJobEnd(bool isLast, bool folderJob, const QString
         m_program.component()->UniMsgBox(message + info, style);
     if (isLast)
         m_program.setFolderJobRunning(false);
-    job = JobCounters{};
+    job = JobCounters {};
     m_infoText.clear();
     m_program.setShareText(QString());
     if (!folderJob)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "localisation/menuitem.h"
-#include "translationsession.h"
 #include "translation/filetranslation.h"
+#include "translationsession.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -19,7 +19,8 @@ class StatusDisplay;
 // open), cancelling, saving either box, clearing, and the end-of-job report.
 // It runs the same file job as the headless command, with the window's
 // questions as its hooks.
-class DocumentController : public QObject {
+class DocumentController : public QObject
+{
     Q_OBJECT
 
 public:

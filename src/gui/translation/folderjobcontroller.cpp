@@ -34,8 +34,8 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 } // namespace
 
-FolderJobController::FolderJobController(Program &program, StatusDisplay &status, DocumentController &document,
-                                         QObject *parent)
+FolderJobController::FolderJobController(
+    Program &program, StatusDisplay &status, DocumentController &document, QObject *parent)
     : QObject(parent)
     , m_program(program)
     , m_status(status)
@@ -53,13 +53,15 @@ void FolderJobController::folderCommand(const QString &extension)
         return;
     const int item = extension == QLatin1String("srt") ? 1 : 2;
     QAction *action = m_program.window()->menus()->item(Menu::F, item);
-    const QString caption = action ? action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')) : QString();
-    QString folder = m_program.component()->BrowseFolder(m_program.window(), caption + QLatin1Char(':'),
-                                                         m_program.saveFolder());
+    const QString caption
+        = action ? action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')) : QString();
+    QString folder = m_program.component()->BrowseFolder(
+        m_program.window(), caption + QLatin1Char(':'), m_program.saveFolder());
     if (folder.isEmpty())
         return;
     if (!QFileInfo(folder).isDir()) {
-        m_program.component()->UniMsgBox(m_program.messageText(57) + QStringLiteral(" '") + folder + QStringLiteral("'."), 48);
+        m_program.component()->UniMsgBox(
+            m_program.messageText(57) + QStringLiteral(" '") + folder + QStringLiteral("'."), 48);
         return;
     }
     if (!folder.endsWith(QLatin1Char('/')))
@@ -67,9 +69,10 @@ void FolderJobController::folderCommand(const QString &extension)
 
     m_program.setTranslationRunning(true);
     m_program.fixMnu(true);
-    m_status.setStatus(m_program.messageText(11) + QStringLiteral("... ") + m_program.messageText(107) + QLatin1Char(' ')
-                           + extension.toUpper() + QLatin1Char('-') + m_program.messageText(11) + QStringLiteral("... "),
-                       0, QStringLiteral("|"));
+    m_status.setStatus(m_program.messageText(11) + QStringLiteral("... ") + m_program.messageText(107)
+            + QLatin1Char(' ') + extension.toUpper() + QLatin1Char('-') + m_program.messageText(11)
+            + QStringLiteral("... "),
+        0, QStringLiteral("|"));
     m_document.setCancelled(false);
     const bool nested = m_program.option(Settings::NestedSubfolders);
     const QStringList files = System::folderFiles(folder, extension, nested);
@@ -80,7 +83,8 @@ void FolderJobController::folderCommand(const QString &extension)
         return;
     }
     if (files.isEmpty()) {
-        m_program.component()->UniMsgBox(folder + QStringLiteral("*.") + extension + kCrLf + m_program.messageText(58), 48);
+        m_program.component()->UniMsgBox(
+            folder + QStringLiteral("*.") + extension + kCrLf + m_program.messageText(58), 48);
         return;
     }
     const QList<int> targets = m_document.targetPositions();
@@ -93,7 +97,7 @@ void FolderJobController::folderCommand(const QString &extension)
     }
     const QString firstName = m_document.targetOf(targets.first()).displayName;
     if (pathTooLong(QFileInfo(longest).absolutePath() + QLatin1Char('/') + firstName + QLatin1Char('/')
-                    + QFileInfo(longest).fileName())) {
+            + QFileInfo(longest).fileName())) {
         m_program.component()->UniMsgBox(m_program.messageText(2), 16);
         return;
     }
@@ -101,7 +105,8 @@ void FolderJobController::folderCommand(const QString &extension)
     for (int p : targets)
         names << QStringLiteral("../") + m_document.targetOf(p).displayName;
     const MessageText text = [this](int n) { return m_program.messageText(n); };
-    const QString summary = folderJobSummary(text, int(files.size()), extension, int(targets.size()), folder, nested);
+    const QString summary
+        = folderJobSummary(text, int(files.size()), extension, int(targets.size()), folder, nested);
     runJob(files, summary, names.join(QStringLiteral(", ")) + QLatin1Char('.'), folder);
 }
 
@@ -137,8 +142,8 @@ void FolderJobController::dropCommand(int position, const QStringList &dropped)
     m_program.fixMnuLanguages();
 }
 
-void FolderJobController::runJob(const QStringList &files, const QString &summary, const QString &folderList,
-                                 const QString &folder)
+void FolderJobController::runJob(
+    const QStringList &files, const QString &summary, const QString &folderList, const QString &folder)
 {
     const QList<int> positions = m_document.targetPositions();
     const int fileCount = int(files.size());
@@ -147,8 +152,8 @@ void FolderJobController::runJob(const QStringList &files, const QString &summar
     if (!m_program.option(Settings::StartImmediately)) {
         const QString question = summary + kCrLf + kCrLf + text(60) + QLatin1Char(' ')
             + text(fileCount == 1 ? 26 : 27).toLower() + QLatin1Char(' ') + text(61) + QLatin1Char(' ')
-            + text(targetCount == 1 ? 30 : 31).toLower() + QLatin1Char(':') + kCrLf + folderList + kCrLf + kCrLf
-            + text(62);
+            + text(targetCount == 1 ? 30 : 31).toLower() + QLatin1Char(':') + kCrLf + folderList + kCrLf
+            + kCrLf + text(62);
         if (m_program.component()->UniMsgBox(question, 4132) != 6) {
             m_program.fixMnu(false);
             return;
@@ -159,7 +164,7 @@ void FolderJobController::runJob(const QStringList &files, const QString &summar
     m_program.setTranslationRunning(true);
     m_program.setFolderJobRunning(true);
     m_program.fixMnu(true);
-    m_status.job = JobCounters{};
+    m_status.job = JobCounters {};
     m_status.job.fileCount = fileCount;
     m_status.job.targetCount = targetCount;
     m_status.job.folderJob = true;
@@ -219,7 +224,8 @@ void FolderJobController::runJob(const QStringList &files, const QString &summar
 
     if (request.writeLog) {
         const QString stamp = logDateTime(QDateTime::currentDateTime());
-        const QString log = result.log + jobLogEnd(m_status.line1(), stopped ? QString() : m_status.line2(), stamp);
+        const QString log
+            = result.log + jobLogEnd(m_status.line1(), stopped ? QString() : m_status.line2(), stamp);
         const QString logFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
             + QStringLiteral("/dravik/Log files");
         QDir().mkpath(logFolder);
@@ -232,9 +238,9 @@ void FolderJobController::runJob(const QStringList &files, const QString &summar
             if (m_program.option(Settings::ShowLogFile))
                 QDesktopServices::openUrl(QUrl::fromLocalFile(logPath));
         } else {
-            m_program.component()->UniMsgBox(text(37) + QStringLiteral(", ") + text(82) + QStringLiteral(" '") + logPath
-                                                 + QStringLiteral("'."),
-                                             16);
+            m_program.component()->UniMsgBox(text(37) + QStringLiteral(", ") + text(82) + QStringLiteral(" '")
+                    + logPath + QStringLiteral("'."),
+                16);
         }
     }
 

@@ -14,12 +14,13 @@ class StatusDisplay;
 // folder (or the files dropped on a flag) into every chosen target, each
 // result into a language folder beside its file, with the summary question,
 // the job's progress and its log.
-class FolderJobController : public QObject {
+class FolderJobController : public QObject
+{
     Q_OBJECT
 
 public:
-    FolderJobController(Program &program, StatusDisplay &status, DocumentController &document,
-                        QObject *parent = nullptr);
+    FolderJobController(
+        Program &program, StatusDisplay &status, DocumentController &document, QObject *parent = nullptr);
 
     // File items 1 ("srt") and 2 ("txt").
     void folderCommand(const QString &extension);
@@ -30,7 +31,8 @@ public:
     QString lastLogPath() const { return m_lastLog; }
 
 private:
-    void runJob(const QStringList &files, const QString &summary, const QString &folderList, const QString &folder);
+    void runJob(
+        const QStringList &files, const QString &summary, const QString &folderList, const QString &folder);
 
     Program &m_program;
     StatusDisplay &m_status;

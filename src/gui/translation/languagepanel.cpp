@@ -55,8 +55,9 @@ LanguagePanel::LanguagePanel(Program &program, StatusDisplay &status, QObject *p
 int LanguagePanel::storedTarget() const
 {
     bool ok = false;
-    const int stored = Settings::iniRead(m_program.settingsFile(), QStringLiteral("Settings"), QStringLiteral("LngT"))
-                           .toInt(&ok);
+    const int stored
+        = Settings::iniRead(m_program.settingsFile(), QStringLiteral("Settings"), QStringLiteral("LngT"))
+              .toInt(&ok);
     return ok && stored >= 0 && stored < m_program.languages().positionCount() ? stored : -1;
 }
 
@@ -67,7 +68,7 @@ void LanguagePanel::multipleCommand()
     menus->setChecked(Menu::MultipleT, -1, on);
     if (on) {
         Settings::iniWrite(m_program.settingsFile(), QStringLiteral("Settings"), QStringLiteral("Multiple"),
-                           QStringLiteral("-1"));
+            QStringLiteral("-1"));
         m_program.initMain(false);
     } else {
         menus->checkOne(Menu::T, storedTarget());
@@ -96,9 +97,8 @@ void LanguagePanel::detectCommand()
     QStringList lines;
     for (int i = 0; i < source->lines(); ++i)
         lines << source->getLine(i);
-    const QString sample = Translation::detectionSample(lines, [component](const QString &line) {
-        return component->IsTextLine(line);
-    });
+    const QString sample = Translation::detectionSample(
+        lines, [component](const QString &line) { return component->IsTextLine(line); });
     component->DetectLanguage(sample, !m_program.option(Settings::FewerMessages), false);
     QApplication::restoreOverrideCursor();
 }
@@ -188,9 +188,9 @@ bool LanguagePanel::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         const int n = int(files.size());
-        m_status.setLine2(m_program.messageText(106) + QLatin1Char(' ') + QString::number(n) + QLatin1Char(' ')
-                          + m_program.messageText(n == 1 ? 26 : 27) + QLatin1Char(' ') + m_program.messageText(41)
-                          + QLatin1Char(' ') + m_program.languages().atPosition(p).displayName);
+        m_status.setLine2(m_program.messageText(106) + QLatin1Char(' ') + QString::number(n)
+            + QLatin1Char(' ') + m_program.messageText(n == 1 ? 26 : 27) + QLatin1Char(' ')
+            + m_program.messageText(41) + QLatin1Char(' ') + m_program.languages().atPosition(p).displayName);
         if (const QPixmap flag = window->flag(p)->pixmap(); !flag.isNull())
             window->img(114)->setPixmap(flag);
         window->img(114)->setVisible(true);

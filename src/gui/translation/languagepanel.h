@@ -14,7 +14,8 @@ class StatusDisplay;
 // targets and their deselection, detection of the source text's language, the
 // indicators' tips and the File items that need a target, and files dragged
 // onto a flag (the drop becomes a folder job into that flag's language).
-class LanguagePanel : public QObject {
+class LanguagePanel : public QObject
+{
     Q_OBJECT
 
 public:

@@ -32,7 +32,8 @@ StatusDisplay::StatusDisplay(Program &program, QObject *parent)
 {
     Zelmar::ZelmarTranslator *component = m_program.component();
     connect(component, &Zelmar::ZelmarTranslator::Progress, this, &StatusDisplay::onProgress);
-    connect(component, &Zelmar::ZelmarTranslator::TranslateProgress, this, &StatusDisplay::onTranslateProgress);
+    connect(
+        component, &Zelmar::ZelmarTranslator::TranslateProgress, this, &StatusDisplay::onTranslateProgress);
     connect(component, &Zelmar::ZelmarTranslator::TranslateStatus, this, &StatusDisplay::onTranslateStatus);
     for (int k = 0; k <= 3; ++k) {
         UniLabel *status = label(k);
@@ -111,14 +112,14 @@ void StatusDisplay::onTranslateStatus(const QString &text, qint64)
     setStatus(text, 0, QStringLiteral("|"));
 }
 
-void StatusDisplay::onTranslateProgress(int percent, const QString &text, qint64, const QString &languageText,
-                                        const QString &languageName)
+void StatusDisplay::onTranslateProgress(
+    int percent, const QString &text, qint64, const QString &languageText, const QString &languageName)
 {
     setStatus(text, Translation::progressBarWidth(lineWidth(), percent), QStringLiteral("|"));
     lastLanguageText = languageText;
     const QString name = currentAltName.isEmpty() ? languageName : currentAltName;
-    const QString progress = Translation::progressLine(job, progressPrefix, languageText, name,
-                                                       QFileInfo(sourcePath).fileName());
+    const QString progress = Translation::progressLine(
+        job, progressPrefix, languageText, name, QFileInfo(sourcePath).fileName());
     setLine2(progress.isEmpty() ? m_program.component()->CompactPath(sourcePath, 70) : progress);
     const int jobWidth = Translation::jobBarWidth(lineWidth(), job);
     if (jobWidth > 0)
@@ -135,12 +136,12 @@ void StatusDisplay::onMouseEnter(UniLabel *entered)
     }
     // A line that says the service could not be reached turns red and the other suggests a remedy.
     const QString unreachable = m_program.messageText(10);
-    for (int line : {0, 2}) {
+    for (int line : { 0, 2 }) {
         const int other = line == 0 ? 2 : 0;
         if (!unreachable.isEmpty() && label(line)->text() == unreachable) {
             setLineColour(line, kRed);
             label(other)->setText(m_program.messageText(37) + QStringLiteral(", ") + m_program.messageText(74)
-                                  + QStringLiteral(";-)"));
+                + QStringLiteral(";-)"));
             setLineColour(other, kWhite);
             return;
         }
@@ -170,9 +171,10 @@ void StatusDisplay::countdownTick()
         return;
     }
     label(0)->setVisible(!label(0)->isVisible());
-    m_program.playSoundRes(QStringLiteral("SHUTDOWN") + (m_secondsLeft > 10 ? QStringLiteral("1") : QStringLiteral("2")));
+    m_program.playSoundRes(
+        QStringLiteral("SHUTDOWN") + (m_secondsLeft > 10 ? QStringLiteral("1") : QStringLiteral("2")));
     setLine2(m_program.messageText(53) + QLatin1Char(' ') + QString::number(m_secondsLeft) + QLatin1Char(' ')
-             + m_program.messageText(54) + QLatin1Char('!'));
+        + m_program.messageText(54) + QLatin1Char('!'));
     --m_secondsLeft;
 }
 
@@ -195,8 +197,8 @@ void StatusDisplay::finishCountdown()
         const QString note = m_program.messageText(56) + QLatin1Char(' ')
             + Translation::logDateTime(QDateTime::currentDateTime()) + QStringLiteral(":|") + m_savedLine1
             + QStringLiteral(".|") + m_savedLine2;
-        language->setText(Settings::iniWriteText(language->text(), QStringLiteral("[Info]"),
-                                                 QStringLiteral("StartUpMsg"), note));
+        language->setText(Settings::iniWriteText(
+            language->text(), QStringLiteral("[Info]"), QStringLiteral("StartUpMsg"), note));
         label(0)->setText(m_program.messageText(55) + QStringLiteral("... "));
         setLine2(QString());
         emit shutdownDue();

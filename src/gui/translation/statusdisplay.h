@@ -14,7 +14,8 @@ class UniLabel;
 // The black status panel: two lines with a progress bar each, driven by
 // SetStatus and by the component's progress events, with the job counters the
 // progress line is made from and the countdown before a shutdown.
-class StatusDisplay : public QObject {
+class StatusDisplay : public QObject
+{
     Q_OBJECT
 
 public:
@@ -31,9 +32,9 @@ public:
 
     // The counters of the running job; the progress line is made from them.
     Translation::JobCounters job;
-    QString progressPrefix;   // "'film.srt', 2/3" in a folder job
-    QString currentAltName;   // the target's own progress name, when it has one
-    QString sourcePath;       // the file being translated
+    QString progressPrefix; // "'film.srt', 2/3" in a folder job
+    QString currentAltName; // the target's own progress name, when it has one
+    QString sourcePath; // the file being translated
     QString lastLanguageText; // as the component last reported it
 
     // The countdown before the computer is shut down; seconds is 30 normally.
@@ -48,7 +49,7 @@ signals:
 private:
     void onProgress(int percent, const QString &text);
     void onTranslateProgress(int percent, const QString &text, qint64 byteCount, const QString &languageText,
-                             const QString &languageName);
+        const QString &languageName);
     void onTranslateStatus(const QString &text, qint64 byteCount);
     void onMouseEnter(UniLabel *label);
     void countdownTick();

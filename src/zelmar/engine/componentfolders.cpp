@@ -19,13 +19,14 @@ QString withSlash(QString path)
 
 QString settingsFolder()
 {
-    return withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/dravik"));
+    return withSlash(
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/dravik"));
 }
 
 QString lngFolder()
 {
     return withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                     + QStringLiteral("/dravik/languages"));
+        + QStringLiteral("/dravik/languages"));
 }
 
 QString docFolder()

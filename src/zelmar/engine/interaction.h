@@ -34,7 +34,8 @@ enum Answer {
 // component's own dialogs. The widget layer implements it; tests install a
 // scripted one that records what was asked and gives set answers. Windows
 // are passed as QObject so that this layer needs no widgets.
-class Interaction {
+class Interaction
+{
 public:
     virtual ~Interaction() = default;
 
@@ -42,10 +43,12 @@ public:
     virtual int UniMsgBox(const QString &prompt, int style) = 0;
     // filter: pairs of name and pattern separated by NUL ("Text files (*.txt)\0*.txt").
     // Return the chosen path, "" on cancel.
-    virtual QString ShowOpen(QObject *owner, const QString &filter, const QString &title, const QString &folder,
-                             const QString &fileName) = 0;
-    virtual QString ShowSave(QObject *owner, const QString &filter, const QString &title, const QString &folder,
-                             const QString &fileName) = 0;
+    virtual QString ShowOpen(QObject *owner, const QString &filter, const QString &title,
+        const QString &folder, const QString &fileName)
+        = 0;
+    virtual QString ShowSave(QObject *owner, const QString &filter, const QString &title,
+        const QString &folder, const QString &fileName)
+        = 0;
     virtual QString BrowseFolder(QObject *owner, const QString &title, const QString &folder) = 0;
     // The colour chosen as 0xBBGGRR, -1 on cancel.
     virtual int ShowColor(QObject *owner, int initialColor) = 0;

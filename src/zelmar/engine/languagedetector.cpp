@@ -7,7 +7,9 @@
 
 // CLD2's header uses FILE without including <cstdio>.
 #include <cstdio>
+// clang-format off
 #include <cld2/public/compact_lang_det.h>
+// clang-format on
 
 namespace Dravik::Zelmar {
 
@@ -36,7 +38,8 @@ QString sampleOf(const QString &text)
     static const QRegularExpression tag(QStringLiteral("<[^<>]*>|\\{\\\\[^{}]*\\}"));
     const qsizetype limit = 64 * 1024; // plenty for a verdict; keeps long files quick
     QString sample;
-    for (const QString &line : QStringView(text).left(limit * 2).toString().split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+    for (const QString &line : QStringView(text).left(limit * 2).toString().split(
+             QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
         if (!Translation::isTextLine(line))
             continue;
         QString plain = line;
@@ -57,11 +60,11 @@ Detection detectLanguage(const QString &text)
     if (utf8.trimmed().isEmpty())
         return detection;
     CLD2::Language languages[3];
-    int percents[3] = {0, 0, 0};
+    int percents[3] = { 0, 0, 0 };
     int textBytes = 0;
     bool reliable = false;
-    const CLD2::Language best = CLD2::ExtDetectLanguageSummary(utf8.constData(), int(utf8.size()), true, languages,
-                                                               percents, &textBytes, &reliable);
+    const CLD2::Language best = CLD2::ExtDetectLanguageSummary(
+        utf8.constData(), int(utf8.size()), true, languages, percents, &textBytes, &reliable);
     detection.code = toIso(QString::fromLatin1(CLD2::LanguageCode(best)));
     detection.reliable = reliable && !detection.code.isEmpty();
     detection.percent = percents[0];

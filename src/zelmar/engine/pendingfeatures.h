@@ -11,35 +11,48 @@ namespace Dravik::Zelmar {
 // built yet; every call says so instead of failing silently.
 inline Error notAvailableYet(const QString &feature)
 {
-    return makeError(Error::Unsupported, QStringLiteral("%1 is not available yet in this version").arg(feature));
+    return makeError(
+        Error::Unsupported, QStringLiteral("%1 is not available yet in this version").arg(feature));
 }
 
 // Reading aloud and recording.
-class Speech {
+class Speech
+{
 public:
-    Status Speak(const QString &, const QString &) { return notAvailableYet(QStringLiteral("Reading aloud")); }
+    Status Speak(const QString &, const QString &)
+    {
+        return notAvailableYet(QStringLiteral("Reading aloud"));
+    }
     Status PauseSpeech() { return notAvailableYet(QStringLiteral("Reading aloud")); }
     Status ResumeSpeech() { return notAvailableYet(QStringLiteral("Reading aloud")); }
-    void StopSpeech() {}
+    void StopSpeech() { }
     bool IsPaused() const { return false; }
     bool IsIdle() const { return true; }
     bool IsSapiReady() const { return false; }
     bool IsRecording() const { return false; }
     qint64 SpeechElapsed() const { return 0; }
-    void SetAutoMp3(bool) {}
+    void SetAutoMp3(bool) { }
     QStringList GetSpeechTexts() const { return {}; }
 };
 
 // Playing, encoding and decoding MP3 files.
-class Mp3Tools {
+class Mp3Tools
+{
 public:
     Status ShowPlayer() { return notAvailableYet(QStringLiteral("The MP3 player")); }
-    Status EncodeWav(const QString &, const QString &) { return notAvailableYet(QStringLiteral("MP3 encoding")); }
-    Status DecodeMp3(const QString &, const QString &) { return notAvailableYet(QStringLiteral("MP3 decoding")); }
+    Status EncodeWav(const QString &, const QString &)
+    {
+        return notAvailableYet(QStringLiteral("MP3 encoding"));
+    }
+    Status DecodeMp3(const QString &, const QString &)
+    {
+        return notAvailableYet(QStringLiteral("MP3 decoding"));
+    }
 };
 
 // Exchange rates of the currency converter.
-class Currency {
+class Currency
+{
 public:
     Status RefreshRates() { return notAvailableYet(QStringLiteral("The currency converter")); }
 };

@@ -75,11 +75,11 @@ QByteArray ResourceStore::bytes(const QString &name, const QString &type) const
     if (type.compare(QLatin1String("WAV"), Qt::CaseInsensitive) != 0)
         return {};
     static const QHash<QString, QList<QPair<int, int>>> sounds = {
-        {QStringLiteral("BUSY"), {{440, 90}, {0, 60}, {440, 90}}},
-        {QStringLiteral("DONEOK"), {{660, 110}, {880, 160}}},
-        {QStringLiteral("DONEERR"), {{440, 140}, {330, 220}}},
-        {QStringLiteral("SHUTDOWN1"), {{1000, 60}}},
-        {QStringLiteral("SHUTDOWN2"), {{1400, 120}}},
+        { QStringLiteral("BUSY"), { { 440, 90 }, { 0, 60 }, { 440, 90 } } },
+        { QStringLiteral("DONEOK"), { { 660, 110 }, { 880, 160 } } },
+        { QStringLiteral("DONEERR"), { { 440, 140 }, { 330, 220 } } },
+        { QStringLiteral("SHUTDOWN1"), { { 1000, 60 } } },
+        { QStringLiteral("SHUTDOWN2"), { { 1400, 120 } } },
     };
     const auto it = sounds.constFind(name.toUpper());
     return it == sounds.constEnd() ? QByteArray() : makeToneWav(*it);

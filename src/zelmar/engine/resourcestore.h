@@ -8,7 +8,8 @@
 namespace Dravik::Zelmar {
 
 // One language record as the resource texts 1..107 hold it.
-struct LanguageRecord {
+struct LanguageRecord
+{
     QString englishName;
     QString code;
     bool rightToLeft = false;
@@ -20,7 +21,8 @@ struct LanguageRecord {
 // The component's own resources: texts by id, pictures (PNG bytes) by id or
 // name, and sounds (WAV bytes) by name. Texts and pictures are compiled in;
 // the sounds are short tones made on first use.
-class ResourceStore {
+class ResourceStore
+{
 public:
     static const ResourceStore &instance();
 

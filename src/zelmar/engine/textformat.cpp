@@ -28,7 +28,7 @@ QString formatBytes(qint64 bytes, bool longUnits)
 {
     if (bytes < 1024)
         return QString::number(bytes) + (longUnits ? QStringLiteral(" bytes") : QStringLiteral(" B"));
-    static const char *const units[] = {"KB", "MB", "GB", "TB"};
+    static const char *const units[] = { "KB", "MB", "GB", "TB" };
     double value = double(bytes);
     int unit = -1;
     while (value >= 1024 && unit < 3) {

@@ -13,7 +13,8 @@ namespace Dravik::Zelmar {
 
 namespace {
 
-struct StatementDeleter {
+struct StatementDeleter
+{
     void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
@@ -44,7 +45,10 @@ CREATE TABLE IF NOT EXISTS statistics (
 
 } // namespace
 
-TranslationMemory::TranslationMemory(QString path) : m_path(std::move(path)) {}
+TranslationMemory::TranslationMemory(QString path)
+    : m_path(std::move(path))
+{
+}
 
 TranslationMemory::~TranslationMemory()
 {
@@ -67,7 +71,8 @@ Error TranslationMemory::sqliteError(const QString &what) const
         kind = Error::Damaged;
     else if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
         kind = Error::Busy;
-    else if ((code & 0xff) == SQLITE_FULL || (code & 0xff) == SQLITE_READONLY || (code & 0xff) == SQLITE_CANTOPEN)
+    else if ((code & 0xff) == SQLITE_FULL || (code & 0xff) == SQLITE_READONLY
+        || (code & 0xff) == SQLITE_CANTOPEN)
         kind = Error::Unwritable;
     return makeError(kind, QStringLiteral("Translation memory %1: %2 (%3)").arg(what, detail, m_path));
 }
@@ -75,10 +80,10 @@ Error TranslationMemory::sqliteError(const QString &what) const
 Status TranslationMemory::open()
 {
     if (m_db)
-        return Done{};
+        return Done {};
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
         != SQLITE_OK) {
         const Error error = sqliteError(QStringLiteral("cannot open"));
         sqlite3_close(m_db);
@@ -106,15 +111,17 @@ Status TranslationMemory::createSchema()
     check.reset(raw);
     const int step = sqlite3_step(raw);
     if (step == SQLITE_ROW && columnText(raw, 0) != QLatin1String("ok"))
-        return makeError(Error::Damaged, QStringLiteral("Translation memory damaged: %1").arg(columnText(raw, 0)));
+        return makeError(
+            Error::Damaged, QStringLiteral("Translation memory damaged: %1").arg(columnText(raw, 0)));
     if (step != SQLITE_ROW && step != SQLITE_DONE)
         return sqliteError(QStringLiteral("cannot read"));
     check.reset();
-    if (sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr)
+        != SQLITE_OK)
         return sqliteError(QStringLiteral("cannot set up"));
     if (sqlite3_exec(m_db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
         return sqliteError(QStringLiteral("cannot create its tables"));
-    return Done{};
+    return Done {};
 }
 
 Status TranslationMemory::recreate(const QString &why)
@@ -123,14 +130,18 @@ Status TranslationMemory::recreate(const QString &why)
         sqlite3_close(m_db);
         m_db = nullptr;
     }
-    const QString aside = m_path + QStringLiteral(".damaged-") + QString::number(QDateTime::currentMSecsSinceEpoch());
+    const QString aside
+        = m_path + QStringLiteral(".damaged-") + QString::number(QDateTime::currentMSecsSinceEpoch());
     if (!QFile::rename(m_path, aside))
-        return makeError(Error::Damaged, QStringLiteral("%1; it could not be moved aside to %2").arg(why, aside));
-    for (const char *suffix : {"-wal", "-shm"})
+        return makeError(
+            Error::Damaged, QStringLiteral("%1; it could not be moved aside to %2").arg(why, aside));
+    for (const char *suffix : { "-wal", "-shm" })
         QFile::remove(m_path + QLatin1String(suffix));
-    m_note = QStringLiteral("The translation memory was damaged and has been started anew; the old file is %1").arg(aside);
+    m_note
+        = QStringLiteral("The translation memory was damaged and has been started anew; the old file is %1")
+              .arg(aside);
     if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
         != SQLITE_OK) {
         const Error error = sqliteError(QStringLiteral("cannot create"));
         sqlite3_close(m_db);
@@ -146,8 +157,7 @@ Status TranslationMemory::recreate(const QString &why)
     return schema;
 }
 
-template <typename F>
-auto TranslationMemory::guarded(F operation) -> decltype(operation())
+template <typename F> auto TranslationMemory::guarded(F operation) -> decltype(operation())
 {
     if (!m_db) {
         const Status opened = open();
@@ -164,14 +174,14 @@ auto TranslationMemory::guarded(F operation) -> decltype(operation())
     return result;
 }
 
-Result<QHash<QString, QString>> TranslationMemory::lookup(const QString &engine, const QString &source,
-                                                          const QString &target, const QStringList &texts)
+Result<QHash<QString, QString>> TranslationMemory::lookup(
+    const QString &engine, const QString &source, const QString &target, const QStringList &texts)
 {
     return guarded([&]() -> Result<QHash<QString, QString>> {
         sqlite3_stmt *raw = nullptr;
         if (sqlite3_prepare_v2(m_db,
-                               "SELECT translation FROM segments WHERE engine=?1 AND source=?2 AND target=?3 AND text=?4",
-                               -1, &raw, nullptr)
+                "SELECT translation FROM segments WHERE engine=?1 AND source=?2 AND target=?3 AND text=?4",
+                -1, &raw, nullptr)
             != SQLITE_OK)
             return sqliteError(QStringLiteral("cannot look up"));
         Statement statement(raw);
@@ -198,16 +208,16 @@ Result<QHash<QString, QString>> TranslationMemory::lookup(const QString &engine,
 }
 
 Status TranslationMemory::store(const QString &engine, const QString &source, const QString &target,
-                                const QList<QPair<QString, QString>> &translations)
+    const QList<QPair<QString, QString>> &translations)
 {
     return guarded([&]() -> Status {
         if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
             return sqliteError(QStringLiteral("cannot write"));
         sqlite3_stmt *raw = nullptr;
         if (sqlite3_prepare_v2(m_db,
-                               "INSERT OR REPLACE INTO segments (engine, source, target, text, translation, updated_ms) "
-                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                               -1, &raw, nullptr)
+                "INSERT OR REPLACE INTO segments (engine, source, target, text, translation, updated_ms) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                -1, &raw, nullptr)
             != SQLITE_OK) {
             const Error error = sqliteError(QStringLiteral("cannot write"));
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -235,20 +245,20 @@ Status TranslationMemory::store(const QString &engine, const QString &source, co
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
             return error;
         }
-        return Done{};
+        return Done {};
     });
 }
 
-Status TranslationMemory::addStatistics(const QString &engine, const QString &source, const QString &target,
-                                        qint64 segments, qint64 bytes)
+Status TranslationMemory::addStatistics(
+    const QString &engine, const QString &source, const QString &target, qint64 segments, qint64 bytes)
 {
     return guarded([&]() -> Status {
         sqlite3_stmt *raw = nullptr;
         if (sqlite3_prepare_v2(m_db,
-                               "INSERT INTO statistics (engine, source, target, translations, segments, bytes) "
-                               "VALUES (?1, ?2, ?3, 1, ?4, ?5) ON CONFLICT (engine, source, target) DO UPDATE SET "
-                               "translations = translations + 1, segments = segments + ?4, bytes = bytes + ?5",
-                               -1, &raw, nullptr)
+                "INSERT INTO statistics (engine, source, target, translations, segments, bytes) "
+                "VALUES (?1, ?2, ?3, 1, ?4, ?5) ON CONFLICT (engine, source, target) DO UPDATE SET "
+                "translations = translations + 1, segments = segments + ?4, bytes = bytes + ?5",
+                -1, &raw, nullptr)
             != SQLITE_OK)
             return sqliteError(QStringLiteral("cannot count"));
         Statement statement(raw);
@@ -259,7 +269,7 @@ Status TranslationMemory::addStatistics(const QString &engine, const QString &so
         sqlite3_bind_int64(raw, 5, bytes);
         if (sqlite3_step(raw) != SQLITE_DONE)
             return sqliteError(QStringLiteral("cannot count"));
-        return Done{};
+        return Done {};
     });
 }
 
@@ -268,17 +278,17 @@ Result<QList<TranslationStatistics>> TranslationMemory::statistics()
     return guarded([&]() -> Result<QList<TranslationStatistics>> {
         sqlite3_stmt *raw = nullptr;
         if (sqlite3_prepare_v2(m_db,
-                               "SELECT engine, source, target, translations, segments, bytes FROM statistics "
-                               "ORDER BY engine, source, target",
-                               -1, &raw, nullptr)
+                "SELECT engine, source, target, translations, segments, bytes FROM statistics "
+                "ORDER BY engine, source, target",
+                -1, &raw, nullptr)
             != SQLITE_OK)
             return sqliteError(QStringLiteral("cannot read the statistics"));
         Statement statement(raw);
         QList<TranslationStatistics> rows;
         int step = SQLITE_ROW;
         while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
-            rows.append({columnText(raw, 0), columnText(raw, 1), columnText(raw, 2), sqlite3_column_int64(raw, 3),
-                         sqlite3_column_int64(raw, 4), sqlite3_column_int64(raw, 5)});
+            rows.append({ columnText(raw, 0), columnText(raw, 1), columnText(raw, 2),
+                sqlite3_column_int64(raw, 3), sqlite3_column_int64(raw, 4), sqlite3_column_int64(raw, 5) });
         }
         if (step != SQLITE_DONE)
             return sqliteError(QStringLiteral("cannot read the statistics"));

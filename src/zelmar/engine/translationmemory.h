@@ -13,7 +13,8 @@ struct sqlite3;
 namespace Dravik::Zelmar {
 
 // Translation totals of one engine and language pair.
-struct TranslationStatistics {
+struct TranslationStatistics
+{
     QString engine;
     QString source;
     QString target;
@@ -26,7 +27,8 @@ struct TranslationStatistics {
 // and source text, in one SQLite file that also keeps the statistics. A file
 // that SQLite cannot read is moved aside and a new one started, so a damaged
 // cache costs only speed.
-class TranslationMemory {
+class TranslationMemory
+{
 public:
     explicit TranslationMemory(QString path);
     ~TranslationMemory();
@@ -42,13 +44,13 @@ public:
     QString note() const { return m_note; }
 
     // The stored translations of those texts that have one.
-    Result<QHash<QString, QString>> lookup(const QString &engine, const QString &source, const QString &target,
-                                           const QStringList &texts);
+    Result<QHash<QString, QString>> lookup(
+        const QString &engine, const QString &source, const QString &target, const QStringList &texts);
     // Stores or replaces translations, in one transaction.
     Status store(const QString &engine, const QString &source, const QString &target,
-                 const QList<QPair<QString, QString>> &translations);
-    Status addStatistics(const QString &engine, const QString &source, const QString &target, qint64 segments,
-                         qint64 bytes);
+        const QList<QPair<QString, QString>> &translations);
+    Status addStatistics(
+        const QString &engine, const QString &source, const QString &target, qint64 segments, qint64 bytes);
     Result<QList<TranslationStatistics>> statistics();
     // Number of stored segments.
     Result<qint64> size();
@@ -57,8 +59,7 @@ private:
     Status createSchema();
     Status recreate(const QString &why);
     // Runs an operation; a database found damaged on the way is recreated once.
-    template <typename F>
-    auto guarded(F operation) -> decltype(operation());
+    template <typename F> auto guarded(F operation) -> decltype(operation());
     Error sqliteError(const QString &what) const;
     bool damaged(int code) const;
 

@@ -39,7 +39,7 @@ bool runJob(QKeychain::Job *job)
 Error keyringError(const QString &what, const QString &detail)
 {
     return makeError(Error::Unsupported,
-                     QStringLiteral("No desktop keyring is reachable, so the API key was not %1 (%2)").arg(what, detail));
+        QStringLiteral("No desktop keyring is reachable, so the API key was not %1 (%2)").arg(what, detail));
 }
 
 bool validUrl(const QString &text)
@@ -51,7 +51,8 @@ bool validUrl(const QString &text)
 
 } // namespace
 
-TranslationOptions::TranslationOptions(QString settingsFolder) : m_folder(std::move(settingsFolder))
+TranslationOptions::TranslationOptions(QString settingsFolder)
+    : m_folder(std::move(settingsFolder))
 {
     LoadTranslationOptions();
 }
@@ -73,7 +74,8 @@ bool TranslationOptions::LoadTranslationOptions()
     const QString engine = settings.value(QStringLiteral("Engine/Name")).toString().trimmed().toLower();
     m_engine = engineNames().contains(engine) ? engine : QStringLiteral("apertium");
     m_apyUrl = settings.value(QStringLiteral("Engine/ApyUrl"), defaults.apyUrl).toString();
-    m_libreTranslateUrl = settings.value(QStringLiteral("Engine/LibreTranslateUrl"), defaults.libreTranslateUrl).toString();
+    m_libreTranslateUrl
+        = settings.value(QStringLiteral("Engine/LibreTranslateUrl"), defaults.libreTranslateUrl).toString();
     bool ok = false;
     const int timeout = settings.value(QStringLiteral("Engine/TimeoutMs")).toInt(&ok);
     m_requestTimeoutMs = ok && timeout >= 1000 ? timeout : defaults.requestTimeoutMs;
@@ -90,26 +92,30 @@ Status TranslationOptions::save() const
     settings.setValue(QStringLiteral("Engine/TimeoutMs"), m_requestTimeoutMs);
     settings.sync();
     if (settings.status() != QSettings::NoError)
-        return makeError(Error::Unwritable, QStringLiteral("Could not write the translation settings to %1").arg(filePath()));
-    return Done{};
+        return makeError(Error::Unwritable,
+            QStringLiteral("Could not write the translation settings to %1").arg(filePath()));
+    return Done {};
 }
 
 Status TranslationOptions::setEngine(const QString &name)
 {
     const QString engine = name.trimmed().toLower();
     if (!engineNames().contains(engine))
-        return makeError(Error::NotFound, QStringLiteral("Unknown translation engine \"%1\" (known: %2)")
-                                              .arg(name, engineNames().join(QStringLiteral(", "))));
+        return makeError(Error::NotFound,
+            QStringLiteral("Unknown translation engine \"%1\" (known: %2)")
+                .arg(name, engineNames().join(QStringLiteral(", "))));
     m_engine = engine;
-    return Done{};
+    return Done {};
 }
 
 QString TranslationOptions::ServiceName(bool withDetails) const
 {
     if (m_engine == QLatin1String("apy"))
-        return withDetails ? QStringLiteral("Apertium server at %1").arg(m_apyUrl) : QStringLiteral("Apertium server");
+        return withDetails ? QStringLiteral("Apertium server at %1").arg(m_apyUrl)
+                           : QStringLiteral("Apertium server");
     if (m_engine == QLatin1String("libretranslate"))
-        return withDetails ? QStringLiteral("LibreTranslate at %1").arg(m_libreTranslateUrl) : QStringLiteral("LibreTranslate");
+        return withDetails ? QStringLiteral("LibreTranslate at %1").arg(m_libreTranslateUrl)
+                           : QStringLiteral("LibreTranslate");
     return withDetails ? QStringLiteral("Apertium on this computer") : QStringLiteral("Apertium");
 }
 
@@ -147,7 +153,7 @@ Status TranslationOptions::setApiKey(const QString &key) const
         return keyringError(QStringLiteral("stored"), QStringLiteral("no answer"));
     if (job->error() != QKeychain::NoError && !(key.isEmpty() && job->error() == QKeychain::EntryNotFound))
         return keyringError(QStringLiteral("stored"), job->errorString());
-    return Done{};
+    return Done {};
 }
 
 EngineSettings TranslationOptions::engineSettings(QString *problem, QString *note) const
@@ -160,7 +166,8 @@ EngineSettings TranslationOptions::engineSettings(QString *problem, QString *not
     if (validUrl(m_libreTranslateUrl))
         settings.libreTranslateUrl = m_libreTranslateUrl;
     else if (problem && m_engine == QLatin1String("libretranslate"))
-        *problem = QStringLiteral("The LibreTranslate address \"%1\" is not a web address").arg(m_libreTranslateUrl);
+        *problem = QStringLiteral("The LibreTranslate address \"%1\" is not a web address")
+                       .arg(m_libreTranslateUrl);
     settings.requestTimeoutMs = m_requestTimeoutMs;
     if (m_engine == QLatin1String("libretranslate")) {
         const Result<QString> key = apiKey();

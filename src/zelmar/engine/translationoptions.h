@@ -11,7 +11,8 @@ namespace Dravik::Zelmar {
 // The component's translation settings: which engine and where its server
 // is, in Translator.ini of the settings folder. The LibreTranslate API key
 // lives in the desktop keyring only, never in that file or a log.
-class TranslationOptions {
+class TranslationOptions
+{
 public:
     explicit TranslationOptions(QString settingsFolder);
 

@@ -51,8 +51,9 @@ qint64 utf8Size(const QString &text)
 } // namespace
 
 ZelmarTranslator::ZelmarTranslator(QObject *parent)
-    : QObject(parent), m_options(std::make_unique<TranslationOptions>(ComponentFolders::settingsFolder())),
-      m_uiTexts(defaultUiTexts())
+    : QObject(parent)
+    , m_options(std::make_unique<TranslationOptions>(ComponentFolders::settingsFolder()))
+    , m_uiTexts(defaultUiTexts())
 {
 }
 
@@ -72,9 +73,9 @@ void ZelmarTranslator::CloseDown()
     m_memory.reset();
 }
 
-QString ZelmarTranslator::Translate(const QString &text, const QString &targetCode, QString &sourceCode, bool noCache,
-                                    const QString &extra, QString &errorText, QString &infoText, bool &cancelled,
-                                    QString &lastTimeLine, int &nextNumber)
+QString ZelmarTranslator::Translate(const QString &text, const QString &targetCode, QString &sourceCode,
+    bool noCache, const QString &extra, QString &errorText, QString &infoText, bool &cancelled,
+    QString &lastTimeLine, int &nextNumber)
 {
     TranslateRequest request;
     request.text = text;
@@ -105,10 +106,11 @@ QString ZelmarTranslator::Translate(TranslateRequest &request)
     }
     m_running = true;
     m_cancelRequested = false;
-    struct RunningReset {
+    struct RunningReset
+    {
         bool &flag;
         ~RunningReset() { flag = false; }
-    } runningReset{m_running};
+    } runningReset { m_running };
 
     QStringList notes;
     auto finishInfo = [&] { request.infoText = notes.join(QStringLiteral("; ")); };
@@ -131,7 +133,8 @@ QString ZelmarTranslator::Translate(TranslateRequest &request)
         QString doubt;
         source = DetectLanguage(request.text, false, false, &doubt);
         if (source.isEmpty()) {
-            request.errorText = QStringLiteral("The language of the text could not be recognised; choose the source language");
+            request.errorText = QStringLiteral(
+                "The language of the text could not be recognised; choose the source language");
             return {};
         }
         if (!doubt.isEmpty())
@@ -140,13 +143,13 @@ QString ZelmarTranslator::Translate(TranslateRequest &request)
     request.sourceCode = source;
 
     const bool subtitle = request.nextNumber > 0;
-    const Translation::TranslationLayout layout = subtitle ? Translation::layoutSubtitles(request.text)
-                                                           : Translation::layoutPlainText(request.text);
+    const Translation::TranslationLayout layout
+        = subtitle ? Translation::layoutSubtitles(request.text) : Translation::layoutPlainText(request.text);
     const qint64 bytes = utf8Size(request.text);
     const QString languageText = englishName(source);
     const QString languageName = englishName(target);
-    emit TranslateProgress(0, QStringLiteral("Translating from %1 into %2").arg(languageText, languageName), 0,
-                           languageText, languageName);
+    emit TranslateProgress(0, QStringLiteral("Translating from %1 into %2").arg(languageText, languageName),
+        0, languageText, languageName);
 
     QStringList translations;
     if (source == target) {
@@ -154,8 +157,8 @@ QString ZelmarTranslator::Translate(TranslateRequest &request)
         notes << QStringLiteral("The text is already in %1; it was not translated").arg(languageName);
     } else {
         QString segmentInfo;
-        Result<QStringList> translated = translateSegments(layout.segments, {source, target}, request.noCache, segmentInfo,
-                                                           bytes, languageText, languageName);
+        Result<QStringList> translated = translateSegments(layout.segments, { source, target },
+            request.noCache, segmentInfo, bytes, languageText, languageName);
         if (!segmentInfo.isEmpty())
             notes << segmentInfo;
         if (!translated) {
@@ -164,29 +167,30 @@ QString ZelmarTranslator::Translate(TranslateRequest &request)
                 request.cancelled = true;
             else
                 request.errorText = translated.errorMessage();
-            emit TranslateStatus(request.cancelled ? QStringLiteral("Translation cancelled") : request.errorText, 0);
+            emit TranslateStatus(
+                request.cancelled ? QStringLiteral("Translation cancelled") : request.errorText, 0);
             return {};
         }
         translations = std::move(translated).value();
     }
 
-    const Translation::AssembledText assembled = Translation::assembleTranslation(layout, translations, request.nextNumber);
+    const Translation::AssembledText assembled
+        = Translation::assembleTranslation(layout, translations, request.nextNumber);
     if (subtitle) {
         request.nextNumber = assembled.nextNumber;
         request.lastTimeLine = assembled.lastTimeLine;
     }
     finishInfo();
-    emit TranslateProgress(100, QStringLiteral("Translated from %1 into %2").arg(languageText, languageName), bytes,
-                           languageText, languageName);
+    emit TranslateProgress(100, QStringLiteral("Translated from %1 into %2").arg(languageText, languageName),
+        bytes, languageText, languageName);
     emit TranslateStatus(QStringLiteral("Translated %1 from %2 into %3")
                              .arg(TextFormat::formatBytes(bytes, true), languageText, languageName),
-                         bytes);
+        bytes);
     return assembled.text;
 }
 
 Result<QStringList> ZelmarTranslator::translateSegments(const QStringList &segments, const LanguagePair &pair,
-                                                        bool noCache, QString &infoText, qint64 bytes,
-                                                        const QString &languageText, const QString &languageName)
+    bool noCache, QString &infoText, qint64 bytes, const QString &languageText, const QString &languageName)
 {
     // Repeated lines ("Yes.", "What?") go to the engine once.
     QStringList unique;
@@ -237,8 +241,10 @@ Result<QStringList> ZelmarTranslator::translateSegments(const QStringList &segme
             const int finished = cachedCount + std::min(done, count);
             const int percent = total > 0 ? finished * 100 / total : 100;
             emit TranslateProgress(percent,
-                                   QStringLiteral("Translating from %1 into %2: %3%").arg(languageText, languageName).arg(percent),
-                                   bytes * finished / std::max(total, 1), languageText, languageName);
+                QStringLiteral("Translating from %1 into %2: %3%")
+                    .arg(languageText, languageName)
+                    .arg(percent),
+                bytes * finished / std::max(total, 1), languageText, languageName);
         };
         control.info = [&](const QString &info) {
             if (!info.isEmpty() && !notes.contains(info))
@@ -249,14 +255,15 @@ Result<QStringList> ZelmarTranslator::translateSegments(const QStringList &segme
         if (!answer)
             return answer.error();
         if (answer->size() != toSend.size())
-            return makeError(Error::Server, QStringLiteral("%1 returned %2 of %3 pieces of text")
-                                                .arg(translator->name())
-                                                .arg(answer->size())
-                                                .arg(toSend.size()));
+            return makeError(Error::Server,
+                QStringLiteral("%1 returned %2 of %3 pieces of text")
+                    .arg(translator->name())
+                    .arg(answer->size())
+                    .arg(toSend.size()));
         QList<QPair<QString, QString>> fresh;
         for (qsizetype i = 0; i < toSend.size(); ++i) {
             known.insert(toSend.at(i), answer->at(i));
-            fresh.append({toSend.at(i), answer->at(i)});
+            fresh.append({ toSend.at(i), answer->at(i) });
         }
         // NoCache skips the lookup but still refreshes what is stored.
         if (cache) {
@@ -357,15 +364,19 @@ QString ZelmarTranslator::DetectLanguage(const QString &text, bool showMessage, 
     QString note;
     const bool hasLetters = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
     if (code.isEmpty() && !detection.code.isEmpty()) {
-        note = QStringLiteral("The text looks like %1, a language this program does not offer").arg(detection.code);
+        note = QStringLiteral("The text looks like %1, a language this program does not offer")
+                   .arg(detection.code);
     } else if (code.isEmpty() && hasLetters) {
-        // Too little text for CLD2 (a word or two): English is the likeliest guess and the caller hears the doubt.
+        // Too little text for CLD2 (a word or two): English is the likeliest guess and the caller hears the
+        // doubt.
         code = QStringLiteral("en");
-        note = QStringLiteral("The language of the text could not be recognised with certainty; English was assumed");
+        note = QStringLiteral(
+            "The language of the text could not be recognised with certainty; English was assumed");
     } else if (code.isEmpty()) {
         note = QStringLiteral("No language could be recognised in the text");
     } else if (!detection.reliable)
-        note = QStringLiteral("The source language was guessed as %1; the sample is too short or mixed to be sure")
+        note = QStringLiteral(
+            "The source language was guessed as %1; the sample is too short or mixed to be sure")
                    .arg(englishName(code));
     if (extra)
         *extra = note;
@@ -373,7 +384,8 @@ QString ZelmarTranslator::DetectLanguage(const QString &text, bool showMessage, 
     if (showMessage) {
         const QString message = code.isEmpty()
             ? note
-            : QStringLiteral("The text is in %1 (%2).").arg(englishName(code), code) + (note.isEmpty() ? QString() : QLatin1Char('\n') + note);
+            : QStringLiteral("The text is in %1 (%2).").arg(englishName(code), code)
+                + (note.isEmpty() ? QString() : QLatin1Char('\n') + note);
         UniMsgBox(message, code.isEmpty() || !detection.reliable ? MsgBox::Exclamation : MsgBox::Information);
     }
     return code;
@@ -419,7 +431,8 @@ QString ZelmarTranslator::englishName(const QString &code) const
     return code;
 }
 
-void ZelmarTranslator::SetUiTexts(const QStringList &uiTexts, const QStringList &languageNames, const QString &code)
+void ZelmarTranslator::SetUiTexts(
+    const QStringList &uiTexts, const QStringList &languageNames, const QString &code)
 {
     if (!uiTexts.isEmpty())
         m_uiTexts = uiTexts;
@@ -470,7 +483,8 @@ int ZelmarTranslator::CharCode(const QString &text) const
 QString ZelmarTranslator::CurrentUserName() const
 {
     if (const passwd *entry = getpwuid(geteuid())) {
-        const QString gecos = QString::fromLocal8Bit(entry->pw_gecos).section(QLatin1Char(','), 0, 0).trimmed();
+        const QString gecos
+            = QString::fromLocal8Bit(entry->pw_gecos).section(QLatin1Char(','), 0, 0).trimmed();
         if (!gecos.isEmpty())
             return gecos;
         return QString::fromLocal8Bit(entry->pw_name);
@@ -510,14 +524,14 @@ int ZelmarTranslator::UniMsgBox(const QString &prompt, int style)
     }
 }
 
-QString ZelmarTranslator::ShowOpen(QObject *owner, const QString &filter, const QString &title, const QString &folder,
-                                   const QString &fileName)
+QString ZelmarTranslator::ShowOpen(QObject *owner, const QString &filter, const QString &title,
+    const QString &folder, const QString &fileName)
 {
     return m_interaction ? m_interaction->ShowOpen(owner, filter, title, folder, fileName) : QString();
 }
 
-QString ZelmarTranslator::ShowSave(QObject *owner, const QString &filter, const QString &title, const QString &folder,
-                                   const QString &fileName)
+QString ZelmarTranslator::ShowSave(QObject *owner, const QString &filter, const QString &title,
+    const QString &folder, const QString &fileName)
 {
     return m_interaction ? m_interaction->ShowSave(owner, filter, title, folder, fileName) : QString();
 }

@@ -19,17 +19,18 @@
 namespace Dravik::Zelmar {
 
 // The in/out arguments of one Translate call, for callers that prefer one value.
-struct TranslateRequest {
+struct TranslateRequest
+{
     QString text;
     QString targetCode;
-    QString sourceCode;   // in: "" to detect; out: the language used
+    QString sourceCode; // in: "" to detect; out: the language used
     bool noCache = false; // skip the translation memory and refresh its entries
-    QString extra;        // reserved, passed through unused
-    QString errorText;    // out: why the result is "", one line
-    QString infoText;     // out: notes (pivot language, guessed source, cache remarks)
+    QString extra; // reserved, passed through unused
+    QString errorText; // out: why the result is "", one line
+    QString infoText; // out: notes (pivot language, guessed source, cache remarks)
     bool cancelled = false;
     QString lastTimeLine; // out, subtitles: the last entry's time line
-    int nextNumber = 0;   // in: first entry number, 0 for plain text; out: the number after the last entry
+    int nextNumber = 0; // in: first entry number, 0 for plain text; out: the number after the last entry
 };
 
 // The translator component: translation through the chosen engine with a
@@ -39,7 +40,8 @@ struct TranslateRequest {
 // Translate blocks its caller but keeps the event loop turning (the engines
 // wait in a local event loop), so windows stay alive and menu commands arrive
 // re-entrantly; the progress signals come on the calling (UI) thread.
-class ZelmarTranslator : public QObject {
+class ZelmarTranslator : public QObject
+{
     Q_OBJECT
 
 public:
@@ -50,8 +52,8 @@ public:
     void CloseDown();
 
     QString Translate(const QString &text, const QString &targetCode, QString &sourceCode, bool noCache,
-                      const QString &extra, QString &errorText, QString &infoText, bool &cancelled,
-                      QString &lastTimeLine, int &nextNumber);
+        const QString &extra, QString &errorText, QString &infoText, bool &cancelled, QString &lastTimeLine,
+        int &nextNumber);
     QString Translate(TranslateRequest &request);
     void CancelTranslate();
     bool IsTranslating() const { return m_running; }
@@ -59,7 +61,8 @@ public:
     // The language code of a sample; "" when nothing could be recognised.
     // With showMessage the result (and any doubt) is told through the Interaction.
     // extra receives a one-line note when the verdict is unsure.
-    QString DetectLanguage(const QString &text, bool showMessage = false, bool flag = false, QString *extra = nullptr);
+    QString DetectLanguage(
+        const QString &text, bool showMessage = false, bool flag = false, QString *extra = nullptr);
     Detection DetectLanguageDetails(const QString &text) const;
     bool IsTextLine(const QString &line) const;
     bool IsRightToLeft(const QString &code) const;
@@ -108,9 +111,9 @@ public:
     Interaction *interaction() const { return m_interaction; }
     int UniMsgBox(const QString &prompt, int style = MsgBox::Ok);
     QString ShowOpen(QObject *owner, const QString &filter, const QString &title, const QString &folder,
-                     const QString &fileName);
+        const QString &fileName);
     QString ShowSave(QObject *owner, const QString &filter, const QString &title, const QString &folder,
-                     const QString &fileName);
+        const QString &fileName);
     QString BrowseFolder(QObject *owner, const QString &title, const QString &folder);
     int ShowColor(QObject *owner, int initialColor);
     QString GetClipboardText();
@@ -130,7 +133,7 @@ public:
 signals:
     void Progress(int percent, const QString &text);
     void TranslateProgress(int percent, const QString &text, qint64 byteCount, const QString &languageText,
-                           const QString &languageName);
+        const QString &languageName);
     void TranslateStatus(const QString &text, qint64 byteCount);
     void DownloadComplete(const QString &filePath);
 
@@ -138,8 +141,7 @@ private:
     QString englishName(const QString &code) const;
     QString knownCode(const QString &code) const;
     Result<QStringList> translateSegments(const QStringList &segments, const LanguagePair &pair, bool noCache,
-                                          QString &infoText, qint64 bytes, const QString &languageText,
-                                          const QString &languageName);
+        QString &infoText, qint64 bytes, const QString &languageText, const QString &languageName);
     TranslationMemory *memory(QString &infoText);
 
     Interaction *m_interaction = nullptr;

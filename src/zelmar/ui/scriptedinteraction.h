@@ -15,9 +15,11 @@ namespace Dravik::Zelmar {
 // An Interaction for tests: it records every question and answers from queues
 // set in advance. A message box with no queued answer gets its default
 // button's answer; a dialog with no queued path is cancelled ("").
-class ScriptedInteraction : public Interaction {
+class ScriptedInteraction : public Interaction
+{
 public:
-    struct Message {
+    struct Message
+    {
         QString prompt;
         int style = 0;
         int answer = 0;
@@ -53,18 +55,20 @@ public:
 
     int UniMsgBox(const QString &prompt, int style) override
     {
-        Message message{prompt, style, 0};
+        Message message { prompt, style, 0 };
         if (onMessage)
             onMessage(message);
         message.answer = m_answers.isEmpty() ? msgBoxLayout(style).defaultAnswer : m_answers.dequeue();
         m_messages.append(message);
         return message.answer;
     }
-    QString ShowOpen(QObject *, const QString &, const QString &, const QString &folder, const QString &) override
+    QString ShowOpen(
+        QObject *, const QString &, const QString &, const QString &folder, const QString &) override
     {
         return dialog(QStringLiteral("open"), folder);
     }
-    QString ShowSave(QObject *, const QString &, const QString &, const QString &folder, const QString &) override
+    QString ShowSave(
+        QObject *, const QString &, const QString &, const QString &folder, const QString &) override
     {
         return dialog(QStringLiteral("save"), folder);
     }

@@ -14,7 +14,8 @@ StatisticsDialog::StatisticsDialog(const Result<QList<TranslationStatistics>> &s
 {
     setWindowTitle(tr("Translation statistics"));
     m_table = new QTableWidget(0, 5, this);
-    m_table->setHorizontalHeaderLabels({tr("Engine"), tr("From"), tr("To"), tr("Translations"), tr("Bytes")});
+    m_table->setHorizontalHeaderLabels(
+        { tr("Engine"), tr("From"), tr("To"), tr("Translations"), tr("Bytes") });
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -30,8 +31,8 @@ StatisticsDialog::StatisticsDialog(const Result<QList<TranslationStatistics>> &s
         for (const TranslationStatistics &row : statistics.value()) {
             const int r = m_table->rowCount();
             m_table->insertRow(r);
-            const QStringList cells{row.engine, row.source, row.target, locale.toString(row.translations),
-                                    locale.toString(row.bytes)};
+            const QStringList cells { row.engine, row.source, row.target, locale.toString(row.translations),
+                locale.toString(row.bytes) };
             for (int c = 0; c < cells.size(); ++c) {
                 auto *item = new QTableWidgetItem(cells.at(c));
                 if (c >= 3)
@@ -42,9 +43,9 @@ StatisticsDialog::StatisticsDialog(const Result<QList<TranslationStatistics>> &s
             bytes += row.bytes;
         }
         m_summary->setText(statistics->isEmpty()
-                               ? tr("Nothing has been translated yet.")
-                               : tr("%1 translations, %2 bytes in all.")
-                                     .arg(locale.toString(translations), locale.toString(bytes)));
+                ? tr("Nothing has been translated yet.")
+                : tr("%1 translations, %2 bytes in all.")
+                      .arg(locale.toString(translations), locale.toString(bytes)));
     }
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

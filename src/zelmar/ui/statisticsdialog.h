@@ -12,11 +12,13 @@ namespace Dravik::Zelmar {
 
 // Shows the translation totals of the translation memory, one row per
 // engine and language pair, with a sum line.
-class StatisticsDialog : public QDialog {
+class StatisticsDialog : public QDialog
+{
     Q_OBJECT
 
 public:
-    explicit StatisticsDialog(const Result<QList<TranslationStatistics>> &statistics, QWidget *parent = nullptr);
+    explicit StatisticsDialog(
+        const Result<QList<TranslationStatistics>> &statistics, QWidget *parent = nullptr);
 
     QTableWidget *table() const { return m_table; }
     QString summary() const;

@@ -117,7 +117,8 @@ bool TranslationSettingsDialog::apply()
     // The key goes to the keyring only when one was typed; the rest is saved even if that fails.
     if (!m_apiKey->text().isEmpty()) {
         if (const Status stored = m_options.setApiKey(m_apiKey->text()); !stored) {
-            showProblem(tr("The settings were saved, but the API key was not: %1").arg(stored.errorMessage()));
+            showProblem(
+                tr("The settings were saved, but the API key was not: %1").arg(stored.errorMessage()));
             return false;
         }
         m_apiKey->clear();

@@ -12,7 +12,8 @@ class TranslationOptions;
 
 // Chooses the translation engine and, for the server engines, the server's
 // address and the LibreTranslate API key (kept in the desktop keyring).
-class TranslationSettingsDialog : public QDialog {
+class TranslationSettingsDialog : public QDialog
+{
     Q_OBJECT
 
 public:

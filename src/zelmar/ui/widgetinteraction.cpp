@@ -22,24 +22,36 @@ const char *const kAnswerProperty = "windowsAnswer";
 QMessageBox::StandardButton standardButton(int answer)
 {
     switch (answer) {
-    case 2: return QMessageBox::Cancel;
-    case 3: return QMessageBox::Abort;
-    case 4: return QMessageBox::Retry;
-    case 5: return QMessageBox::Ignore;
-    case 6: return QMessageBox::Yes;
-    case 7: return QMessageBox::No;
-    default: return QMessageBox::Ok;
+    case 2:
+        return QMessageBox::Cancel;
+    case 3:
+        return QMessageBox::Abort;
+    case 4:
+        return QMessageBox::Retry;
+    case 5:
+        return QMessageBox::Ignore;
+    case 6:
+        return QMessageBox::Yes;
+    case 7:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::Ok;
     }
 }
 
 QMessageBox::Icon boxIcon(MsgBoxLayout::Icon icon)
 {
     switch (icon) {
-    case MsgBoxLayout::Stop: return QMessageBox::Critical;
-    case MsgBoxLayout::Question: return QMessageBox::Question;
-    case MsgBoxLayout::Exclamation: return QMessageBox::Warning;
-    case MsgBoxLayout::Information: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case MsgBoxLayout::Stop:
+        return QMessageBox::Critical;
+    case MsgBoxLayout::Question:
+        return QMessageBox::Question;
+    case MsgBoxLayout::Exclamation:
+        return QMessageBox::Warning;
+    case MsgBoxLayout::Information:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 
@@ -114,25 +126,28 @@ QString WidgetInteraction::qtFilter(const QString &filter)
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         const QString patterns = QString(parts.at(i + 1)).replace(QLatin1Char(';'), QLatin1Char(' '));
         const QString &name = parts.at(i);
-        filters << (name.contains(QLatin1Char('(')) ? name : name + QLatin1String(" (") + patterns + QLatin1Char(')'));
+        filters << (name.contains(QLatin1Char('('))
+                ? name
+                : name + QLatin1String(" (") + patterns + QLatin1Char(')'));
     }
     if (parts.size() % 2 == 1)
         filters << parts.last();
     return filters.join(QLatin1String(";;"));
 }
 
-QString WidgetInteraction::ShowOpen(QObject *owner, const QString &filter, const QString &title, const QString &folder,
-                                    const QString &fileName)
+QString WidgetInteraction::ShowOpen(QObject *owner, const QString &filter, const QString &title,
+    const QString &folder, const QString &fileName)
 {
-    return QFileDialog::getOpenFileName(ownerWidget(owner), title, startPath(folder, fileName), qtFilter(filter));
+    return QFileDialog::getOpenFileName(
+        ownerWidget(owner), title, startPath(folder, fileName), qtFilter(filter));
 }
 
-QString WidgetInteraction::ShowSave(QObject *owner, const QString &filter, const QString &title, const QString &folder,
-                                    const QString &fileName)
+QString WidgetInteraction::ShowSave(QObject *owner, const QString &filter, const QString &title,
+    const QString &folder, const QString &fileName)
 {
     // Asking before an existing file is replaced is the caller's business.
-    return QFileDialog::getSaveFileName(ownerWidget(owner), title, startPath(folder, fileName), qtFilter(filter),
-                                        nullptr, QFileDialog::DontConfirmOverwrite);
+    return QFileDialog::getSaveFileName(ownerWidget(owner), title, startPath(folder, fileName),
+        qtFilter(filter), nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 QString WidgetInteraction::BrowseFolder(QObject *owner, const QString &title, const QString &folder)
@@ -185,9 +200,9 @@ void WidgetInteraction::ShowStatistics(QObject *owner)
 void WidgetInteraction::ShowDonate(QObject *owner)
 {
     QMessageBox::information(ownerWidget(owner), m_title,
-                             QObject::tr("%1 is free. If it is useful to you, tell others about it, or help by "
-                                         "improving its translations and language files.")
-                                 .arg(m_title));
+        QObject::tr("%1 is free. If it is useful to you, tell others about it, or help by "
+                    "improving its translations and language files.")
+            .arg(m_title));
 }
 
 } // namespace Dravik::Zelmar

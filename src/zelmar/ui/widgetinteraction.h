@@ -15,7 +15,8 @@ class ZelmarTranslator;
 // with the Windows style numbers and answers, file and folder dialogs that
 // start in the folder given, the clipboard, window captions and the
 // component's own dialogs.
-class WidgetInteraction : public Interaction {
+class WidgetInteraction : public Interaction
+{
 public:
     explicit WidgetInteraction(ZelmarTranslator *component, QString title);
 
@@ -29,9 +30,9 @@ public:
 
     int UniMsgBox(const QString &prompt, int style) override;
     QString ShowOpen(QObject *owner, const QString &filter, const QString &title, const QString &folder,
-                     const QString &fileName) override;
+        const QString &fileName) override;
     QString ShowSave(QObject *owner, const QString &filter, const QString &title, const QString &folder,
-                     const QString &fileName) override;
+        const QString &fileName) override;
     QString BrowseFolder(QObject *owner, const QString &title, const QString &folder) override;
     int ShowColor(QObject *owner, int initialColor) override;
     QString GetClipboardText() override;

@@ -1,3 +1,6 @@
 // Must not compile: the core library refuses GUI code.
 #include <QtWidgets/QWidget>
-int probe() { return 0; }
+int probe()
+{
+    return 0;
+}

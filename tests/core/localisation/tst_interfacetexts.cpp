@@ -21,7 +21,8 @@ ResourceText resources(QSet<int> failing = {})
 
 } // namespace
 
-class TestInterfaceTexts : public QObject {
+class TestInterfaceTexts : public QObject
+{
     Q_OBJECT
 private slots:
     void tableHas155EntriesInOrder()
@@ -46,35 +47,93 @@ private slots:
         QTest::addColumn<QString>("shortcut");
         QTest::addColumn<bool>("ellipsis");
         QTest::addColumn<QString>("pictureId");
-        QTest::newRow("0") << 0 << "mnuFile" << "File" << "" << false << "";
-        QTest::newRow("1") << 1 << "mnuF(0)" << "Open source file" << "Ctrl+O" << true << "201";
-        QTest::newRow("6") << 6 << "mnuF(5)" << "Save original text" << "Ctrl+Alt+S" << false << "245";
-        QTest::newRow("7 takes entry 6's caption") << 7 << "mnuF(6)" << "Save original text as" << "" << true << "246";
-        QTest::newRow("9 takes entry 8's caption") << 9 << "mnuF(8)" << "Save translated text as" << "" << true << "248";
-        QTest::newRow("11") << 11 << "mnuF(10)" << "Exit" << "Ctrl+Q" << false << "206";
-        QTest::newRow("22") << 22 << "mnuTagHTML" << "Format Text" << "" << false << "262";
-        QTest::newRow("31") << 31 << "mnuClipBoard" << "Translate the clipboard text" << "F9" << false << "239";
-        QTest::newRow("43") << 43 << "mnuMultipleDel" << "Deselect selected languages" << "" << false << "251";
-        QTest::newRow("48") << 48 << "mnuTTS(3)" << "Record and save to file" << "Ctrl+R" << false << "279";
-        QTest::newRow("49 skips the separator") << 49 << "mnuTTS(5)" << "Save to file while read" << "" << false << "280";
-        QTest::newRow("55") << 55 << "mnuC(0)" << "ANSI" << "" << false << "";
-        QTest::newRow("57") << 57 << "mnuC(2)" << "UTF-8, without Byte Order Mark" << "" << false << "";
-        QTest::newRow("62") << 62 << "mnuC(7)" << "UTF-32 Little Endian" << "" << false << "";
-        QTest::newRow("63") << 63 << "mnuCodeP" << "File codepage" << "" << false << "271";
-        QTest::newRow("64 code page 0") << 64 << "mnuCP(0)" << "R4000" << "" << false << "";
-        QTest::newRow("108 code page 44") << 108 << "mnuCP(44)" << "R4044" << "" << false << "";
-        QTest::newRow("109") << 109 << "mnuO(0)" << "Open the file with associated program when done" << "" << false << "228";
-        QTest::newRow("116") << 116 << "mnuO(7)" << "Use unicode menus" << "Ctrl+M" << false << "235";
-        QTest::newRow("128") << 128 << "mnuO(19)" << "Insert a manually edit by section when translating SRT-Files" << "Ctrl+E" << false << "275";
-        QTest::newRow("129") << 129 << "mnuO(20)" << "Shut down my computer when all tasks is completed" << "" << false << "236";
-        QTest::newRow("131") << 131 << "mnuTol(0)" << "Settings" << "" << true << "100";
-        QTest::newRow("141") << 141 << "mnuTol(10)" << "Download Zelmar ActiveX with source code" << "Ctrl+G" << true << "274";
-        QTest::newRow("147") << 147 << "mnuH(4)" << "e-mail me" << "Ctrl+E" << true << "225";
-        QTest::newRow("150") << 150 << "mnuH(7)" << "About" << "Ctrl+I" << true << "227";
-        QTest::newRow("151") << 151 << "mnuPop(0)" << "Show" << "" << true << "237";
-        QTest::newRow("152 Exit and a blank") << 152 << "mnuPop(1)" << "Exit " << "" << false << "206";
-        QTest::newRow("153 About and a blank") << 153 << "mnuPop(2)" << "About " << "" << false << "227";
-        QTest::newRow("154 clipboard caption") << 154 << "mnuPop(3)" << "Translate the clipboard text" << "" << false << "239";
+        QTest::newRow("0") << 0 << "mnuFile"
+                           << "File"
+                           << "" << false << "";
+        QTest::newRow("1") << 1 << "mnuF(0)"
+                           << "Open source file"
+                           << "Ctrl+O" << true << "201";
+        QTest::newRow("6") << 6 << "mnuF(5)"
+                           << "Save original text"
+                           << "Ctrl+Alt+S" << false << "245";
+        QTest::newRow("7 takes entry 6's caption") << 7 << "mnuF(6)"
+                                                   << "Save original text as"
+                                                   << "" << true << "246";
+        QTest::newRow("9 takes entry 8's caption") << 9 << "mnuF(8)"
+                                                   << "Save translated text as"
+                                                   << "" << true << "248";
+        QTest::newRow("11") << 11 << "mnuF(10)"
+                            << "Exit"
+                            << "Ctrl+Q" << false << "206";
+        QTest::newRow("22") << 22 << "mnuTagHTML"
+                            << "Format Text"
+                            << "" << false << "262";
+        QTest::newRow("31") << 31 << "mnuClipBoard"
+                            << "Translate the clipboard text"
+                            << "F9" << false << "239";
+        QTest::newRow("43") << 43 << "mnuMultipleDel"
+                            << "Deselect selected languages"
+                            << "" << false << "251";
+        QTest::newRow("48") << 48 << "mnuTTS(3)"
+                            << "Record and save to file"
+                            << "Ctrl+R" << false << "279";
+        QTest::newRow("49 skips the separator") << 49 << "mnuTTS(5)"
+                                                << "Save to file while read"
+                                                << "" << false << "280";
+        QTest::newRow("55") << 55 << "mnuC(0)"
+                            << "ANSI"
+                            << "" << false << "";
+        QTest::newRow("57") << 57 << "mnuC(2)"
+                            << "UTF-8, without Byte Order Mark"
+                            << "" << false << "";
+        QTest::newRow("62") << 62 << "mnuC(7)"
+                            << "UTF-32 Little Endian"
+                            << "" << false << "";
+        QTest::newRow("63") << 63 << "mnuCodeP"
+                            << "File codepage"
+                            << "" << false << "271";
+        QTest::newRow("64 code page 0") << 64 << "mnuCP(0)"
+                                        << "R4000"
+                                        << "" << false << "";
+        QTest::newRow("108 code page 44") << 108 << "mnuCP(44)"
+                                          << "R4044"
+                                          << "" << false << "";
+        QTest::newRow("109") << 109 << "mnuO(0)"
+                             << "Open the file with associated program when done"
+                             << "" << false << "228";
+        QTest::newRow("116") << 116 << "mnuO(7)"
+                             << "Use unicode menus"
+                             << "Ctrl+M" << false << "235";
+        QTest::newRow("128") << 128 << "mnuO(19)"
+                             << "Insert a manually edit by section when translating SRT-Files"
+                             << "Ctrl+E" << false << "275";
+        QTest::newRow("129") << 129 << "mnuO(20)"
+                             << "Shut down my computer when all tasks is completed"
+                             << "" << false << "236";
+        QTest::newRow("131") << 131 << "mnuTol(0)"
+                             << "Settings"
+                             << "" << true << "100";
+        QTest::newRow("141") << 141 << "mnuTol(10)"
+                             << "Download Zelmar ActiveX with source code"
+                             << "Ctrl+G" << true << "274";
+        QTest::newRow("147") << 147 << "mnuH(4)"
+                             << "e-mail me"
+                             << "Ctrl+E" << true << "225";
+        QTest::newRow("150") << 150 << "mnuH(7)"
+                             << "About"
+                             << "Ctrl+I" << true << "227";
+        QTest::newRow("151") << 151 << "mnuPop(0)"
+                             << "Show"
+                             << "" << true << "237";
+        QTest::newRow("152 Exit and a blank") << 152 << "mnuPop(1)"
+                                              << "Exit "
+                                              << "" << false << "206";
+        QTest::newRow("153 About and a blank") << 153 << "mnuPop(2)"
+                                               << "About "
+                                               << "" << false << "227";
+        QTest::newRow("154 clipboard caption") << 154 << "mnuPop(3)"
+                                               << "Translate the clipboard text"
+                                               << "" << false << "239";
     }
 
     void entries()
@@ -143,11 +202,11 @@ private slots:
             if (e.shortcut == QLatin1String("Ctrl+E"))
                 ctrlE.append(e.index);
         }
-        QCOMPARE(ctrlE, QList<int>({128, 147}));
+        QCOMPARE(ctrlE, QList<int>({ 128, 147 }));
         QCOMPARE(table.entry(1).shownCaption(), QStringLiteral("Open source file... "));
         QCOMPARE(table.entry(4).shownCaption(), QStringLiteral("Start translating"));
-        QCOMPARE(table.findEntry({Menu::H, 7}), 150);
-        QCOMPARE(table.findEntry({Menu::TTS, 4}), -1);
+        QCOMPARE(table.findEntry({ Menu::H, 7 }), 150);
+        QCOMPARE(table.findEntry({ Menu::TTS, 4 }), -1);
     }
 
     void buildFillsTextsAndTheEnglishCopy()
@@ -169,7 +228,7 @@ private slots:
 
     void failedStepsAreReportedAndSkipped()
     {
-        const InterfaceTexts texts = InterfaceTexts::build(resources({1503, 3005, 4010}));
+        const InterfaceTexts texts = InterfaceTexts::build(resources({ 1503, 3005, 4010 }));
         QCOMPARE(texts.errors().size(), 3);
         for (const QString &error : texts.errors())
             QVERIFY2(error.startsWith(QLatin1String("ErrInitLng: ")), qPrintable(error));
@@ -194,7 +253,7 @@ private slots:
         QCOMPARE(texts.message(37), QStringLiteral("R3037"));
         QCOMPARE(texts.tip(0), QStringLiteral("R1500"));
         QCOMPARE(texts.menus().entry(1).caption, QStringLiteral("Open source file"));
-        QCOMPARE(texts.menus().itemCaption({Menu::F, 0}), QStringLiteral("Open source file"));
+        QCOMPARE(texts.menus().itemCaption({ Menu::F, 0 }), QStringLiteral("Open source file"));
         QCOMPARE(texts.menus().entry(1).shortcut, QStringLiteral("Ctrl+O"));
     }
 };

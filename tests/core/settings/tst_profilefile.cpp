@@ -26,7 +26,8 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-class TestProfileFile : public QObject {
+class TestProfileFile : public QObject
+{
     Q_OBJECT
 private slots:
     void readQuirks_data()
@@ -38,34 +39,98 @@ private slots:
 
         const QString s300 = QString(300, u'a');
         const QString s254 = QString(254, u'b');
-        QTest::newRow("plain") << "[Settings]\nFont=Tahoma\n" << "Settings" << "Font" << "Tahoma";
-        QTest::newRow("section named with brackets") << "[Settings]\nFont=Tahoma\n" << "[Settings]" << "Font" << "Tahoma";
-        QTest::newRow("names ignore case") << "[settings]\nFONT=Arial\n" << "SETTINGS" << "font" << "Arial";
-        QTest::newRow("blanks around names and value")
-            << "  [ Settings ]  \n  Font  =  Arial Black  \n" << "Settings" << "Font" << "Arial Black";
-        QTest::newRow("CR LF") << "[S]\r\nk=v\r\n" << "S" << "k" << "v";
-        QTest::newRow("double quotes removed") << "[S]\nk=\"a b\"\n" << "S" << "k" << "a b";
-        QTest::newRow("single quotes removed") << "[S]\nk='a'\n" << "S" << "k" << "a";
-        QTest::newRow("unmatched quote kept") << "[S]\nk=\"a\n" << "S" << "k" << "\"a";
-        QTest::newRow("equals sign in value") << "[S]\nk=a=b\n" << "S" << "k" << "a=b";
-        QTest::newRow("empty value") << "[S]\nk=\nj=1\n" << "S" << "k" << "";
-        QTest::newRow("missing key") << "[S]\nj=1\n" << "S" << "k" << "";
-        QTest::newRow("missing section") << "[T]\nk=1\n" << "S" << "k" << "";
-        QTest::newRow("key of another section") << "[A]\nk=1\n[B]\nj=2\n" << "B" << "k" << "";
-        QTest::newRow("first duplicate section wins") << "[S]\nk=1\n[S]\nk=2\n" << "S" << "k" << "1";
-        QTest::newRow("second duplicate section unseen") << "[S]\na=1\n[s]\nk=2\n" << "S" << "k" << "";
-        QTest::newRow("first duplicate key wins") << "[S]\nk=1\nK=2\n" << "S" << "k" << "1";
-        QTest::newRow("comment is no key") << "[S]\n;k=1\nk=2\n" << "S" << "k" << "2";
-        QTest::newRow("line without equals skipped") << "[S]\nk\nk=5\n" << "S" << "k" << "5";
-        QTest::newRow("key before any section") << "k=1\n[S]\n" << "S" << "k" << "";
-        QTest::newRow("no final line break") << "[S]\nk=7" << "S" << "k" << "7";
-        QTest::newRow("300 characters cut to 254") << "[S]\nk=" + s300 + "\n" << "S" << "k" << s300.left(254);
-        QTest::newRow("254 characters whole") << "[S]\nk=" + s254 + "\n" << "S" << "k" << s254;
+        QTest::newRow("plain") << "[Settings]\nFont=Tahoma\n"
+                               << "Settings"
+                               << "Font"
+                               << "Tahoma";
+        QTest::newRow("section named with brackets") << "[Settings]\nFont=Tahoma\n"
+                                                     << "[Settings]"
+                                                     << "Font"
+                                                     << "Tahoma";
+        QTest::newRow("names ignore case") << "[settings]\nFONT=Arial\n"
+                                           << "SETTINGS"
+                                           << "font"
+                                           << "Arial";
+        QTest::newRow("blanks around names and value") << "  [ Settings ]  \n  Font  =  Arial Black  \n"
+                                                       << "Settings"
+                                                       << "Font"
+                                                       << "Arial Black";
+        QTest::newRow("CR LF") << "[S]\r\nk=v\r\n"
+                               << "S"
+                               << "k"
+                               << "v";
+        QTest::newRow("double quotes removed") << "[S]\nk=\"a b\"\n"
+                                               << "S"
+                                               << "k"
+                                               << "a b";
+        QTest::newRow("single quotes removed") << "[S]\nk='a'\n"
+                                               << "S"
+                                               << "k"
+                                               << "a";
+        QTest::newRow("unmatched quote kept") << "[S]\nk=\"a\n"
+                                              << "S"
+                                              << "k"
+                                              << "\"a";
+        QTest::newRow("equals sign in value") << "[S]\nk=a=b\n"
+                                              << "S"
+                                              << "k"
+                                              << "a=b";
+        QTest::newRow("empty value") << "[S]\nk=\nj=1\n"
+                                     << "S"
+                                     << "k"
+                                     << "";
+        QTest::newRow("missing key") << "[S]\nj=1\n"
+                                     << "S"
+                                     << "k"
+                                     << "";
+        QTest::newRow("missing section") << "[T]\nk=1\n"
+                                         << "S"
+                                         << "k"
+                                         << "";
+        QTest::newRow("key of another section") << "[A]\nk=1\n[B]\nj=2\n"
+                                                << "B"
+                                                << "k"
+                                                << "";
+        QTest::newRow("first duplicate section wins") << "[S]\nk=1\n[S]\nk=2\n"
+                                                      << "S"
+                                                      << "k"
+                                                      << "1";
+        QTest::newRow("second duplicate section unseen") << "[S]\na=1\n[s]\nk=2\n"
+                                                         << "S"
+                                                         << "k"
+                                                         << "";
+        QTest::newRow("first duplicate key wins") << "[S]\nk=1\nK=2\n"
+                                                  << "S"
+                                                  << "k"
+                                                  << "1";
+        QTest::newRow("comment is no key") << "[S]\n;k=1\nk=2\n"
+                                           << "S"
+                                           << "k"
+                                           << "2";
+        QTest::newRow("line without equals skipped") << "[S]\nk\nk=5\n"
+                                                     << "S"
+                                                     << "k"
+                                                     << "5";
+        QTest::newRow("key before any section") << "k=1\n[S]\n"
+                                                << "S"
+                                                << "k"
+                                                << "";
+        QTest::newRow("no final line break") << "[S]\nk=7"
+                                             << "S"
+                                             << "k"
+                                             << "7";
+        QTest::newRow("300 characters cut to 254") << "[S]\nk=" + s300 + "\n"
+                                                   << "S"
+                                                   << "k" << s300.left(254);
+        QTest::newRow("254 characters whole") << "[S]\nk=" + s254 + "\n"
+                                              << "S"
+                                              << "k" << s254;
         const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units
-        QTest::newRow("cut keeps surrogate pairs whole")
-            << "[S]\nk=" + QString(253, u'c') + emoji + "zz\n" << "S" << "k" << QString(253, u'c');
-        QTest::newRow("non-Latin text")
-            << QString::fromUtf8("[S]\nk=Привет 日本\n") << "S" << "k" << QString::fromUtf8("Привет 日本");
+        QTest::newRow("cut keeps surrogate pairs whole") << "[S]\nk=" + QString(253, u'c') + emoji + "zz\n"
+                                                         << "S"
+                                                         << "k" << QString(253, u'c');
+        QTest::newRow("non-Latin text") << QString::fromUtf8("[S]\nk=Привет 日本\n") << "S"
+                                        << "k" << QString::fromUtf8("Привет 日本");
     }
 
     void readQuirks()
@@ -85,20 +150,56 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("replace keeps other lines and comments")
-            << "; head\n[S]\na=1\n; note\nb=2\n" << "S" << "b" << "3" << "; head\n[S]\na=1\n; note\nb=3\n";
-        QTest::newRow("new key before the blank line")
-            << "[S]\na=1\n\n[T]\nx=1\n" << "S" << "b" << "2" << "[S]\na=1\nb=2\n\n[T]\nx=1\n";
-        QTest::newRow("new section at the end") << "[S]\na=1\n" << "T" << "k" << "v" << "[S]\na=1\n\n[T]\nk=v\n";
-        QTest::newRow("empty text") << "" << "S" << "k" << "v" << "[S]\nk=v\n";
-        QTest::newRow("CR LF kept") << "[S]\r\na=1\r\n" << "S" << "b" << "2" << "[S]\r\na=1\r\nb=2\r\n";
-        QTest::newRow("names match in any case")
-            << "[settings]\nFONT=x\n" << "Settings" << "Font" << "y" << "[settings]\nFont=y\n";
-        QTest::newRow("line break in value") << "[S]\n" << "S" << "k" << "a\r\nb\nc" << "[S]\nk=a b c\n";
-        QTest::newRow("no final line break") << "[S]\na=1" << "S" << "b" << "2" << "[S]\na=1\nb=2\n";
-        QTest::newRow("first duplicate section")
-            << "[S]\na=1\n[S]\na=2\n" << "S" << "a" << "9" << "[S]\na=9\n[S]\na=2\n";
-        QTest::newRow("section named with brackets") << "" << "[S]" << "k" << "v" << "[S]\nk=v\n";
+        QTest::newRow("replace keeps other lines and comments") << "; head\n[S]\na=1\n; note\nb=2\n"
+                                                                << "S"
+                                                                << "b"
+                                                                << "3"
+                                                                << "; head\n[S]\na=1\n; note\nb=3\n";
+        QTest::newRow("new key before the blank line") << "[S]\na=1\n\n[T]\nx=1\n"
+                                                       << "S"
+                                                       << "b"
+                                                       << "2"
+                                                       << "[S]\na=1\nb=2\n\n[T]\nx=1\n";
+        QTest::newRow("new section at the end") << "[S]\na=1\n"
+                                                << "T"
+                                                << "k"
+                                                << "v"
+                                                << "[S]\na=1\n\n[T]\nk=v\n";
+        QTest::newRow("empty text") << ""
+                                    << "S"
+                                    << "k"
+                                    << "v"
+                                    << "[S]\nk=v\n";
+        QTest::newRow("CR LF kept") << "[S]\r\na=1\r\n"
+                                    << "S"
+                                    << "b"
+                                    << "2"
+                                    << "[S]\r\na=1\r\nb=2\r\n";
+        QTest::newRow("names match in any case") << "[settings]\nFONT=x\n"
+                                                 << "Settings"
+                                                 << "Font"
+                                                 << "y"
+                                                 << "[settings]\nFont=y\n";
+        QTest::newRow("line break in value") << "[S]\n"
+                                             << "S"
+                                             << "k"
+                                             << "a\r\nb\nc"
+                                             << "[S]\nk=a b c\n";
+        QTest::newRow("no final line break") << "[S]\na=1"
+                                             << "S"
+                                             << "b"
+                                             << "2"
+                                             << "[S]\na=1\nb=2\n";
+        QTest::newRow("first duplicate section") << "[S]\na=1\n[S]\na=2\n"
+                                                 << "S"
+                                                 << "a"
+                                                 << "9"
+                                                 << "[S]\na=9\n[S]\na=2\n";
+        QTest::newRow("section named with brackets") << ""
+                                                     << "[S]"
+                                                     << "k"
+                                                     << "v"
+                                                     << "[S]\nk=v\n";
     }
 
     void writeKeepsTheRest()
@@ -159,17 +260,41 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QString lng = "// Dravik language file\r\n[Info]\r\nLanguage=Deutsch\r\nStartUpMsg=a|b|c\r\n"
                             "[Menus]\r\n0=Datei\r\n";
-        QTest::newRow("value") << lng << "[Info]" << "StartUpMsg" << "a|b|c";
-        QTest::newRow("not bounded by the next section") << lng << "[Info]" << "0" << "Datei";
-        QTest::newRow("key case matters") << lng << "[Info]" << "language" << "";
-        QTest::newRow("missing section") << lng << "[Tip]" << "0" << "";
-        QTest::newRow("missing key") << lng << "[Info]" << "Author" << "";
-        QTest::newRow("nine characters or fewer") << "[I]\nA=1\n" << "[I]" << "A" << "";
-        QTest::newRow("section before the last // is not seen")
-            << "[Info]\r\nA=1\r\n// notes\r\n[Menus]\r\n" << "[Info]" << "A" << "";
-        QTest::newRow("no // at all") << "[Info]\r\nA=1\r\n" << "[Info]" << "A" << "1";
-        QTest::newRow("no line break after the value") << "//\r\n[Info]\r\nA=1" << "[Info]" << "A" << "";
-        QTest::newRow("LF line breaks") << "//\n[Info]\nA=1\n" << "[Info]" << "A" << "1";
+        QTest::newRow("value") << lng << "[Info]"
+                               << "StartUpMsg"
+                               << "a|b|c";
+        QTest::newRow("not bounded by the next section") << lng << "[Info]"
+                                                         << "0"
+                                                         << "Datei";
+        QTest::newRow("key case matters") << lng << "[Info]"
+                                          << "language"
+                                          << "";
+        QTest::newRow("missing section") << lng << "[Tip]"
+                                         << "0"
+                                         << "";
+        QTest::newRow("missing key") << lng << "[Info]"
+                                     << "Author"
+                                     << "";
+        QTest::newRow("nine characters or fewer") << "[I]\nA=1\n"
+                                                  << "[I]"
+                                                  << "A"
+                                                  << "";
+        QTest::newRow("section before the last // is not seen") << "[Info]\r\nA=1\r\n// notes\r\n[Menus]\r\n"
+                                                                << "[Info]"
+                                                                << "A"
+                                                                << "";
+        QTest::newRow("no // at all") << "[Info]\r\nA=1\r\n"
+                                      << "[Info]"
+                                      << "A"
+                                      << "1";
+        QTest::newRow("no line break after the value") << "//\r\n[Info]\r\nA=1"
+                                                       << "[Info]"
+                                                       << "A"
+                                                       << "";
+        QTest::newRow("LF line breaks") << "//\n[Info]\nA=1\n"
+                                        << "[Info]"
+                                        << "A"
+                                        << "1";
     }
 
     void languageTextRead()
@@ -188,16 +313,32 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected");
         QTest::newRow("last section holds the key")
-            << "//\r\n[Menus]\r\n0=File\r\n[Info]\r\nLanguage=English\r\nStartUpMsg=Hi\r\n" << "StartUpMsg" << ""
+            << "//\r\n[Menus]\r\n0=File\r\n[Info]\r\nLanguage=English\r\nStartUpMsg=Hi\r\n"
+            << "StartUpMsg"
+            << ""
             << "//\r\n[Menus]\r\n0=File\r\n[Info]\r\nLanguage=English\r\nStartUpMsg=\r\n";
         QTest::newRow("absent key becomes the first line")
-            << "[Info]\r\nLanguage=English\r\n[Menus]\r\n" << "StartUpMsg" << "Hi"
+            << "[Info]\r\nLanguage=English\r\n[Menus]\r\n"
+            << "StartUpMsg"
+            << "Hi"
             << "[Info]\r\nStartUpMsg=Hi\r\nLanguage=English\r\n[Menus]\r\n";
         QTest::newRow("key of the next section is not this one's")
-            << "[Info]\r\nA=1\r\n[Menus]\r\nK=2\r\n" << "K" << "9" << "[Info]\r\nK=9\r\nA=1\r\n[Menus]\r\nK=2\r\n";
-        QTest::newRow("value at the end without line break") << "[Info]\r\nK=1" << "K" << "2" << "[Info]\r\nK=2\r\n";
-        QTest::newRow("empty key changes nothing") << "[Info]\r\nK=1\r\n" << "" << "2" << "[Info]\r\nK=1\r\n";
-        QTest::newRow("missing section changes nothing") << "[Menus]\r\nK=1\r\n" << "K" << "2" << "[Menus]\r\nK=1\r\n";
+            << "[Info]\r\nA=1\r\n[Menus]\r\nK=2\r\n"
+            << "K"
+            << "9"
+            << "[Info]\r\nK=9\r\nA=1\r\n[Menus]\r\nK=2\r\n";
+        QTest::newRow("value at the end without line break") << "[Info]\r\nK=1"
+                                                             << "K"
+                                                             << "2"
+                                                             << "[Info]\r\nK=2\r\n";
+        QTest::newRow("empty key changes nothing") << "[Info]\r\nK=1\r\n"
+                                                   << ""
+                                                   << "2"
+                                                   << "[Info]\r\nK=1\r\n";
+        QTest::newRow("missing section changes nothing") << "[Menus]\r\nK=1\r\n"
+                                                         << "K"
+                                                         << "2"
+                                                         << "[Menus]\r\nK=1\r\n";
     }
 
     void languageTextWrite()
@@ -226,7 +367,8 @@ private slots:
         QCOMPARE(iniRead(path, "Settings", "Font"), name);
         QCOMPARE(iniRead(path, "[SETTINGS]", "fntsz"), QStringLiteral("12"));
         QCOMPARE(readBytes(path),
-                 QString("[Settings]\nFont=" + name + "\nFntSz=12\n\n[SRT_ScrollDiff]\nmy_film.srt=1;2;3\n").toUtf8());
+            QString("[Settings]\nFont=" + name + "\nFntSz=12\n\n[SRT_ScrollDiff]\nmy_film.srt=1;2;3\n")
+                .toUtf8());
     }
 
     void legacyAndUnicodeFilesAreRead()

@@ -29,16 +29,17 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 const QString docs = QStringLiteral("/home/user/Documents/");
 const QString program = QStringLiteral("/opt/dravik/");
 
-const QByteArray firstRunFile =
-    "[Settings]\nFont=Tahoma\nFntSz=12\n"
-    "mnuO_0=0\nmnuO_1=0\nmnuO_2=0\nmnuO_3=0\nmnuO_4=0\nmnuO_5=-1\nmnuO_6=0\nmnuO_7=-1\nmnuO_8=0\n"
-    "mnuO_9=0\nmnuO_10=0\nmnuO_11=0\nmnuO_12=0\nmnuO_13=-1\nmnuO_14=0\nmnuO_15=0\nmnuO_16=0\n"
-    "mnuO_17=0\nmnuO_18=0\nmnuO_19=0\nmnuO_20=0\n"
-    "Code=3\nCodeP=0\nLngS=14\nLngT=49\nLngP=14\n";
+const QByteArray firstRunFile
+    = "[Settings]\nFont=Tahoma\nFntSz=12\n"
+      "mnuO_0=0\nmnuO_1=0\nmnuO_2=0\nmnuO_3=0\nmnuO_4=0\nmnuO_5=-1\nmnuO_6=0\nmnuO_7=-1\nmnuO_8=0\n"
+      "mnuO_9=0\nmnuO_10=0\nmnuO_11=0\nmnuO_12=0\nmnuO_13=-1\nmnuO_14=0\nmnuO_15=0\nmnuO_16=0\n"
+      "mnuO_17=0\nmnuO_18=0\nmnuO_19=0\nmnuO_20=0\n"
+      "Code=3\nCodeP=0\nLngS=14\nLngT=49\nLngP=14\n";
 
 } // namespace
 
-class TestSettingsFile : public QObject {
+class TestSettingsFile : public QObject
+{
     Q_OBJECT
 private slots:
     void init() { QDir(settingsFolder()).removeRecursively(); }
@@ -46,7 +47,7 @@ private slots:
     void settingsFileLivesInTheConfigFolder()
     {
         QCOMPARE(settingsFilePath(),
-                 qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/dravik/Settings.ini"));
+            qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/dravik/Settings.ini"));
     }
 
     void firstStartWritesDefaultsAndSecondStartReadsThem()
@@ -95,7 +96,7 @@ private slots:
         state.interfaceLanguage = 57;
         state.options[2] = true;
         state.options[ShowTextBoxes] = false;
-        state.speech = {true, false, true, false};
+        state.speech = { true, false, true, false };
         state.code = 5;
         state.codePage = 17;
         state.fontName = QString::fromUtf8("DejaVu Sans Ünicode");
@@ -110,11 +111,11 @@ private slots:
         QCOMPARE(next.state, state);
 
         state.multiple = true;
-        state.multipleTargets = {2, 9, 41};
+        state.multipleTargets = { 2, 9, 41 };
         state.startHidden = true;
         QVERIFY(saveSettingsFile(path, state).ok());
         const SettingsStart hidden = startSettings(path, docs, program);
-        QCOMPARE(hidden.state.multipleTargets, QList<int>({2, 9, 41}));
+        QCOMPARE(hidden.state.multipleTargets, QList<int>({ 2, 9, 41 }));
         QVERIFY(hidden.state.startHidden);
         QCOMPARE(hidden.state.windowState, 0);
     }
@@ -130,23 +131,24 @@ private slots:
         state.options[ShutDownWhenDone] = true;
         state.tagColors[4] = 65280;
         state.startHidden = true;
-        const QString expected =
-            "[Settings]\nMultiple=0\nLngT=49\n"
-            "mnuO_0=0\nmnuO_1=0\nmnuO_2=0\nmnuO_3=0\nmnuO_4=0\nmnuO_5=-1\nmnuO_6=0\nmnuO_7=-1\nmnuO_8=0\n"
-            "mnuO_9=0\nmnuO_10=0\nmnuO_11=0\nmnuO_12=0\nmnuO_13=-1\nmnuO_14=0\nmnuO_15=0\nmnuO_16=0\n"
-            "mnuO_17=0\nmnuO_18=0\nmnuO_19=0\n"
-            "mnuTTS5=0\nmnuTTS6=0\nmnuTTS7=0\nmnuTTS8=0\nAutoDetect=-1\nTop=60\nLeft=90\nDirO=/data/in/\n"
-            "LngP=14\nLngS=14\nFntSz=12\nFont=Tahoma\nCode=8\nCodeP=45\nDefColor_4=65280\nWinState=-1\n";
+        const QString expected
+            = "[Settings]\nMultiple=0\nLngT=49\n"
+              "mnuO_0=0\nmnuO_1=0\nmnuO_2=0\nmnuO_3=0\nmnuO_4=0\nmnuO_5=-1\nmnuO_6=0\nmnuO_7=-1\nmnuO_8=0\n"
+              "mnuO_9=0\nmnuO_10=0\nmnuO_11=0\nmnuO_12=0\nmnuO_13=-1\nmnuO_14=0\nmnuO_15=0\nmnuO_16=0\n"
+              "mnuO_17=0\nmnuO_18=0\nmnuO_19=0\n"
+              "mnuTTS5=0\nmnuTTS6=0\nmnuTTS7=0\nmnuTTS8=0\nAutoDetect=-1\nTop=60\nLeft=90\nDirO=/data/in/\n"
+              "LngP=14\nLngS=14\nFntSz=12\nFont=Tahoma\nCode=8\nCodeP=45\nDefColor_4=65280\nWinState=-1\n";
         QCOMPARE(saveSettingsText(QString(), state), expected);
 
         // Existing keys keep their places; other sections stay.
         state.multiple = true;
-        state.multipleTargets = {3, 0, 7};
+        state.multipleTargets = { 3, 0, 7 };
         state.splitChar = ";";
         const QString existing = "[SRT_ScrollDiff]\na.srt=1;2;3\n\n[Settings]\nFntSz=30\nLngT=5\n";
         const QString saved = saveSettingsText(existing, state);
-        QVERIFY(saved.startsWith("[SRT_ScrollDiff]\na.srt=1;2;3\n\n[Settings]\nFntSz=12\nLngT=5\nMultiple=-1\n"
-                                 "MultipleLngs=3;0;7\n"));
+        QVERIFY(
+            saved.startsWith("[SRT_ScrollDiff]\na.srt=1;2;3\n\n[Settings]\nFntSz=12\nLngT=5\nMultiple=-1\n"
+                             "MultipleLngs=3;0;7\n"));
     }
 
     void noneCheckedReadsBackAsTheFallbackItems()
@@ -193,23 +195,57 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("field");
         QTest::addColumn<int>("expected");
-        QTest::newRow("FntSz 3 -> 6") << "FntSz" << "3" << "fontSize" << 6;
-        QTest::newRow("FntSz 72 -> 30") << "FntSz" << "72" << "fontSize" << 30;
-        QTest::newRow("FntSz 14pt -> 14") << "FntSz" << "14pt" << "fontSize" << 14;
-        QTest::newRow("Code 9 -> item 2") << "Code" << "9" << "code" << 2;
-        QTest::newRow("Code 7 stays") << "Code" << "7" << "code" << 7;
-        QTest::newRow("Code -1 -> none") << "Code" << "-1" << "code" << -1;
-        QTest::newRow("CodeP 50 -> item 0") << "CodeP" << "50" << "codePage" << 0;
-        QTest::newRow("CodeP 44 stays") << "CodeP" << "44" << "codePage" << 44;
-        QTest::newRow("WinState 7 -> 0") << "WinState" << "7" << "windowState" << 0;
-        QTest::newRow("WinState -5 -> 0") << "WinState" << "-5" << "windowState" << 0;
-        QTest::newRow("WinState 2 -> 0") << "WinState" << "2" << "windowState" << 0;
-        QTest::newRow("WinState 1 stays") << "WinState" << "1" << "windowState" << 1;
-        QTest::newRow("WinState -1 starts hidden") << "WinState" << "-1" << "startHidden" << 1;
-        QTest::newRow("WinState 0 not hidden") << "WinState" << "0" << "startHidden" << 0;
-        QTest::newRow("Boolean: any non-zero") << "mnuO_3" << "1" << "option3" << 1;
-        QTest::newRow("Boolean: text reads 0") << "mnuO_3" << "yes" << "option3" << 0;
-        QTest::newRow("Top") << "Top" << "-120" << "top" << -120;
+        QTest::newRow("FntSz 3 -> 6") << "FntSz"
+                                      << "3"
+                                      << "fontSize" << 6;
+        QTest::newRow("FntSz 72 -> 30") << "FntSz"
+                                        << "72"
+                                        << "fontSize" << 30;
+        QTest::newRow("FntSz 14pt -> 14") << "FntSz"
+                                          << "14pt"
+                                          << "fontSize" << 14;
+        QTest::newRow("Code 9 -> item 2") << "Code"
+                                          << "9"
+                                          << "code" << 2;
+        QTest::newRow("Code 7 stays") << "Code"
+                                      << "7"
+                                      << "code" << 7;
+        QTest::newRow("Code -1 -> none") << "Code"
+                                         << "-1"
+                                         << "code" << -1;
+        QTest::newRow("CodeP 50 -> item 0") << "CodeP"
+                                            << "50"
+                                            << "codePage" << 0;
+        QTest::newRow("CodeP 44 stays") << "CodeP"
+                                        << "44"
+                                        << "codePage" << 44;
+        QTest::newRow("WinState 7 -> 0") << "WinState"
+                                         << "7"
+                                         << "windowState" << 0;
+        QTest::newRow("WinState -5 -> 0") << "WinState"
+                                          << "-5"
+                                          << "windowState" << 0;
+        QTest::newRow("WinState 2 -> 0") << "WinState"
+                                         << "2"
+                                         << "windowState" << 0;
+        QTest::newRow("WinState 1 stays") << "WinState"
+                                          << "1"
+                                          << "windowState" << 1;
+        QTest::newRow("WinState -1 starts hidden") << "WinState"
+                                                   << "-1"
+                                                   << "startHidden" << 1;
+        QTest::newRow("WinState 0 not hidden") << "WinState"
+                                               << "0"
+                                               << "startHidden" << 0;
+        QTest::newRow("Boolean: any non-zero") << "mnuO_3"
+                                               << "1"
+                                               << "option3" << 1;
+        QTest::newRow("Boolean: text reads 0") << "mnuO_3"
+                                               << "yes"
+                                               << "option3" << 0;
+        QTest::newRow("Top") << "Top"
+                             << "-120"
+                             << "top" << -120;
     }
 
     void readingRules()
@@ -222,14 +258,14 @@ private slots:
         const Result<SettingsState> read = readSettings(file);
         QVERIFY(read.ok());
         const SettingsState &s = *read;
-        const QHash<QString, int> fields{
-            {"fontSize", s.fontSize},
-            {"code", s.code.value_or(-1)},
-            {"codePage", s.codePage.value_or(-1)},
-            {"windowState", s.windowState},
-            {"startHidden", s.startHidden},
-            {"option3", s.options[3]},
-            {"top", s.top},
+        const QHash<QString, int> fields {
+            { "fontSize", s.fontSize },
+            { "code", s.code.value_or(-1) },
+            { "codePage", s.codePage.value_or(-1) },
+            { "windowState", s.windowState },
+            { "startHidden", s.startHidden },
+            { "option3", s.options[3] },
+            { "top", s.top },
         };
         QCOMPARE(fields.value(field, -999), expected);
     }
@@ -240,11 +276,16 @@ private slots:
         QTest::addColumn<QString>("splitChar");
         QTest::addColumn<QList<int>>("items");
         QTest::addColumn<QString>("storedAfter");
-        QTest::newRow("broken parts dropped") << "3|x|200|7" << "|" << QList<int>{0, 3, 7} << "3|0|7";
-        QTest::newRow("all good stays") << "1|56" << "|" << QList<int>{1, 56} << "1|56";
-        QTest::newRow("none works: key kept") << "200|-4" << "|" << QList<int>{} << "200|-4";
-        QTest::newRow("other separator") << "5;99;6" << ";" << QList<int>{5, 6} << "5;6";
-        QTest::newRow("empty list") << "" << "|" << QList<int>{} << "";
+        QTest::newRow("broken parts dropped") << "3|x|200|7"
+                                              << "|" << QList<int> { 0, 3, 7 } << "3|0|7";
+        QTest::newRow("all good stays") << "1|56"
+                                        << "|" << QList<int> { 1, 56 } << "1|56";
+        QTest::newRow("none works: key kept") << "200|-4"
+                                              << "|" << QList<int> {} << "200|-4";
+        QTest::newRow("other separator") << "5;99;6"
+                                         << ";" << QList<int> { 5, 6 } << "5;6";
+        QTest::newRow("empty list") << ""
+                                    << "|" << QList<int> {} << "";
     }
 
     void multipleTargetsCleaning()
@@ -254,9 +295,11 @@ private slots:
         QFETCH(QList<int>, items);
         QFETCH(QString, storedAfter);
         const QString path = settingsFilePath();
-        writeBytes(path, QString("[Settings]\nChrSplit=" + splitChar + "\nMultiple=-1\nMultipleLngs=" + stored
-                                 + "\nFntSz=12\n").toUtf8());
-        const SettingsStart start = startSettings(path, docs, program, ReadContext{57});
+        writeBytes(path,
+            QString("[Settings]\nChrSplit=" + splitChar + "\nMultiple=-1\nMultipleLngs=" + stored
+                + "\nFntSz=12\n")
+                .toUtf8());
+        const SettingsStart start = startSettings(path, docs, program, ReadContext { 57 });
         QVERIFY(start.state.multiple);
         QCOMPARE(start.state.multipleTargets, items);
         QCOMPARE(iniRead(path, "Settings", "MultipleLngs"), storedAfter);
@@ -301,10 +344,11 @@ private slots:
     {
         const QString path = settingsFilePath();
         startSettings(path, docs, program);
-        QVERIFY(writeScrollDiff(path, "/films/My Film [German].srt", {212, 190, 0}).ok());
+        QVERIFY(writeScrollDiff(path, "/films/My Film [German].srt", { 212, 190, 0 }).ok());
         QCOMPARE(iniRead(path, "SRT_ScrollDiff", "My_Film_[German].srt"), QStringLiteral("212;190;0"));
-        QCOMPARE(readScrollDiff(path, "/other/folder/My Film [German].srt"), std::optional<ScrollDiff>({212, 190, 0}));
-        QCOMPARE(readScrollDiff(path, "My_Film_[German].srt"), std::optional<ScrollDiff>({212, 190, 0}));
+        QCOMPARE(readScrollDiff(path, "/other/folder/My Film [German].srt"),
+            std::optional<ScrollDiff>({ 212, 190, 0 }));
+        QCOMPARE(readScrollDiff(path, "My_Film_[German].srt"), std::optional<ScrollDiff>({ 212, 190, 0 }));
         QCOMPARE(readScrollDiff(path, "unknown.srt"), std::nullopt);
         QCOMPARE(readScrollDiff(path, QString()), std::nullopt);
         // The settings stay readable after the other section grew.
@@ -313,7 +357,7 @@ private slots:
         QCOMPARE(parseScrollDiff("12;3"), std::nullopt); // only two numbers
         QCOMPARE(parseScrollDiff("1;2;3;4"), std::nullopt);
         QCOMPARE(parseScrollDiff("1;2;40000"), std::nullopt);
-        QCOMPARE(parseScrollDiff(" 5;x;7.6"), std::optional<ScrollDiff>({5, 0, 8}));
+        QCOMPARE(parseScrollDiff(" 5;x;7.6"), std::optional<ScrollDiff>({ 5, 0, 8 }));
     }
 
     void codingMenuRules()

@@ -34,7 +34,8 @@ QByteArray readBytes(const QString &path)
 
 } // namespace
 
-class TestFiles : public QObject {
+class TestFiles : public QObject
+{
     Q_OBJECT
 
     QTemporaryDir m_tree;
@@ -50,8 +51,8 @@ class TestFiles : public QObject {
 private slots:
     void initTestCase()
     {
-        for (const char *name : {"b.srt", "A.SRT", "cSRT", "d.srt.txt", "e.txt", "sub1/f.srt", "sub1/deep/g.Srt",
-                                 "sub2/h.srt", "sub2/i.txt"})
+        for (const char *name : { "b.srt", "A.SRT", "cSRT", "d.srt.txt", "e.txt", "sub1/f.srt",
+                 "sub1/deep/g.Srt", "sub2/h.srt", "sub2/i.txt" })
             writeFile(m_tree.filePath(name));
         // A link back to the top must not make the listing endless.
         QVERIFY(QFile::link(m_tree.path(), m_tree.filePath("sub1/loop")));
@@ -62,11 +63,13 @@ private slots:
         QTest::addColumn<QString>("extension");
         QTest::addColumn<bool>("recurse");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("own files only") << "srt" << false << QStringList{"A.SRT", "b.srt", "cSRT"};
+        QTest::newRow("own files only") << "srt" << false << QStringList { "A.SRT", "b.srt", "cSRT" };
         QTest::newRow("own files, then each subfolder")
-            << "srt" << true << QStringList{"A.SRT", "b.srt", "cSRT", "sub1/f.srt", "sub1/deep/g.Srt", "sub2/h.srt"};
-        QTest::newRow("txt") << "txt" << true << QStringList{"d.srt.txt", "e.txt", "sub2/i.txt"};
-        QTest::newRow("every file") << "" << false << QStringList{"A.SRT", "b.srt", "cSRT", "d.srt.txt", "e.txt"};
+            << "srt" << true
+            << QStringList { "A.SRT", "b.srt", "cSRT", "sub1/f.srt", "sub1/deep/g.Srt", "sub2/h.srt" };
+        QTest::newRow("txt") << "txt" << true << QStringList { "d.srt.txt", "e.txt", "sub2/i.txt" };
+        QTest::newRow("every file") << "" << false
+                                    << QStringList { "A.SRT", "b.srt", "cSRT", "d.srt.txt", "e.txt" };
     }
 
     void folderFilesListsATree()
@@ -94,7 +97,7 @@ private slots:
         FolderScan scan;
         scan.counter = 10; // carried over from an earlier folder of the job
         scan.cancelled = [&] { return scan.counter >= 12; };
-        QCOMPARE(relative(folderFiles(m_tree.path(), "srt", true, &scan)), QStringList({"A.SRT", "b.srt"}));
+        QCOMPARE(relative(folderFiles(m_tree.path(), "srt", true, &scan)), QStringList({ "A.SRT", "b.srt" }));
         QCOMPARE(scan.counter, 12);
         QVERIFY(folderFiles(m_tree.filePath("missing"), "srt", true).isEmpty());
     }
@@ -133,8 +136,10 @@ private slots:
         QTest::newRow("name of 255 bytes") << "/tmp/" + QString(255, u'a') << true;
         QTest::newRow("name of 256 bytes") << "/tmp/" + QString(256, u'a') << false;
         QTest::newRow("128 two-byte characters") << "/tmp/" + QString(128, QChar(0xE9)) << false;
-        QTest::newRow("path of 4095 bytes") << (QString(200, u'a') + u'/').repeated(20) + QString(75, u'b') << true;
-        QTest::newRow("path of 4096 bytes") << (QString(200, u'a') + u'/').repeated(20) + QString(76, u'b') << false;
+        QTest::newRow("path of 4095 bytes")
+            << (QString(200, u'a') + u'/').repeated(20) + QString(75, u'b') << true;
+        QTest::newRow("path of 4096 bytes")
+            << (QString(200, u'a') + u'/').repeated(20) + QString(76, u'b') << false;
     }
 
     void pathLimits()
@@ -171,11 +176,11 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("none") << QStringList{"/usr/bin/dravik"} << "";
-        QTest::newRow("one path") << QStringList{"dravik", "/films/a.srt"} << "/films/a.srt";
+        QTest::newRow("none") << QStringList { "/usr/bin/dravik" } << "";
+        QTest::newRow("one path") << QStringList { "dravik", "/films/a.srt" } << "/films/a.srt";
         QTest::newRow("unquoted path with spaces")
-            << QStringList{"dravik", "/my", "films/a", "b.srt"} << "/my films/a b.srt";
-        QTest::newRow("blank argument") << QStringList{"dravik", "  "} << "";
+            << QStringList { "dravik", "/my", "films/a", "b.srt" } << "/my films/a b.srt";
+        QTest::newRow("blank argument") << QStringList { "dravik", "  " } << "";
     }
 
     void commandLine()
@@ -190,10 +195,14 @@ private slots:
         QTest::addColumn<QString>("commandLine");
         QTest::addColumn<QString>("expected");
         QTest::newRow("quoted program, unquoted path with spaces")
-            << "\"/opt/my apps/dravik\" /home/me/My Films/a b.srt" << "/home/me/My Films/a b.srt";
-        QTest::newRow("unquoted program") << "dravik   film.srt  " << "film.srt";
-        QTest::newRow("quoted path kept for cleaning") << "dravik \"a b.srt\"" << "\"a b.srt\"";
-        QTest::newRow("program only") << "\"/opt/dravik\"" << "";
+            << "\"/opt/my apps/dravik\" /home/me/My Films/a b.srt"
+            << "/home/me/My Films/a b.srt";
+        QTest::newRow("unquoted program") << "dravik   film.srt  "
+                                          << "film.srt";
+        QTest::newRow("quoted path kept for cleaning") << "dravik \"a b.srt\""
+                                                       << "\"a b.srt\"";
+        QTest::newRow("program only") << "\"/opt/dravik\""
+                                      << "";
     }
 
     void commandLineText()
@@ -222,10 +231,14 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("file") << "/home/me/films/a.srt" << "/home/me/films/";
-        QTest::newRow("root") << "/a.srt" << "/";
-        QTest::newRow("no slash") << "a.srt" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("file") << "/home/me/films/a.srt"
+                              << "/home/me/films/";
+        QTest::newRow("root") << "/a.srt"
+                              << "/";
+        QTest::newRow("no slash") << "a.srt"
+                                  << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void rememberedFolders()
@@ -247,7 +260,7 @@ private slots:
 
     void quickSortSortsByCharacterCodes()
     {
-        QStringList fonts{"Tahoma", "arial", "Zapf", "DejaVu Sans", "Ärial", "Arial", "Tahoma"};
+        QStringList fonts { "Tahoma", "arial", "Zapf", "DejaVu Sans", "Ärial", "Arial", "Tahoma" };
         QStringList expected = fonts;
         std::sort(expected.begin(), expected.end());
         quickSort(fonts);
@@ -263,9 +276,9 @@ private slots:
         quickSort(many);
         QCOMPARE(many, sorted);
 
-        QStringList part{"d", "c", "b", "a", "0"};
+        QStringList part { "d", "c", "b", "a", "0" };
         quickSort(part, 1, 3);
-        QCOMPARE(part, QStringList({"d", "a", "b", "c", "0"}));
+        QCOMPARE(part, QStringList({ "d", "a", "b", "c", "0" }));
         QStringList empty;
         quickSort(empty);
         QVERIFY(empty.isEmpty());
@@ -287,8 +300,13 @@ private slots:
         QVERIFY(fileExists(path));
 
         calls = 0;
-        const LoadTextResult failed = loadTextRetry(path, [&](const QString &) { ++calls; return QString(); },
-                                                    [](int n) { return n == 26 ? QStringLiteral("File") : QStringLiteral("M%1").arg(n); });
+        const LoadTextResult failed = loadTextRetry(
+            path,
+            [&](const QString &) {
+                ++calls;
+                return QString();
+            },
+            [](int n) { return n == 26 ? QStringLiteral("File") : QStringLiteral("M%1").arg(n); });
         QCOMPARE(calls, MaxLoadAttempts);
         QVERIFY(failed.text.isEmpty());
         QVERIFY(failed.failure);

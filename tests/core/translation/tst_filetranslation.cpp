@@ -34,7 +34,7 @@ FileJobHooks fileHooks(QStringList *asked, QStringList *told)
     hooks.exists = [](const QString &path) { return QFileInfo::exists(path); };
     hooks.makeFolder = [](const QString &folder) -> Status {
         if (QDir().mkpath(folder))
-            return Done{};
+            return Done {};
         return makeError(Error::Unwritable, folder);
     };
     hooks.save = [](const QString &path, const QString &text) -> Status {
@@ -42,7 +42,7 @@ FileJobHooks fileHooks(QStringList *asked, QStringList *told)
         if (!file.open(QIODevice::WriteOnly))
             return makeError(Error::Unwritable, QStringLiteral("cannot write '%1'").arg(path));
         file.write(text.toUtf8());
-        return Done{};
+        return Done {};
     };
     hooks.askReplace = [asked](const QString &path) {
         asked->append(path);
@@ -54,7 +54,8 @@ FileJobHooks fileHooks(QStringList *asked, QStringList *told)
 
 } // namespace
 
-class TestFileTranslation : public QObject {
+class TestFileTranslation : public QObject
+{
     Q_OBJECT
 private slots:
     void existingOutputAnswers_data()
@@ -81,9 +82,10 @@ private slots:
             asked << path;
             return Answer(answer);
         };
-        FileJobRequest request{source, QStringLiteral("hello"), {}, {{"es", "Spanish", "Español"}}, false, {}};
+        FileJobRequest request { source, QStringLiteral("hello"), {}, { { "es", "Spanish", "Español" } },
+            false, {} };
         const FileJobResult result = translateFile(request, hooks);
-        QCOMPARE(asked, QStringList{dir.filePath(QStringLiteral("film [Spanish].txt"))});
+        QCOMPARE(asked, QStringList { dir.filePath(QStringLiteral("film [Spanish].txt")) });
         QCOMPARE(readFile(dir.filePath(QStringLiteral("film [Spanish].txt"))), oldContentAfter);
         if (writtenName.isEmpty()) {
             QVERIFY(result.cancelled);
@@ -105,10 +107,10 @@ private slots:
         writeFile(dir.filePath(QStringLiteral("German/film.srt")), "a");
         writeFile(dir.filePath(QStringLiteral("German/film[1].srt")), "b");
         QStringList asked, told;
-        FileJobRequest request{source, QStringLiteral("x"), QStringLiteral("en"),
-                               {{"de", "German", {}}, {"fr", "French", {}}}, true, {}};
+        FileJobRequest request { source, QStringLiteral("x"), QStringLiteral("en"),
+            { { "de", "German", {} }, { "fr", "French", {} } }, true, {} };
         const FileJobResult result = translateFile(request, fileHooks(&asked, &told));
-        QVERIFY(asked.isEmpty());  // a folder job never asks
+        QVERIFY(asked.isEmpty()); // a folder job never asks
         QCOMPARE(result.doneCount, 2);
         QCOMPARE(result.outcomes.at(0).outputPath, dir.filePath(QStringLiteral("German/film[2].srt")));
         QCOMPARE(result.outcomes.at(1).outputPath, dir.filePath(QStringLiteral("French/film.srt")));
@@ -129,8 +131,8 @@ private slots:
             call.cancelled = true;
             return QString();
         };
-        FileJobRequest request{source, QStringLiteral("x"), QStringLiteral("en"),
-                               {{"es", "Spanish", {}}, {"fr", "French", {}}}, false, {}};
+        FileJobRequest request { source, QStringLiteral("x"), QStringLiteral("en"),
+            { { "es", "Spanish", {} }, { "fr", "French", {} } }, false, {} };
         const FileJobResult result = translateFile(request, hooks);
         QCOMPARE(calls, 1);
         QVERIFY(result.cancelled);
@@ -148,7 +150,8 @@ private slots:
         hooks.save = [](const QString &, const QString &) -> Status {
             return makeError(Error::Unwritable, QStringLiteral("disk full"));
         };
-        FileJobRequest request{source, QStringLiteral("x"), QStringLiteral("en"), {{"es", "Spanish", {}}}, false, {}};
+        FileJobRequest request { source, QStringLiteral("x"), QStringLiteral("en"),
+            { { "es", "Spanish", {} } }, false, {} };
         const FileJobResult result = translateFile(request, hooks);
         QCOMPARE(result.doneCount, 0);
         QCOMPARE(result.shareText, QStringLiteral("disk full"));

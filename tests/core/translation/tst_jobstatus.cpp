@@ -8,21 +8,31 @@ namespace {
 QString messageText(int n)
 {
     switch (n) {
-    case 19: return QStringLiteral("translated in");
-    case 24: return QStringLiteral("Language");
-    case 25: return QStringLiteral("Languages");
-    case 26: return QStringLiteral("File");
-    case 27: return QStringLiteral("Files");
-    case 32: return QStringLiteral("bytes per second");
-    case 49: return QStringLiteral("Done");
-    case 50: return QStringLiteral("into");
-    default: return QStringLiteral("#%1").arg(n);
+    case 19:
+        return QStringLiteral("translated in");
+    case 24:
+        return QStringLiteral("Language");
+    case 25:
+        return QStringLiteral("Languages");
+    case 26:
+        return QStringLiteral("File");
+    case 27:
+        return QStringLiteral("Files");
+    case 32:
+        return QStringLiteral("bytes per second");
+    case 49:
+        return QStringLiteral("Done");
+    case 50:
+        return QStringLiteral("into");
+    default:
+        return QStringLiteral("#%1").arg(n);
     }
 }
 
 } // namespace
 
-class TestJobStatus : public QObject {
+class TestJobStatus : public QObject
+{
     Q_OBJECT
 private slots:
     void progressBar_data()
@@ -52,29 +62,31 @@ private slots:
     {
         QFETCH(int, target);
         QFETCH(QString, line);
-        JobCounters job{1, 3, target - 1, 0, false, target};
+        JobCounters job { 1, 3, target - 1, 0, false, target };
         QCOMPARE(progressLine(job, {}, {}, QStringLiteral("Spanish"), QStringLiteral("film.srt")), line);
         QCOMPARE(jobBarWidth(400, job), int(std::lround(400.0 / 4 * target)));
     }
 
     void folderJobLineAndSingleTranslation()
     {
-        JobCounters folder{5, 1, 2, 0, true, 1};
+        JobCounters folder { 5, 1, 2, 0, true, 1 };
         QCOMPARE(progressLine(folder, QStringLiteral("'c.srt', 3/5"), QStringLiteral("English"),
-                              QStringLiteral("German"), {}),
-                 QStringLiteral("40%, 'c.srt', 3/5 English => German  (3/5)"));
-        JobCounters single{1, 1, 0, 0, false, 1};
+                     QStringLiteral("German"), {}),
+            QStringLiteral("40%, 'c.srt', 3/5 English => German  (3/5)"));
+        JobCounters single { 1, 1, 0, 0, false, 1 };
         QCOMPARE(progressLine(single, {}, {}, QStringLiteral("German"), QStringLiteral("a.srt")), QString());
         QCOMPARE(jobBarWidth(400, single), 0);
     }
 
     void endOfJobTexts()
     {
-        QCOMPARE(jobEndLine(messageText, 5, QStringLiteral("00:01:02")), QStringLiteral("5 files translated in 00:01:02"));
-        QCOMPARE(jobEndLine(messageText, 1, QStringLiteral("00:00:02")), QStringLiteral("1 file translated in 00:00:02"));
-        JobCounters job{3, 2, 6, 12000, true, 1};
+        QCOMPARE(jobEndLine(messageText, 5, QStringLiteral("00:01:02")),
+            QStringLiteral("5 files translated in 00:01:02"));
+        QCOMPARE(jobEndLine(messageText, 1, QStringLiteral("00:00:02")),
+            QStringLiteral("1 file translated in 00:00:02"));
+        JobCounters job { 3, 2, 6, 12000, true, 1 };
         QCOMPARE(jobSummary(messageText, job, QStringLiteral("11.7 KB"), 4),
-                 QStringLiteral("Done, 6/6 files into 2 languages (11.7 KB, 3000 bytes per second)."));
+            QStringLiteral("Done, 6/6 files into 2 languages (11.7 KB, 3000 bytes per second)."));
         QCOMPARE(formatElapsed(3723000), QStringLiteral("01:02:03"));
     }
 };

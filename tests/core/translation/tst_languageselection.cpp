@@ -7,9 +7,9 @@ namespace {
 
 LanguageTable smallTable()
 {
-    const QStringList texts{QStringLiteral("English;en;0;115;0;"), QStringLiteral("Klingon;tlh;0;0;-1;"),
-                            QStringLiteral("Spanish;es;0;150;0;Español"), QStringLiteral("broken"),
-                            QStringLiteral("German;de;0;120;0;")};
+    const QStringList texts { QStringLiteral("English;en;0;115;0;"), QStringLiteral("Klingon;tlh;0;0;-1;"),
+        QStringLiteral("Spanish;es;0;150;0;Español"), QStringLiteral("broken"),
+        QStringLiteral("German;de;0;120;0;") };
     QList<LanguageRecord> records;
     for (const QString &text : texts) {
         if (auto record = parseLanguageRecord(text))
@@ -20,14 +20,15 @@ LanguageTable smallTable()
 
 } // namespace
 
-class TestLanguageSelection : public QObject {
+class TestLanguageSelection : public QObject
+{
     Q_OBJECT
 private slots:
     void recordsAndPositions()
     {
         const LanguageTable table = smallTable();
-        QCOMPARE(table.records().size(), 4);  // the broken text gives no record
-        QCOMPARE(table.positionCount(), 3);   // the hidden one is not offered
+        QCOMPARE(table.records().size(), 4); // the broken text gives no record
+        QCOMPARE(table.positionCount(), 3); // the hidden one is not offered
         QCOMPARE(table.atPosition(1).englishName, QStringLiteral("Spanish"));
         QCOMPARE(table.atPosition(1).altName, QStringLiteral("Español"));
         QCOMPARE(table.atPosition(1).flagPictureId, 150);
@@ -43,36 +44,36 @@ private slots:
         LanguageSelection selection(table.positionCount());
         selection.chooseSource(0);
         QCOMPARE(selection.windowTitle("Dravik", table, "auto", "Select language"),
-                 QStringLiteral("Dravik  [English -> <SELECT LANGUAGE>]"));
+            QStringLiteral("Dravik  [English -> <SELECT LANGUAGE>]"));
         selection.chooseTarget(2);
-        selection.chooseTarget(1);  // plain mode: replaces
-        QCOMPARE(selection.targets(), QList<int>{1});
+        selection.chooseTarget(1); // plain mode: replaces
+        QCOMPARE(selection.targets(), QList<int> { 1 });
         selection.setMultiple(true);
         selection.chooseTarget(2);
-        QCOMPARE(selection.windowTitle("Dravik", table, "auto", "x"), QStringLiteral("Dravik  [English -> Spanish, German]"));
-        selection.chooseTarget(1);  // multiple mode: toggles off
-        QCOMPARE(selection.targets(), QList<int>{2});
-        selection.chooseTarget(7);  // no such position
-        QCOMPARE(selection.targets(), QList<int>{2});
+        QCOMPARE(selection.windowTitle("Dravik", table, "auto", "x"),
+            QStringLiteral("Dravik  [English -> Spanish, German]"));
+        selection.chooseTarget(1); // multiple mode: toggles off
+        QCOMPARE(selection.targets(), QList<int> { 2 });
+        selection.chooseTarget(7); // no such position
+        QCOMPARE(selection.targets(), QList<int> { 2 });
         selection.setAutoDetect(true);
         QCOMPARE(selection.sourceCode(table), QString());
-        QCOMPARE(selection.windowTitle("Dravik", table, "Auto detect", "x"), QStringLiteral("Dravik  [Auto detect -> German]"));
+        QCOMPARE(selection.windowTitle("Dravik", table, "Auto detect", "x"),
+            QStringLiteral("Dravik  [Auto detect -> German]"));
         selection.setAutoDetect(false);
         QCOMPARE(selection.sourceCode(table), QStringLiteral("en"));
-        selection.setTargets({2, 0});
+        selection.setTargets({ 2, 0 });
         QCOMPARE(selection.multipleTargetsValue("|"), QStringLiteral("0|2"));
     }
 
     void detectionSampleStopsPastHundredCharacters()
     {
         const QString longLine(60, QLatin1Char('a'));
-        const QStringList lines{QStringLiteral("1"), QStringLiteral("00:00:01,000 --> 00:00:02,000"), longLine,
-                                QStringLiteral("2"), longLine, QStringLiteral("never reached")};
-        const auto isText = [](const QString &line) {
-            return !line.isEmpty() && !line.at(0).isDigit();
-        };
+        const QStringList lines { QStringLiteral("1"), QStringLiteral("00:00:01,000 --> 00:00:02,000"),
+            longLine, QStringLiteral("2"), longLine, QStringLiteral("never reached") };
+        const auto isText = [](const QString &line) { return !line.isEmpty() && !line.at(0).isDigit(); };
         QCOMPARE(detectionSample(lines, isText), longLine + QLatin1Char(' ') + longLine + QLatin1Char(' '));
-        QCOMPARE(detectionSample({QStringLiteral("short")}, isText), QStringLiteral("short "));
+        QCOMPARE(detectionSample({ QStringLiteral("short") }, isText), QStringLiteral("short "));
     }
 };
 

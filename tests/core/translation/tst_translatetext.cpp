@@ -8,8 +8,8 @@ namespace {
 
 NoticeContext context()
 {
-    return NoticeContext{QStringLiteral("Dravik"), QStringLiteral("1.2.3"), QStringLiteral("13/12/2026"),
-                         QStringLiteral("anna"), QStringLiteral("dravik.example")};
+    return NoticeContext { QStringLiteral("Dravik"), QStringLiteral("1.2.3"), QStringLiteral("13/12/2026"),
+        QStringLiteral("anna"), QStringLiteral("dravik.example") };
 }
 
 // Stands in for the component: renumbers two entries from nextNumber and
@@ -28,7 +28,8 @@ QString twoEntries(TranslateCall &call, const QString &lastTime)
 
 } // namespace
 
-class TestTranslateText : public QObject {
+class TestTranslateText : public QObject
+{
     Q_OBJECT
 private slots:
     void subtitleEntriesAreNumberedAroundTheTranslation_data()
@@ -51,18 +52,20 @@ private slots:
             askedNumber = call.nextNumber;
             return twoEntries(call, QStringLiteral("00:00:03,000 --> 00:00:04,500"));
         };
-        const TranslatedText result = translateText(translate, QStringLiteral("x"), QStringLiteral("es"), {}, options);
+        const TranslatedText result
+            = translateText(translate, QStringLiteral("x"), QStringLiteral("es"), {}, options);
         QCOMPARE(askedNumber, firstSubtitle);
         QCOMPARE(result.sourceCode, QStringLiteral("en"));
         const QStringList lines = result.text.split(QStringLiteral("\r\n"));
         QCOMPARE(lines.first(), QStringLiteral("1"));
         QCOMPARE(lines.at(1), QStringLiteral("00:00:00,000 --> 00:00:10,000"));
         QCOMPARE(lines.at(2),
-                 QStringLiteral("<font color=\"0080ff\">Auto translated by \"</font><font color=\"80ff80\"><b>Dravik"
-                                "</b></font><font color=\"0080ff\">\" 1.2.3"));
+            QStringLiteral(
+                "<font color=\"0080ff\">Auto translated by \"</font><font color=\"80ff80\"><b>Dravik"
+                "</b></font><font color=\"0080ff\">\" 1.2.3"));
         QCOMPARE(lines.at(3),
-                 QStringLiteral("</font><font color=\"ffff80\"><i>This file was translated from </i><b>en</b> "
-                                "13/12/2026</font>"));
+            QStringLiteral("</font><font color=\"ffff80\"><i>This file was translated from </i><b>en</b> "
+                           "13/12/2026</font>"));
         QVERIFY(result.text.contains(QStringLiteral("\r\n\r\n%1\r\n00:00:01,000").arg(firstSubtitle)));
         if (manual) {
             QCOMPARE(lines.at(5), QStringLiteral("2"));
@@ -73,25 +76,31 @@ private slots:
             QCOMPARE(result.manualLength, 0);
         }
         // The download notice takes the number after the last subtitle and ends the file.
-        QVERIFY(result.text.contains(QStringLiteral("Adiós\r\n\r\n%1\r\n00:00:05,000 --> 00:10:05,000\r\n")
-                                         .arg(firstSubtitle + 2)));
+        QVERIFY(result.text.contains(
+            QStringLiteral("Adiós\r\n\r\n%1\r\n00:00:05,000 --> 00:10:05,000\r\n").arg(firstSubtitle + 2)));
         QVERIFY(result.text.endsWith(QStringLiteral("<font color=\"ffff80\"><b>dravik.example</b></font>")));
         QVERIFY(result.headerLength > 0);
-        QCOMPARE(result.text.left(result.headerLength), translationNoticeEntry(context(), QStringLiteral("en")));
+        QCOMPARE(
+            result.text.left(result.headerLength), translationNoticeEntry(context(), QStringLiteral("en")));
         QCOMPARE(result.text.right(result.trailerLength).left(4), QStringLiteral("\r\n\r\n"));
     }
 
     void downloadNoticeTiming_data()
     {
         QTest::addColumn<QString>("timeLine");
-        QTest::addColumn<QString>("expected");  // "" = no notice
-        QTest::newRow("ordinary") << "00:00:03,000 --> 00:00:04,500" << "00:00:05,000 --> 00:10:05,000";
-        QTest::newRow("hour boundary") << "00:59:58,000 --> 00:59:59,999" << "01:00:00,000 --> 01:10:00,000";
+        QTest::addColumn<QString>("expected"); // "" = no notice
+        QTest::newRow("ordinary") << "00:00:03,000 --> 00:00:04,500"
+                                  << "00:00:05,000 --> 00:10:05,000";
+        QTest::newRow("hour boundary") << "00:59:58,000 --> 00:59:59,999"
+                                       << "01:00:00,000 --> 01:10:00,000";
         QTest::newRow("past midnight keeps counting") << "23:59:00,000 --> 23:59:59,000"
                                                       << "24:00:00,000 --> 24:10:00,000";
-        QTest::newRow("broken end time") << "00:00:03,000 --> 00:0x:04,500" << "";
-        QTest::newRow("minutes out of range") << "00:00:03,000 --> 00:61:04,500" << "";
-        QTest::newRow("too short") << "00:00:03,000 -->" << "";
+        QTest::newRow("broken end time") << "00:00:03,000 --> 00:0x:04,500"
+                                         << "";
+        QTest::newRow("minutes out of range") << "00:00:03,000 --> 00:61:04,500"
+                                              << "";
+        QTest::newRow("too short") << "00:00:03,000 -->"
+                                   << "";
     }
     void downloadNoticeTiming()
     {
@@ -110,16 +119,16 @@ private slots:
     {
         TranslateTextOptions options;
         options.notice = context();
-        options.findReplace = {{QStringLiteral("casa"), QStringLiteral("hogar")}, {QString(), QStringLiteral("x")},
-                               {QStringLiteral("hogar"), QStringLiteral("never")}};
+        options.findReplace = { { QStringLiteral("casa"), QStringLiteral("hogar") },
+            { QString(), QStringLiteral("x") }, { QStringLiteral("hogar"), QStringLiteral("never") } };
         int askedNumber = -1;
         const auto translate = [&](TranslateCall &call) {
             askedNumber = call.nextNumber;
             call.lastTimeLine = QStringLiteral("00:00:03,000 --> 00:00:04,500");
             return QStringLiteral("mi casa\r\nsu casa");
         };
-        const TranslatedText result = translateText(translate, QStringLiteral("a\r\nb"), QStringLiteral("es"),
-                                                    QStringLiteral("en"), options);
+        const TranslatedText result = translateText(
+            translate, QStringLiteral("a\r\nb"), QStringLiteral("es"), QStringLiteral("en"), options);
         QCOMPARE(askedNumber, 0);
         // An empty Find value ends the list: the third pair never applies.
         QCOMPARE(result.text, QStringLiteral("mi hogar\r\nsu hogar"));
@@ -128,12 +137,14 @@ private slots:
 
     void findReplaceListFromLanguageFile()
     {
-        const QString text = QStringLiteral("[Info]\r\nName=Spanish\r\n[Find]\r\n1=coche\r\n2=Hola\r\n4=never\r\n"
-                                            "[Replace]\r\n1=carro\r\n2=Buenas\r\n");
+        const QString text
+            = QStringLiteral("[Info]\r\nName=Spanish\r\n[Find]\r\n1=coche\r\n2=Hola\r\n4=never\r\n"
+                             "[Replace]\r\n1=carro\r\n2=Buenas\r\n");
         const FindReplaceList pairs = findReplaceList(text);
-        QCOMPARE(pairs.size(), 2);  // key 3 is missing: the list ends there
+        QCOMPARE(pairs.size(), 2); // key 3 is missing: the list ends there
         QCOMPARE(pairs.at(0), qMakePair(QStringLiteral("coche"), QStringLiteral("carro")));
-        QCOMPARE(applyFindReplace(QStringLiteral("Hola, el coche"), pairs), QStringLiteral("Buenas, el carro"));
+        QCOMPARE(
+            applyFindReplace(QStringLiteral("Hola, el coche"), pairs), QStringLiteral("Buenas, el carro"));
         QVERIFY(findReplaceList(QStringLiteral("[Info]\r\nName=x\r\n")).isEmpty());
     }
 
@@ -146,7 +157,8 @@ private slots:
             call.errorText = QStringLiteral("stopped");
             return QString();
         };
-        const TranslatedText result = translateText(translate, QStringLiteral("1"), QStringLiteral("es"), {}, options);
+        const TranslatedText result
+            = translateText(translate, QStringLiteral("1"), QStringLiteral("es"), {}, options);
         QVERIFY(result.text.isEmpty());
         QVERIFY(result.cancelled);
         QCOMPARE(result.errorText, QStringLiteral("stopped"));
@@ -156,18 +168,20 @@ private slots:
     void outputNames()
     {
         QCOMPARE(documentOutputPath(QStringLiteral("/m/film.srt"), QStringLiteral("German")),
-                 QStringLiteral("/m/film [German].srt"));
+            QStringLiteral("/m/film [German].srt"));
         QCOMPARE(folderJobOutputPath(QStringLiteral("/m/film.srt"), QStringLiteral("German")),
-                 QStringLiteral("/m/German/film.srt"));
+            QStringLiteral("/m/German/film.srt"));
         QCOMPARE(documentNumberedPath(QStringLiteral("/m/film.srt"), QStringLiteral("German"), 2),
-                 QStringLiteral("/m/film[German]2.srt"));
+            QStringLiteral("/m/film[German]2.srt"));
         const QString out = QStringLiteral("/m/German/film.srt");
         QCOMPARE(folderJobNumberedPath(out, QStringLiteral("/m/film.srt"), 10),
-                 QStringLiteral("/m/German/film[10].srt"));
-        const QStringList taken{QStringLiteral("/m/German/film[1].srt"), QStringLiteral("/m/German/film[2].srt")};
-        QCOMPARE(firstFreePath([&](int n) { return folderJobNumberedPath(out, QStringLiteral("/m/film.srt"), n); },
-                               [&](const QString &p) { return taken.contains(p); }),
-                 QStringLiteral("/m/German/film[3].srt"));
+            QStringLiteral("/m/German/film[10].srt"));
+        const QStringList taken { QStringLiteral("/m/German/film[1].srt"),
+            QStringLiteral("/m/German/film[2].srt") };
+        QCOMPARE(
+            firstFreePath([&](int n) { return folderJobNumberedPath(out, QStringLiteral("/m/film.srt"), n); },
+                [&](const QString &p) { return taken.contains(p); }),
+            QStringLiteral("/m/German/film[3].srt"));
         QCOMPARE(scrollDiffKey(QStringLiteral("/home/a/.../my film.srt")), QStringLiteral("my_film.srt"));
         QVERIFY(isSubtitlePath(QStringLiteral("/x/A.SRT")));
         QVERIFY(!isSubtitlePath(QStringLiteral("/x/a.txt")));
@@ -175,12 +189,12 @@ private slots:
 
     void boxTranslationBlocks()
     {
-        const QString joined = joinTargetBlocks({{QStringLiteral("Spanish"), QStringLiteral("uno")},
-                                                 {QStringLiteral("French"), QStringLiteral("un")},
-                                                 {QStringLiteral("Italian"), QString()}});
+        const QString joined = joinTargetBlocks({ { QStringLiteral("Spanish"), QStringLiteral("uno") },
+            { QStringLiteral("French"), QStringLiteral("un") }, { QStringLiteral("Italian"), QString() } });
         QCOMPARE(joined.count(QStringLiteral(" START ")), 3);
         QCOMPARE(joined.count(QStringLiteral(" END ")), 2);
-        QVERIFY(joined.startsWith(QStringLiteral("*************** START 1/3 - Spanish ***************\r\n\r\nuno")));
+        QVERIFY(joined.startsWith(
+            QStringLiteral("*************** START 1/3 - Spanish ***************\r\n\r\nuno")));
         QVERIFY(joined.endsWith(QStringLiteral("START 3/3 - Italian ***************\r\n\r\n")));
     }
 };

@@ -23,7 +23,8 @@ QStringList markSegments(const QStringList &segments)
 
 } // namespace
 
-class TestTranslationLayout : public QObject {
+class TestTranslationLayout : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -33,9 +34,10 @@ private slots:
         QTest::addColumn<bool>("valid");
         QTest::addColumn<QString>("strict");
         QTest::newRow("strict") << "00:01:02,003 --> 00:01:04,500" << true << "00:01:02,003 --> 00:01:04,500";
-        QTest::newRow("dots and short fields") << "0:1:2.5-->0:01:04.25" << true << "00:01:02,500 --> 00:01:04,250";
-        QTest::newRow("coordinates kept") << "00:00:01,000 --> 00:00:02,000 X1:10 X2:20"
-                                          << true << "00:00:01,000 --> 00:00:02,000 X1:10 X2:20";
+        QTest::newRow("dots and short fields")
+            << "0:1:2.5-->0:01:04.25" << true << "00:01:02,500 --> 00:01:04,250";
+        QTest::newRow("coordinates kept") << "00:00:01,000 --> 00:00:02,000 X1:10 X2:20" << true
+                                          << "00:00:01,000 --> 00:00:02,000 X1:10 X2:20";
         QTest::newRow("minutes out of range") << "00:61:00,000 --> 00:62:00,000" << false << "";
         QTest::newRow("no arrow") << "00:00:01,000 00:00:02,000" << false << "";
         QTest::newRow("text") << "Hello --> there" << false << "";
@@ -75,10 +77,13 @@ private slots:
             "1\r\n00:00:01,000 --> 00:00:02,000\r\n<i>Hello</i>\r\nthere\r\n\r\n"
             "2\r\n00:00:03,000 --> 00:00:04,000\r\n<font color=\"#ff0000\">Bye</font>\r\n\r\n");
         const TranslationLayout layout = layoutSubtitles(srt);
-        QCOMPARE(layout.segments, QStringList({"<i>Hello</i>\nthere", "<font color=\"#ff0000\">Bye</font>"}));
+        QCOMPARE(
+            layout.segments, QStringList({ "<i>Hello</i>\nthere", "<font color=\"#ff0000\">Bye</font>" }));
         const AssembledText out = assembleTranslation(layout, markSegments(layout.segments), 5);
-        QCOMPARE(out.text, QStringLiteral("5\r\n00:00:01,000 --> 00:00:02,000\r\n{<i>Hello</i>}\r\n{there}\r\n\r\n"
-                                          "6\r\n00:00:03,000 --> 00:00:04,000\r\n{<font color=\"#ff0000\">Bye</font>}\r\n\r\n"));
+        QCOMPARE(out.text,
+            QStringLiteral(
+                "5\r\n00:00:01,000 --> 00:00:02,000\r\n{<i>Hello</i>}\r\n{there}\r\n\r\n"
+                "6\r\n00:00:03,000 --> 00:00:04,000\r\n{<font color=\"#ff0000\">Bye</font>}\r\n\r\n"));
         QCOMPARE(out.nextNumber, 7);
         QCOMPARE(out.lastTimeLine, QStringLiteral("00:00:03,000 --> 00:00:04,000"));
     }
@@ -89,30 +94,41 @@ private slots:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QStringList>("translated"); // lines that must come back marked
-        QTest::addColumn<int>("nextNumber");         // after numbering from 1
-        QTest::newRow("LF only, BOM") << QStringLiteral("\xFEFF" "1\n00:00:01,000 --> 00:00:02,000\nOne\n\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
-                                      << QStringList{"One", "Two"} << 3;
-        QTest::newRow("mixed line ends") << QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,000\nOne\r\n\n2\r00:00:03,000 --> 00:00:04,000\rTwo")
-                                         << QStringList{"One", "Two"} << 3;
-        QTest::newRow("CR CR LF") << QStringLiteral("1\r\r\n00:00:01,000 --> 00:00:02,000\r\r\nOne\r\r\nline\r\r\n\r\r\n2\r\r\n00:00:03,000 --> 00:00:04,000\r\r\nTwo\r\r\n")
-                                  << QStringList{"One}\r\n{line", "Two"} << 3;
-        QTest::newRow("missing number") << QStringLiteral("00:00:01,000 --> 00:00:02,000\nOne\n\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
-                                        << QStringList{"One", "Two"} << 2;
-        QTest::newRow("broken time line") << QStringLiteral("1\n00:00:01 --> soon\nOne\n\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
-                                          << QStringList{"One", "Two"} << 3;
-        QTest::newRow("missing time line") << QStringLiteral("1\nOne\n\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
-                                           << QStringList{"One", "Two"} << 2;
-        QTest::newRow("no blank between entries") << QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\nOne\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
-                                                  << QStringList{"One", "Two"} << 3;
-        QTest::newRow("trailing blank lines") << QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\nOne\n\n\n\n  \n")
-                                              << QStringList{"One"} << 2;
-        QTest::newRow("entry without text") << QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\n\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
-                                            << QStringList{"Two"} << 3;
-        QTest::newRow("lonely number") << QStringLiteral("7\n\n1\n00:00:01,000 --> 00:00:02,000\nOne\n")
-                                       << QStringList{"One"} << 2;
+        QTest::addColumn<int>("nextNumber"); // after numbering from 1
+        QTest::newRow("LF only, BOM") << QStringLiteral(
+            "\xFEFF"
+            "1\n00:00:01,000 --> 00:00:02,000\nOne\n\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
+                                      << QStringList { "One", "Two" } << 3;
+        QTest::newRow("mixed line ends") << QStringLiteral(
+            "1\r\n00:00:01,000 --> 00:00:02,000\nOne\r\n\n2\r00:00:03,000 --> 00:00:04,000\rTwo")
+                                         << QStringList { "One", "Two" } << 3;
+        QTest::newRow("CR CR LF") << QStringLiteral(
+            "1\r\r\n00:00:01,000 --> 00:00:02,000\r\r\nOne\r\r\nline\r\r\n\r\r\n2\r\r\n00:00:03,000 --> "
+            "00:00:04,000\r\r\nTwo\r\r\n")
+                                  << QStringList { "One}\r\n{line", "Two" } << 3;
+        QTest::newRow("missing number")
+            << QStringLiteral("00:00:01,000 --> 00:00:02,000\nOne\n\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
+            << QStringList { "One", "Two" } << 2;
+        QTest::newRow("broken time line")
+            << QStringLiteral("1\n00:00:01 --> soon\nOne\n\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
+            << QStringList { "One", "Two" } << 3;
+        QTest::newRow("missing time line")
+            << QStringLiteral("1\nOne\n\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
+            << QStringList { "One", "Two" } << 2;
+        QTest::newRow("no blank between entries") << QStringLiteral(
+            "1\n00:00:01,000 --> 00:00:02,000\nOne\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
+                                                  << QStringList { "One", "Two" } << 3;
+        QTest::newRow("trailing blank lines")
+            << QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\nOne\n\n\n\n  \n") << QStringList { "One" }
+            << 2;
+        QTest::newRow("entry without text")
+            << QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\n\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
+            << QStringList { "Two" } << 3;
+        QTest::newRow("lonely number")
+            << QStringLiteral("7\n\n1\n00:00:01,000 --> 00:00:02,000\nOne\n") << QStringList { "One" } << 2;
         QTest::newRow("not subtitles at all") << QStringLiteral("Just a line\nand another\n\nthird")
-                                              << QStringList{"Just a line", "and another", "third"} << 1;
-        QTest::newRow("empty") << QString() << QStringList{} << 1;
+                                              << QStringList { "Just a line", "and another", "third" } << 1;
+        QTest::newRow("empty") << QString() << QStringList {} << 1;
     }
     void malformedSubtitles()
     {
@@ -141,31 +157,36 @@ private slots:
 
     void entriesThatRanTogetherAreSeparated()
     {
-        const TranslationLayout layout = layoutSubtitles(
-            QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\nOne\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n00:00:05,000 --> 00:00:06,000\nThree"));
-        QCOMPARE(layout.segments, QStringList({"One", "Two", "Three"}));
+        const TranslationLayout layout
+            = layoutSubtitles(QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\nOne\n2\n00:00:03,000 --> "
+                                             "00:00:04,000\nTwo\n00:00:05,000 --> 00:00:06,000\nThree"));
+        QCOMPARE(layout.segments, QStringList({ "One", "Two", "Three" }));
         QCOMPARE(assembleTranslation(layout, layout.segments, 1).text,
-                 QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,000\r\nOne\r\n\r\n2\r\n00:00:03,000 --> 00:00:04,000\r\nTwo\r\n"
-                                "\r\n00:00:05,000 --> 00:00:06,000\r\nThree\r\n"));
+            QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,000\r\nOne\r\n\r\n2\r\n00:00:03,000 --> "
+                           "00:00:04,000\r\nTwo\r\n"
+                           "\r\n00:00:05,000 --> 00:00:06,000\r\nThree\r\n"));
     }
 
     void engineLineBreaksDoNotBreakEntries()
     {
-        const TranslationLayout layout = layoutSubtitles(
-            QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\nOne\nTwo\n\n2\n00:00:03,000 --> 00:00:04,000\nThree\n"));
+        const TranslationLayout layout = layoutSubtitles(QStringLiteral(
+            "1\n00:00:01,000 --> 00:00:02,000\nOne\nTwo\n\n2\n00:00:03,000 --> 00:00:04,000\nThree\n"));
         // An engine that drops a line break, adds empty lines, or answers nothing.
-        const AssembledText out = assembleTranslation(layout, {QStringLiteral("Uno\n\nDos"), QString()}, 1);
-        QCOMPARE(out.text, QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,000\r\nUno\r\nDos\r\n\r\n"
-                                          "2\r\n00:00:03,000 --> 00:00:04,000\r\nThree\r\n"));
+        const AssembledText out = assembleTranslation(layout, { QStringLiteral("Uno\n\nDos"), QString() }, 1);
+        QCOMPARE(out.text,
+            QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,000\r\nUno\r\nDos\r\n\r\n"
+                           "2\r\n00:00:03,000 --> 00:00:04,000\r\nThree\r\n"));
     }
 
     void plainTextKeepsLineStructure_data()
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("CR LF and empty lines") << QStringLiteral("a\r\n\r\nb\r\n") << QStringLiteral("{a}\r\n\r\n{b}\r\n");
+        QTest::newRow("CR LF and empty lines")
+            << QStringLiteral("a\r\n\r\nb\r\n") << QStringLiteral("{a}\r\n\r\n{b}\r\n");
         QTest::newRow("LF, no final break") << QStringLiteral("a\n  \nb") << QStringLiteral("{a}\n  \n{b}");
-        QTest::newRow("indent kept") << QStringLiteral("  key = a value\t\n") << QStringLiteral("  {key = a value}\t\n");
+        QTest::newRow("indent kept") << QStringLiteral("  key = a value\t\n")
+                                     << QStringLiteral("  {key = a value}\t\n");
         QTest::newRow("only empty lines") << QStringLiteral("\n\n") << QStringLiteral("\n\n");
     }
     void plainTextKeepsLineStructure()
@@ -179,7 +200,8 @@ private slots:
     void plainTextNeverGainsLines()
     {
         const TranslationLayout layout = layoutPlainText(QStringLiteral("one\ntwo\n"));
-        const AssembledText out = assembleTranslation(layout, {QStringLiteral("uno\ndos"), QStringLiteral("\n")}, 0);
+        const AssembledText out
+            = assembleTranslation(layout, { QStringLiteral("uno\ndos"), QStringLiteral("\n") }, 0);
         QCOMPARE(out.text, QStringLiteral("uno dos\ntwo\n"));
     }
 };

@@ -53,7 +53,8 @@ void writeFile(const QString &path, const QByteArray &bytes)
 }
 
 // A started program with scripted answers.
-struct Started {
+struct Started
+{
     Zelmar::ScriptedInteraction scripted;
     std::unique_ptr<Program> program;
 
@@ -76,7 +77,8 @@ struct Started {
 
 } // namespace
 
-class TestProgram : public QObject {
+class TestProgram : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -122,7 +124,8 @@ void TestProgram::firstStartWritesDefaultsAndSecondStartReadsBack()
         QCOMPARE(read("LngP"), QStringLiteral("14"));
         for (int k = 0; k < 21; ++k) {
             const bool on = k == 5 || k == 7 || k == 13;
-            QCOMPARE(read(qPrintable(QStringLiteral("mnuO_%1").arg(k))), on ? QStringLiteral("-1") : QStringLiteral("0"));
+            QCOMPARE(read(qPrintable(QStringLiteral("mnuO_%1").arg(k))),
+                on ? QStringLiteral("-1") : QStringLiteral("0"));
             QCOMPARE(first.menus()->checked(Menu::O, k), on);
         }
         QCOMPARE(first.menus()->firstChecked(Menu::C), 3);
@@ -164,9 +167,10 @@ void TestProgram::settingsReadWithClamps_data()
     QTest::addColumn<int>("codeItem");
     QTest::addColumn<int>("codePageItem");
     QTest::addColumn<bool>("tall");
-    QTest::newRow("small font, big codes") << QByteArray("[Settings]\nFntSz=3\nCode=9\nCodeP=50\nWinState=7\n")
-                                           << 6 << 2 << 0 << false;
-    QTest::newRow("big font") << QByteArray("[Settings]\nFntSz=72\nCode=1\nCodeP=12\nWinState=-5\nmnuO_13=-1\n")
+    QTest::newRow("small font, big codes")
+        << QByteArray("[Settings]\nFntSz=3\nCode=9\nCodeP=50\nWinState=7\n") << 6 << 2 << 0 << false;
+    QTest::newRow("big font") << QByteArray(
+        "[Settings]\nFntSz=72\nCode=1\nCodeP=12\nWinState=-5\nmnuO_13=-1\n")
                               << 30 << 1 << 12 << true;
     QTest::newRow("no settings section") << QByteArray("[Other]\nx=1\n") << 6 << 0 << 0 << false;
 }
@@ -199,7 +203,8 @@ void TestProgram::overflowingSettingsAreMovedAside()
     QVERIFY(run.started);
     QVERIFY(run.program->firstRun());
     QCOMPARE(readBytes(settingsPath() + QStringLiteral(" [Backup 1].txt")), old);
-    QCOMPARE(Settings::iniRead(settingsPath(), QStringLiteral("Settings"), QStringLiteral("FntSz")), QStringLiteral("12"));
+    QCOMPARE(Settings::iniRead(settingsPath(), QStringLiteral("Settings"), QStringLiteral("FntSz")),
+        QStringLiteral("12"));
     QCOMPARE(run.menus()->firstChecked(Menu::T), 49);
     QCOMPARE(run.program->textFontSize(), 12);
 }
@@ -208,9 +213,9 @@ void TestProgram::menusHaveTheirItems()
 {
     Started run;
     Gui::MainMenus *menus = run.menus();
-    const QList<QPair<Menu, int>> counts{{Menu::F, 11}, {Menu::E, 9},   {Menu::Tag, 6}, {Menu::L, 5},
-                                         {Menu::TTS, 9}, {Menu::C, 8},  {Menu::CP, 45}, {Menu::O, 21},
-                                         {Menu::Tol, 11}, {Menu::H, 8}, {Menu::Pop, 4}, {Menu::P, 58}};
+    const QList<QPair<Menu, int>> counts { { Menu::F, 11 }, { Menu::E, 9 }, { Menu::Tag, 6 }, { Menu::L, 5 },
+        { Menu::TTS, 9 }, { Menu::C, 8 }, { Menu::CP, 45 }, { Menu::O, 21 }, { Menu::Tol, 11 },
+        { Menu::H, 8 }, { Menu::Pop, 4 }, { Menu::P, 58 } };
     for (const auto &[menu, count] : counts) {
         QCOMPARE(menus->count(menu), count);
         QVERIFY(menus->item(menu, count - 1));
@@ -233,8 +238,9 @@ void TestProgram::menusHaveTheirItems()
         QVERIFY(!run.window()->flag(p)->pixmap().isNull());
     // The caption goes through the component: "Dravik  [English -> Spanish]" with the first-run languages.
     const auto &languages = run.program->languages();
-    QCOMPARE(run.scripted.captions().last(), QStringLiteral("Dravik  [%1 -> %2]")
-                                                 .arg(run.program->messageText(4), languages.atPosition(49).displayName));
+    QCOMPARE(run.scripted.captions().last(),
+        QStringLiteral("Dravik  [%1 -> %2]")
+            .arg(run.program->messageText(4), languages.atPosition(49).displayName));
 }
 
 void TestProgram::restrictedFeatureSet()
@@ -244,15 +250,15 @@ void TestProgram::restrictedFeatureSet()
         QVERIFY(run.program->featuresRestricted());
         Gui::MainMenus *menus = run.menus();
         QVERIFY(menus->enabled(Menu::Tol, 1));
-        for (int i : {0, 2, 3, 4, 5, 6, 8, 9, 10})
+        for (int i : { 0, 2, 3, 4, 5, 6, 8, 9, 10 })
             QVERIFY(!menus->enabled(Menu::Tol, i));
-        for (Menu menu : {Menu::TTS, Menu::L, Menu::P}) {
+        for (Menu menu : { Menu::TTS, Menu::L, Menu::P }) {
             for (int i = 0; i < menus->count(menu); ++i)
                 QVERIFY(!menus->enabled(menu, i));
         }
         // F8 reaches the translation settings through the component.
         QTest::keyClick(run.window()->txt(1), Qt::Key_F8);
-        QCOMPARE(run.scripted.dialogs(), QStringList{QStringLiteral("translation settings")});
+        QCOMPARE(run.scripted.dialogs(), QStringList { QStringLiteral("translation settings") });
     }
     {
         qputenv("DRAVIK_ALL_FEATURES", "1");
@@ -298,9 +304,9 @@ void TestProgram::closeWithChangedText()
 
     const Program &p = *run.program;
     const QString question = p.messageText(75) + QLatin1Char(' ') + p.messageText(63).toUpper()
-        + QStringLiteral(".\r\n") + p.messageText(26) + QStringLiteral(": '") + path + QStringLiteral("'.\r\n\r\n")
-        + p.messageText(76);
-    run.scripted.queueAnswers({answer});
+        + QStringLiteral(".\r\n") + p.messageText(26) + QStringLiteral(": '") + path
+        + QStringLiteral("'.\r\n\r\n") + p.messageText(76);
+    run.scripted.queueAnswers({ answer });
     const bool closed = run.window()->close();
 
     QCOMPARE(run.scripted.messages().size(), 1);
@@ -310,12 +316,14 @@ void TestProgram::closeWithChangedText()
 
     QCOMPARE(closed, ended);
     QCOMPARE(run.program->closing(), ended);
-    const QByteArray expectedFile = saved ? QByteArray("\xEF\xBB\xBF" "0\r\n1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n")
+    const QByteArray expectedFile = saved ? QByteArray("\xEF\xBB\xBF"
+                                                       "0\r\n1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n")
                                           : QByteArray("1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n");
     QCOMPARE(readBytes(path), expectedFile);
     if (ended) {
         QVERIFY(!run.window()->isVisible());
-        QVERIFY(readFile(settingsPath()) != settingsBefore || settingsBefore.contains(QStringLiteral("WinState")));
+        QVERIFY(readFile(settingsPath()) != settingsBefore
+            || settingsBefore.contains(QStringLiteral("WinState")));
         QVERIFY(readFile(settingsPath()).contains(QStringLiteral("WinState=0")));
     } else {
         // Nothing saved or unloaded: the window, the text, the component and the settings stay.
@@ -339,7 +347,7 @@ void TestProgram::failedSaveIsAskedAgain()
     QVERIFY(QDir(folder).removeRecursively());
 
     // Yes: the save fails with its message and the same box is asked again; No then ends.
-    run.scripted.queueAnswers({6, 1, 7});
+    run.scripted.queueAnswers({ 6, 1, 7 });
     QVERIFY(run.window()->close());
     const auto &messages = run.scripted.messages();
     QCOMPARE(messages.size(), 3);
@@ -361,12 +369,12 @@ void TestProgram::untitledTranslationGoesThroughSaveAs()
     const Program &p = *run.program;
     const QString question = p.messageText(75) + QLatin1Char(' ') + p.messageText(64).toUpper()
         + QStringLiteral(".\r\n\r\n") + p.messageText(76);
-    run.scripted.queueAnswers({6});
-    run.scripted.queuePaths({target});
+    run.scripted.queueAnswers({ 6 });
+    run.scripted.queuePaths({ target });
     QVERIFY(run.window()->close());
     // No file yet: the question has no file line, and Yes opens the save dialog.
     QCOMPARE(run.scripted.prompts().first(), question);
-    QCOMPARE(run.scripted.dialogs(), QStringList{QStringLiteral("save")});
+    QCOMPARE(run.scripted.dialogs(), QStringList { QStringLiteral("save") });
     QCOMPARE(readBytes(target), QByteArray("\xEF\xBB\xBFhola"));
     QCOMPARE(run.scripted.messages().size(), 1);
 }
@@ -432,18 +440,21 @@ void TestProgram::codePageReachesEveryBox()
     QCOMPARE(run.window()->txt(3)->fileCodepage(), 1251);
     QVERIFY(run.window()->close());
     QCOMPARE(Settings::iniRead(settingsPath(), QStringLiteral("Settings"), QStringLiteral("CodeP")),
-             QStringLiteral("45"));
+        QStringLiteral("45"));
 }
 
 void TestProgram::startupMessageShownOnce()
 {
-    const QString languageFile = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/dravik/languages/English.lng");
-    writeFile(languageFile, "// Dravik language file\r\n[Info]\r\nStartUpMsg=Shut down at 10:00|Job done|2 files\r\nAuthor=x\r\n");
+    const QString languageFile
+        = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/dravik/languages/English.lng");
+    writeFile(languageFile,
+        "// Dravik language file\r\n[Info]\r\nStartUpMsg=Shut down at 10:00|Job done|2 "
+        "files\r\nAuthor=x\r\n");
     {
         Started run(false);
         QCOMPARE(run.scripted.messages().size(), 1);
         QCOMPARE(run.scripted.messages().first().prompt,
-                 QStringLiteral("Shut down at 10:00\r\n\r\nJob done\r\n2 files"));
+            QStringLiteral("Shut down at 10:00\r\n\r\nJob done\r\n2 files"));
         QCOMPARE(run.scripted.messages().first().style, 64);
         QVERIFY(readFile(languageFile).contains(QStringLiteral("StartUpMsg=\r\nAuthor=x")));
         QVERIFY(run.window()->close());

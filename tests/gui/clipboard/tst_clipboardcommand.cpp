@@ -28,7 +28,8 @@ QString settingsFile()
 
 } // namespace
 
-class TestClipboardCommand : public QObject {
+class TestClipboardCommand : public QObject
+{
     Q_OBJECT
 
 private:
@@ -48,15 +49,19 @@ private slots:
     // With "Show fewer messages" on nothing asks; the result waits on the clipboard.
     void translatesTheClipboardAndServesTheResult()
     {
-        Settings::iniWrite(settingsFile(), QStringLiteral("Settings"), QStringLiteral("mnuO_10"), QStringLiteral("-1"));
-        Settings::iniWrite(settingsFile(), QStringLiteral("Settings"), QStringLiteral("mnuO_8"), QStringLiteral("-1"));
-        Settings::iniWrite(settingsFile(), QStringLiteral("Settings"), QStringLiteral("LngT"), QStringLiteral("49"));
+        Settings::iniWrite(
+            settingsFile(), QStringLiteral("Settings"), QStringLiteral("mnuO_10"), QStringLiteral("-1"));
+        Settings::iniWrite(
+            settingsFile(), QStringLiteral("Settings"), QStringLiteral("mnuO_8"), QStringLiteral("-1"));
+        Settings::iniWrite(
+            settingsFile(), QStringLiteral("Settings"), QStringLiteral("LngT"), QStringLiteral("49"));
         setClipboard(QStringLiteral("The dog is small."));
         QProcess dravik;
         dravik.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        dravik.start(QStringLiteral(DRAVIK_BINARY), {QStringLiteral("--clipboard")});
+        dravik.start(QStringLiteral(DRAVIK_BINARY), { QStringLiteral("--clipboard") });
         QVERIFY(dravik.waitForStarted());
-        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("El perro es pequeño."), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QGuiApplication::clipboard()->text(), QStringLiteral("El perro es pequeño."), 20000);
         QVERIFY(!QGuiApplication::clipboard()->ownsClipboard());
         // The tip is gone after a few seconds, but the program stays while it owns the clipboard.
         QTest::qWait(4500);
@@ -66,7 +71,7 @@ private slots:
         QCOMPARE(dravik.exitStatus(), QProcess::NormalExit);
         QCOMPARE(dravik.exitCode(), 0);
         QCOMPARE(Settings::iniRead(settingsFile(), QStringLiteral("Settings"), QStringLiteral("bTranslated")),
-                 QStringLiteral("17"));
+            QStringLiteral("17"));
     }
 
     // Before the first start: the default target, the question and the
@@ -76,17 +81,18 @@ private slots:
         setClipboard(QStringLiteral("The house is big."));
         QProcess dravik;
         dravik.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        dravik.start(QStringLiteral(DRAVIK_BINARY), {QStringLiteral("--clipboard")});
+        dravik.start(QStringLiteral(DRAVIK_BINARY), { QStringLiteral("--clipboard") });
         QVERIFY(dravik.waitForStarted());
         const auto pressEnter = [] {
-            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+            QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("Return") });
         };
         // Nothing happens until the question is answered.
         QTest::qWait(2500);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("The house is big."));
         QCOMPARE(dravik.state(), QProcess::Running);
         pressEnter();
-        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("La casa es grande."), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QGuiApplication::clipboard()->text(), QStringLiteral("La casa es grande."), 20000);
         QTest::qWait(1000);
         pressEnter(); // the information box
         QTest::qWait(500);

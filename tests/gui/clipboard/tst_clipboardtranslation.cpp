@@ -26,13 +26,14 @@ const QString kSpanish = QStringLiteral("La casa es grande.");
 
 // The program around a clipboard translation: the real component with the
 // Apertium engine, scripted answers, a settings file and the options.
-struct Fixture {
+struct Fixture
+{
     Zelmar::ZelmarTranslator component;
     Zelmar::ScriptedInteraction scripted;
     std::unique_ptr<Session::TranslationSession> session;
     std::unique_ptr<Gui::ClipboardFeature> feature;
     Localisation::InterfaceTexts texts;
-    std::array<bool, Settings::OptionCount> options{};
+    std::array<bool, Settings::OptionCount> options {};
     QString settingsFile;
     QStringList sounds;
     QList<bool> runningChanges;
@@ -46,14 +47,13 @@ struct Fixture {
         component.InitTranslator(QCoreApplication::applicationDirPath(), QStringLiteral("Dravik"));
         component.setInteraction(&scripted);
         session = std::make_unique<Session::TranslationSession>(component);
-        texts = Localisation::InterfaceTexts::build([this](int id) -> Result<QString> {
-            return component.LoadResText(id);
-        });
+        texts = Localisation::InterfaceTexts::build(
+            [this](int id) -> Result<QString> { return component.LoadResText(id); });
         settingsFile = QDir(component.SettingsFolder()).filePath(QStringLiteral("Settings.ini"));
         QFile::remove(settingsFile);
         const std::optional<int> target = session->languages().positionOfCode(targetCode);
         Settings::iniWrite(settingsFile, QStringLiteral("Settings"), QStringLiteral("LngT"),
-                           QString::number(target.value_or(-1)));
+            QString::number(target.value_or(-1)));
 
         Session::ClipboardHost host;
         host.messageText = [this](int n) { return texts.message(n); };
@@ -82,7 +82,8 @@ struct Fixture {
 
 } // namespace
 
-class TestClipboardTranslation : public QObject {
+class TestClipboardTranslation : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -117,7 +118,7 @@ private slots:
     {
         Fixture f;
         f.scripted.setClipboard(kSentence);
-        f.scripted.queueAnswers({Zelmar::MsgBox::IdYes});
+        f.scripted.queueAnswers({ Zelmar::MsgBox::IdYes });
         const qint64 before = f.stored("bTranslated").toLongLong();
         QVERIFY(f.feature->clipboardTranslate(true));
         QCOMPARE(f.feature->translation().lastOutcome(), Outcome::Translated);
@@ -126,17 +127,18 @@ private slots:
         const auto &boxes = f.scripted.messages();
         QCOMPARE(boxes.size(), 2);
         QCOMPARE(boxes.at(0).style, 4132);
-        QCOMPARE(boxes.at(0).prompt, f.msg(35) + QStringLiteral(" 17 ") + f.msg(33) + QStringLiteral(".\r\n\r\n")
-                                         + kSentence + QStringLiteral("\r\n\r\n") + f.msg(34)
-                                         + QStringLiteral(" 'Spanish'?"));
+        QCOMPARE(boxes.at(0).prompt,
+            f.msg(35) + QStringLiteral(" 17 ") + f.msg(33) + QStringLiteral(".\r\n\r\n") + kSentence
+                + QStringLiteral("\r\n\r\n") + f.msg(34) + QStringLiteral(" 'Spanish'?"));
         QCOMPARE(boxes.at(1).style, 4160);
-        QCOMPARE(boxes.at(1).prompt, f.feature->translation().lastInfo() + QStringLiteral(":\r\n\r\n") + kSpanish);
+        QCOMPARE(
+            boxes.at(1).prompt, f.feature->translation().lastInfo() + QStringLiteral(":\r\n\r\n") + kSpanish);
         QCOMPARE(f.feature->translation().lastInfo(),
-                 f.msg(35) + QLatin1Char(' ') + f.msg(39) + QStringLiteral(" English ") + f.msg(13)
-                     + QStringLiteral(" Spanish"));
+            f.msg(35) + QLatin1Char(' ') + f.msg(39) + QStringLiteral(" English ") + f.msg(13)
+                + QStringLiteral(" Spanish"));
         QCOMPARE(f.stored("bTranslated").toLongLong(), before + kSentence.size());
-        QCOMPARE(f.sounds, QStringList{QStringLiteral("DONEOK")});
-        QCOMPARE(f.runningChanges, (QList<bool>{true, false}));
+        QCOMPARE(f.sounds, QStringList { QStringLiteral("DONEOK") });
+        QCOMPARE(f.runningChanges, (QList<bool> { true, false }));
         QCOMPARE(f.saves, 1);
         QCOMPARE(f.status.last(), f.feature->translation().lastInfo() + QLatin1Char('.'));
         QVERIFY(!f.feature->clipRunning());
@@ -151,14 +153,14 @@ private slots:
             text += QStringLiteral("The dog is small. ");
         text.truncate(1000);
         f.scripted.setClipboard(text);
-        f.scripted.queueAnswers({Zelmar::MsgBox::IdNo});
+        f.scripted.queueAnswers({ Zelmar::MsgBox::IdNo });
         QVERIFY(f.feature->clipboardTranslate(true));
         QCOMPARE(f.feature->translation().lastOutcome(), Outcome::Declined);
         const QString question = f.scripted.messages().value(0).prompt;
-        QVERIFY2(question.startsWith(f.msg(35) + QStringLiteral(" 1 000 ") + f.msg(33) + QStringLiteral(".\r\n\r\n")
-                                     + text.left(900) + QStringLiteral("... + 100 ") + f.msg(33)
-                                     + QStringLiteral(".\r\n\r\n")),
-                 qPrintable(question.left(80)));
+        QVERIFY2(question.startsWith(f.msg(35) + QStringLiteral(" 1 000 ") + f.msg(33)
+                     + QStringLiteral(".\r\n\r\n") + text.left(900) + QStringLiteral("... + 100 ") + f.msg(33)
+                     + QStringLiteral(".\r\n\r\n")),
+            qPrintable(question.left(80)));
         // Declined: nothing translated, counted or changed.
         QCOMPARE(f.scripted.clipboard(), text);
         QCOMPARE(f.scripted.messages().size(), 1);
@@ -186,10 +188,10 @@ private slots:
             QCOMPARE(windows.at(i)->textBox()->text(), kSpanish);
             QCOMPARE(windows.at(i)->defName(), QStringLiteral("Spanish [") + number + QLatin1Char(']'));
             QCOMPARE(windows.at(i)->windowTitle(),
-                     f.msg(93).toUpper() + QStringLiteral(" English ") + f.msg(13).toUpper()
-                         + QStringLiteral(" Spanish, 17 ") + f.msg(33).toLower() + QStringLiteral("  {")
-                         + f.component.translationOptions().ServiceName(true) + QStringLiteral("},  [") + number
-                         + QLatin1Char(']'));
+                f.msg(93).toUpper() + QStringLiteral(" English ") + f.msg(13).toUpper()
+                    + QStringLiteral(" Spanish, 17 ") + f.msg(33).toLower() + QStringLiteral("  {")
+                    + f.component.translationOptions().ServiceName(true) + QStringLiteral("},  [") + number
+                    + QLatin1Char(']'));
             QVERIFY(windows.at(i)->unsaved());
         }
         QCOMPARE(f.scripted.captions().size(), 2);
@@ -212,7 +214,7 @@ private slots:
         Fixture f;
         QVERIFY(!f.feature->clipboardTranslate(false));
         QVERIFY(!f.feature->clipboardTranslate(true));
-        QCOMPARE(f.sounds, QStringList{QStringLiteral("DONEERR")});
+        QCOMPARE(f.sounds, QStringList { QStringLiteral("DONEERR") });
         QVERIFY(f.scripted.messages().isEmpty());
         f.feature->globalF9();
         QCOMPARE(f.scripted.messages().size(), 1);
@@ -230,7 +232,7 @@ private slots:
         f.scripted.setClipboard(kSentence);
         QVERIFY(f.feature->clipboardTranslate(true));
         QCOMPARE(f.feature->translation().lastOutcome(), Outcome::Busy);
-        QCOMPARE(f.sounds, QStringList{QStringLiteral("BUSY")});
+        QCOMPARE(f.sounds, QStringList { QStringLiteral("BUSY") });
         QCOMPARE(f.scripted.clipboard(), kSentence);
         QVERIFY(f.scripted.messages().isEmpty());
     }
@@ -249,8 +251,8 @@ private slots:
             nested << f.feature->clipboardTranslate(true) << f.feature->clipboardTranslate(false);
         };
         QVERIFY(f.feature->clipboardTranslate(true));
-        QCOMPARE(nested, (QList<bool>{false, false}));
-        QCOMPARE(f.runningChanges, (QList<bool>{true, false}));
+        QCOMPARE(nested, (QList<bool> { false, false }));
+        QCOMPARE(f.runningChanges, (QList<bool> { true, false }));
         QVERIFY(f.scripted.messages().isEmpty());
         QCOMPARE(f.scripted.clipboard(), kSpanish);
     }
@@ -275,12 +277,12 @@ private slots:
         QVERIFY(f.feature->clipboardTranslate(true));
         QCOMPARE(f.feature->translation().lastOutcome(), Outcome::Failed);
         QCOMPARE(f.scripted.clipboard(), kSentence);
-        QCOMPARE(f.sounds, QStringList{QStringLiteral("DONEERR")});
-        QCOMPARE(f.runningChanges, (QList<bool>{true, false}));
+        QCOMPARE(f.sounds, QStringList { QStringLiteral("DONEERR") });
+        QCOMPARE(f.runningChanges, (QList<bool> { true, false }));
         QVERIFY(!f.status.isEmpty());
         QVERIFY2(f.status.last().contains(QStringLiteral("Japanese"), Qt::CaseInsensitive)
-                     || f.status.last().contains(QStringLiteral("ja")),
-                 qPrintable(f.status.last()));
+                || f.status.last().contains(QStringLiteral("ja")),
+            qPrintable(f.status.last()));
         QVERIFY(!f.feature->clipRunning());
     }
 
@@ -293,7 +295,8 @@ private slots:
         QVERIFY(!f.feature->keyHookInstalled());
         QCOMPARE(f.scripted.messages().size(), 1);
         QCOMPARE(f.scripted.messages().at(0).style, 16);
-        QVERIFY(f.scripted.messages().at(0).prompt.startsWith(QStringLiteral("Failed to install low-level keyboard hook - ")));
+        QVERIFY(f.scripted.messages().at(0).prompt.startsWith(
+            QStringLiteral("Failed to install low-level keyboard hook - ")));
         if (!display.isEmpty())
             qputenv("DISPLAY", display);
     }

@@ -37,14 +37,16 @@ XServer &xServer()
 }
 
 // Questions answered by script; the clipboard is the real X clipboard.
-class XClipboardInteraction : public Zelmar::ScriptedInteraction {
+class XClipboardInteraction : public Zelmar::ScriptedInteraction
+{
 public:
     QString GetClipboardText() override { return QGuiApplication::clipboard()->text(); }
     void SetClipboardText(const QString &text) override { QGuiApplication::clipboard()->setText(text); }
 };
 
 // A window of the test that holds the keyboard focus and records its keys.
-class KeyWindow : public QWidget {
+class KeyWindow : public QWidget
+{
 public:
     QList<QPair<int, Qt::KeyboardModifiers>> released;
 
@@ -52,7 +54,7 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override
     {
         if (!event->isAutoRepeat())
-            released.append({event->key(), event->modifiers()});
+            released.append({ event->key(), event->modifiers() });
     }
 };
 
@@ -65,7 +67,8 @@ bool xdotool(const QStringList &arguments)
 
 } // namespace
 
-class TestGlobalKey : public QObject {
+class TestGlobalKey : public QObject
+{
     Q_OBJECT
 
 private:
@@ -74,7 +77,7 @@ private:
     std::unique_ptr<Session::TranslationSession> m_session;
     std::unique_ptr<Gui::ClipboardFeature> m_feature;
     Localisation::InterfaceTexts m_texts;
-    std::array<bool, Settings::OptionCount> m_options{};
+    std::array<bool, Settings::OptionCount> m_options {};
     KeyWindow m_window;
 
     void setClipboard(const QString &text)
@@ -90,19 +93,18 @@ private slots:
         m_component.InitTranslator(QCoreApplication::applicationDirPath(), QStringLiteral("Dravik"));
         m_component.setInteraction(&m_scripted);
         m_session = std::make_unique<Session::TranslationSession>(m_component);
-        m_texts = Localisation::InterfaceTexts::build([this](int id) -> Result<QString> {
-            return m_component.LoadResText(id);
-        });
+        m_texts = Localisation::InterfaceTexts::build(
+            [this](int id) -> Result<QString> { return m_component.LoadResText(id); });
         const QString settings = QDir(m_component.SettingsFolder()).filePath(QStringLiteral("Settings.ini"));
         Settings::iniWrite(settings, QStringLiteral("Settings"), QStringLiteral("LngT"),
-                           QString::number(m_session->languages().positionOfCode(QStringLiteral("es")).value()));
+            QString::number(m_session->languages().positionOfCode(QStringLiteral("es")).value()));
         m_options[Settings::FewerMessages] = true;
         m_options[Settings::GlobalClipboardKey] = true;
         Session::ClipboardHost host;
         host.messageText = [this](int n) { return m_texts.message(n); };
         host.option = [this](int k) { return m_options.at(k); };
         host.settingsFile = [settings] { return settings; };
-        m_feature = std::make_unique<Gui::ClipboardFeature>(*m_session, host, Gui::ResultWindow::Context{});
+        m_feature = std::make_unique<Gui::ClipboardFeature>(*m_session, host, Gui::ResultWindow::Context {});
         QVERIFY(m_feature->installKeyHook());
         QVERIFY(m_feature->keyHookInstalled());
 
@@ -110,7 +112,8 @@ private slots:
         m_window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&m_window));
         m_window.activateWindow();
-        QTRY_VERIFY(m_window.hasFocus() || QApplication::focusWidget() == &m_window || m_window.isActiveWindow());
+        QTRY_VERIFY(
+            m_window.hasFocus() || QApplication::focusWidget() == &m_window || m_window.isActiveWindow());
         // Warm the engine so that the key tests wait for the key, not for Apertium's start.
         setClipboard(kSentence);
         QVERIFY(m_feature->clipboardTranslate(true));
@@ -126,7 +129,8 @@ private slots:
         QTest::newRow("F9") << args("key F9") << int(Qt::Key_F9) << true;
         QTest::newRow("Shift+F9") << args("key shift+F9") << int(Qt::Key_F9) << true;
         QTest::newRow("Ctrl+F9") << args("key ctrl+F9") << int(Qt::Key_F9) << true;
-        QTest::newRow("Shift held over F9") << args("keydown shift key F9 keyup shift") << int(Qt::Key_F9) << true;
+        QTest::newRow("Shift held over F9")
+            << args("keydown shift key F9 keyup shift") << int(Qt::Key_F9) << true;
         QTest::newRow("Alt+F9") << args("key alt+F9") << int(Qt::Key_F9) << false;
         QTest::newRow("Alt held over F9") << args("keydown alt key F9 keyup alt") << int(Qt::Key_F9) << false;
         QTest::newRow("F8") << args("key F8") << int(Qt::Key_F8) << false;
@@ -141,7 +145,7 @@ private slots:
         m_scripted.clear();
         QVERIFY(xdotool(xdotoolArguments));
         QTRY_VERIFY(std::any_of(m_window.released.cbegin(), m_window.released.cend(),
-                                [key](const auto &k) { return k.first == key; }));
+            [key](const auto &k) { return k.first == key; }));
         if (translates) {
             QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), kSpanish, 10000);
         } else {
@@ -156,7 +160,7 @@ private slots:
         setClipboard(QString());
         QGuiApplication::clipboard()->clear();
         m_scripted.clear();
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F9")}));
+        QVERIFY(xdotool({ QStringLiteral("key"), QStringLiteral("F9") }));
         QTRY_COMPARE(m_scripted.messages().size(), 1);
         QCOMPARE(m_scripted.messages().at(0).prompt, QStringLiteral("There is no text on the clipboard."));
     }
@@ -167,17 +171,14 @@ private slots:
         QVERIFY(!m_feature->keyHookInstalled());
         setClipboard(kSentence);
         m_window.released.clear();
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("F9")}));
+        QVERIFY(xdotool({ QStringLiteral("key"), QStringLiteral("F9") }));
         QTRY_VERIFY(!m_window.released.isEmpty());
         QTest::qWait(700);
         QCOMPARE(QGuiApplication::clipboard()->text(), kSentence);
         QVERIFY(m_feature->installKeyHook());
     }
 
-    void cleanupTestCase()
-    {
-        m_feature.reset();
-    }
+    void cleanupTestCase() { m_feature.reset(); }
 };
 
 int main(int argc, char *argv[])

@@ -22,7 +22,8 @@ QString messageText(int n)
     return QStringLiteral("m%1").arg(n);
 }
 
-struct Fixture {
+struct Fixture
+{
     Zelmar::ZelmarTranslator component;
     Zelmar::ScriptedInteraction scripted;
     QTemporaryDir folder;
@@ -43,7 +44,8 @@ struct Fixture {
         context.rememberSaveFolder = [this](const QString &path) { remembered << path; };
         context.closing = [this] { return closing; };
         auto result = std::make_unique<ResultWindow>(context);
-        result->ShowText(QStringLiteral("INTO Spanish [1]"), text, QStringLiteral("Spanish [1]"), QStringLiteral("es"));
+        result->ShowText(
+            QStringLiteral("INTO Spanish [1]"), text, QStringLiteral("Spanish [1]"), QStringLiteral("es"));
         return result;
     }
 };
@@ -58,13 +60,14 @@ void wheel(QWidget *target, int delta, Qt::KeyboardModifiers modifiers)
 {
     const QPointF at(10, 10);
     QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
-                      Qt::NoScrollPhase, false);
+        Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
 }
 
 } // namespace
 
-class TestResultWindow : public QObject {
+class TestResultWindow : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -74,7 +77,7 @@ private slots:
         auto w = f.window(QStringLiteral("line one\nline two"));
         QCOMPARE(w->textBox()->text(), QStringLiteral("line one\r\nline two"));
         QCOMPARE(w->windowTitle(), QStringLiteral("INTO Spanish [1]"));
-        QCOMPARE(f.scripted.captions(), QStringList{QStringLiteral("INTO Spanish [1]")});
+        QCOMPARE(f.scripted.captions(), QStringList { QStringLiteral("INTO Spanish [1]") });
         QCOMPARE(w->saveAction()->text(), QStringLiteral("Save translated text"));
         QCOMPARE(w->exitAction()->text(), QStringLiteral("Exit"));
         QVERIFY(w->unsaved());
@@ -85,7 +88,8 @@ private slots:
         ResultWindow::Context context;
         context.component = &f.component;
         ResultWindow arabic(context);
-        arabic.ShowText(QStringLiteral("x"), QStringLiteral("مرحبا"), QStringLiteral("Arabic [2]"), QStringLiteral("ar"));
+        arabic.ShowText(
+            QStringLiteral("x"), QStringLiteral("مرحبا"), QStringLiteral("Arabic [2]"), QStringLiteral("ar"));
         QVERIFY(arabic.textBox()->rightToLeft());
     }
 
@@ -95,13 +99,13 @@ private slots:
         Fixture f;
         auto w = f.window();
         const QString path = f.folder.filePath(QStringLiteral("result"));
-        f.scripted.queuePaths({path});
+        f.scripted.queuePaths({ path });
         QVERIFY(w->save());
-        QCOMPARE(f.scripted.dialogs(), QStringList{QStringLiteral("save")});
-        QCOMPARE(f.scripted.dialogFolders(), QStringList{f.folder.path()});
+        QCOMPARE(f.scripted.dialogs(), QStringList { QStringLiteral("save") });
+        QCOMPARE(f.scripted.dialogFolders(), QStringList { f.folder.path() });
         QCOMPARE(w->filePath(), path + QStringLiteral(".txt"));
         QCOMPARE(fileBytes(w->filePath()), QByteArray("\xEF\xBB\xBFHola, mundo."));
-        QCOMPARE(f.remembered, QStringList{w->filePath()});
+        QCOMPARE(f.remembered, QStringList { w->filePath() });
         QVERIFY(!w->unsaved());
 
         w->textBox()->setText(QStringLiteral("Adiós."));
@@ -121,11 +125,12 @@ private slots:
         QVERIFY(f.scripted.messages().isEmpty());
 
         const QString path = f.folder.filePath(QStringLiteral("missing/folder/out.txt"));
-        f.scripted.queuePaths({path});
+        f.scripted.queuePaths({ path });
         QVERIFY(!w->save());
         QCOMPARE(f.scripted.messages().size(), 1);
         QCOMPARE(f.scripted.messages().at(0).style, 16);
-        QCOMPARE(f.scripted.messages().at(0).prompt, QStringLiteral("m37, m82 '") + path + QStringLiteral("'."));
+        QCOMPARE(
+            f.scripted.messages().at(0).prompt, QStringLiteral("m37, m82 '") + path + QStringLiteral("'."));
         QVERIFY(w->unsaved());
         QVERIFY(f.remembered.isEmpty());
     }
@@ -144,8 +149,8 @@ private slots:
         Fixture f;
         auto w = f.window();
         const QString path = f.folder.filePath(QStringLiteral("closed.txt"));
-        f.scripted.queueAnswers({answer});
-        f.scripted.queuePaths({path});
+        f.scripted.queueAnswers({ answer });
+        f.scripted.queuePaths({ path });
         w->exitAction()->trigger();
         QCOMPARE(f.scripted.messages().size(), 1);
         QCOMPARE(f.scripted.messages().at(0).style, 36);
@@ -163,7 +168,7 @@ private slots:
     {
         Fixture f;
         auto w = f.window();
-        f.scripted.queuePaths({f.folder.filePath(QStringLiteral("a.txt"))});
+        f.scripted.queuePaths({ f.folder.filePath(QStringLiteral("a.txt")) });
         QVERIFY(w->save());
         QVERIFY(!w->close()); // the close is turned into hiding
         QVERIFY(f.scripted.messages().isEmpty());
@@ -178,11 +183,11 @@ private slots:
         Fixture f;
         auto w = f.window();
         QApplication::setActiveWindow(w.get());
-        f.scripted.queuePaths({f.folder.filePath(QStringLiteral("keys.txt"))});
+        f.scripted.queuePaths({ f.folder.filePath(QStringLiteral("keys.txt")) });
         QTest::keyClick(w->textBox(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(f.scripted.dialogs().isEmpty());
         QTest::keyClick(w->textBox(), Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(f.scripted.dialogs(), QStringList{QStringLiteral("save")});
+        QCOMPARE(f.scripted.dialogs(), QStringList { QStringLiteral("save") });
         QTest::keyClick(w->textBox(), Qt::Key_Q, Qt::ControlModifier);
         QVERIFY(!w->isVisible());
     }

@@ -12,9 +12,10 @@ using Gui::TipForm;
 
 namespace {
 
-struct Fixture {
+struct Fixture
+{
     std::unique_ptr<TipForm> tip;
-    QPoint pointer{100, 100};
+    QPoint pointer { 100, 100 };
     QWidget *under = nullptr;
     bool notice = false;
     bool closing = false;
@@ -31,7 +32,8 @@ struct Fixture {
 
 } // namespace
 
-class TestTipForm : public QObject {
+class TestTipForm : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -110,7 +112,9 @@ private slots:
         f.pointer = screen.bottomRight() - QPoint(2, 2);
         f.tip->SetTip(text);
         const QRect tip = f.tip->geometry();
-        QVERIFY2(screen.contains(tip), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(tip.x()).arg(tip.y()).arg(tip.width()).arg(tip.height())));
+        QVERIFY2(screen.contains(tip),
+            qPrintable(
+                QStringLiteral("%1,%2 %3x%4").arg(tip.x()).arg(tip.y()).arg(tip.width()).arg(tip.height())));
         QCOMPARE(tip.right() + 1, screen.right() + 1);
         QCOMPARE(tip.bottom() + 1, screen.bottom() + 1 - 30);
         QVERIFY(tip.width() <= TipForm::kNoticeMaxWidth + 12);

@@ -7,7 +7,8 @@
 
 using Dravik::Gui::UniText;
 
-class TestUniText : public QObject {
+class TestUniText : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -33,11 +34,16 @@ void TestUniText::textUsesCrLf_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("lf") << "a\nb\n" << "a\r\nb\r\n";
-    QTest::newRow("crlf") << "a\r\nb" << "a\r\nb";
-    QTest::newRow("lone cr") << "a\rb" << "a\r\nb";
-    QTest::newRow("mixed") << "1\r\n2\n\n3" << "1\r\n2\r\n\r\n3";
-    QTest::newRow("astral") << QString::fromUtf8("x\xF0\x9F\x98\x80y") << QString::fromUtf8("x\xF0\x9F\x98\x80y");
+    QTest::newRow("lf") << "a\nb\n"
+                        << "a\r\nb\r\n";
+    QTest::newRow("crlf") << "a\r\nb"
+                          << "a\r\nb";
+    QTest::newRow("lone cr") << "a\rb"
+                             << "a\r\nb";
+    QTest::newRow("mixed") << "1\r\n2\n\n3"
+                           << "1\r\n2\r\n\r\n3";
+    QTest::newRow("astral") << QString::fromUtf8("x\xF0\x9F\x98\x80y")
+                            << QString::fromUtf8("x\xF0\x9F\x98\x80y");
 }
 
 void TestUniText::textUsesCrLf()
@@ -153,7 +159,8 @@ void TestUniText::enterNotCapturedLeavesSingleLineBox()
     QWidget window;
     UniText box(&window);
     bool windowGotEnter = false;
-    struct Filter : QObject {
+    struct Filter : QObject
+    {
         bool *flag;
         bool eventFilter(QObject *, QEvent *e) override
         {
@@ -190,7 +197,7 @@ void TestUniText::keyDownCanSwallow()
     QTest::keyClick(&box, Qt::Key_F2, Qt::ControlModifier);
     QCOMPARE(box.text(), QStringLiteral("aB"));
     // Modifier keys are reported on their own too, as Windows does.
-    QCOMPARE(codes, (QList<int>{650, 880, 161, 661, 172, 1132}));
+    QCOMPARE(codes, (QList<int> { 650, 880, 161, 661, 172, 1132 }));
 }
 
 void TestUniText::changeOnlyFromUserOnMultiline()
@@ -275,7 +282,7 @@ void TestUniText::loadSaveRoundTrip_data()
 {
     QTest::addColumn<int>("coding");
     QTest::addColumn<int>("bomBack");
-    for (int coding : {1200, 1201, 12000, 12001, 65000, 65001})
+    for (int coding : { 1200, 1201, 12000, 12001, 65000, 65001 })
         QTest::newRow(qPrintable(QString::number(coding))) << coding << coding;
     QTest::newRow("utf8 without signature") << 1 << 1;
 }
@@ -286,7 +293,8 @@ void TestUniText::loadSaveRoundTrip()
     QFETCH(int, bomBack);
     QTemporaryDir dir;
     const QString path = dir.filePath(QString::fromUtf8("p\xC3\xA4th.srt"));
-    const QString text = QString::fromUtf8("1\r\n00:00:01,000 --> 00:00:02,000\r\n<i>h\xC3\xA9llo \xF0\x9F\x98\x80</i>\r\n\r\n");
+    const QString text = QString::fromUtf8(
+        "1\r\n00:00:01,000 --> 00:00:02,000\r\n<i>h\xC3\xA9llo \xF0\x9F\x98\x80</i>\r\n\r\n");
     UniText writer;
     writer.setMultiline(true);
     writer.setText(text);

@@ -15,8 +15,8 @@
 
 #include <QAction>
 #include <QDir>
-#include <QMimeData>
 #include <QFile>
+#include <QMimeData>
 #include <QTimer>
 
 using namespace Dravik;
@@ -55,7 +55,8 @@ QString filmText()
 }
 
 // A started program with scripted answers, unrestricted so every command is there.
-struct Started {
+struct Started
+{
     Zelmar::ScriptedInteraction scripted;
     std::unique_ptr<Program> program;
 
@@ -92,7 +93,7 @@ struct Started {
     // Opens a file through File > Open with the path as the dialog's answer.
     void open(const QString &path)
     {
-        scripted.queuePaths({path});
+        scripted.queuePaths({ path });
         trigger(Menu::F, 0);
     }
     QList<Zelmar::ScriptedInteraction::Message> messagesOfStyle(int style) const
@@ -107,7 +108,8 @@ struct Started {
     bool started = false;
 };
 
-struct Entry {
+struct Entry
+{
     QString number;
     QString time;
     QStringList lines;
@@ -120,7 +122,7 @@ QList<Entry> entries(const QString &text)
         QStringList lines = block.split(kCrLf);
         if (lines.size() < 3)
             continue;
-        Entry e{lines.takeFirst(), lines.takeFirst(), lines};
+        Entry e { lines.takeFirst(), lines.takeFirst(), lines };
         result << e;
     }
     return result;
@@ -128,7 +130,8 @@ QList<Entry> entries(const QString &text)
 
 } // namespace
 
-class TestDocumentTranslation : public QObject {
+class TestDocumentTranslation : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -190,17 +193,19 @@ void TestDocumentTranslation::subtitleFileIntoSpanish()
     // The notice entry, piece by piece.
     QCOMPARE(all[0].number, QStringLiteral("1"));
     QCOMPARE(all[0].time, QStringLiteral("00:00:00,000 --> 00:00:10,000"));
-    const QString credit = QStringLiteral("Auto translated by \"</font><font color=\"80ff80\"><b>Dravik</b></font>"
-                                          "<font color=\"0080ff\">\" ")
+    const QString credit
+        = QStringLiteral("Auto translated by \"</font><font color=\"80ff80\"><b>Dravik</b></font>"
+                         "<font color=\"0080ff\">\" ")
         + QStringLiteral(DRAVIK_VERSION);
     QCOMPARE(all[0].lines.value(0), QStringLiteral("<font color=\"0080ff\">") + credit);
-    QVERIFY2(all[0].lines.value(1).startsWith(
-                 QStringLiteral("</font><font color=\"ffff80\"><i>This file was translated from </i><b>en</b> ")),
-             qPrintable(all[0].lines.value(1)));
+    QVERIFY2(all[0].lines.value(1).startsWith(QStringLiteral(
+                 "</font><font color=\"ffff80\"><i>This file was translated from </i><b>en</b> ")),
+        qPrintable(all[0].lines.value(1)));
     // The subtitles numbered from 2 with their own times, translated.
     QCOMPARE(all[1].number, QStringLiteral("2"));
     QCOMPARE(all[1].time, QStringLiteral("00:00:20,000 --> 00:00:22,500"));
-    QVERIFY2(all[1].lines.join(QLatin1Char(' ')).contains(QStringLiteral("casa")), qPrintable(all[1].lines.join(' ')));
+    QVERIFY2(all[1].lines.join(QLatin1Char(' ')).contains(QStringLiteral("casa")),
+        qPrintable(all[1].lines.join(' ')));
     QCOMPARE(all[2].number, QStringLiteral("3"));
     QVERIFY(all[2].lines.join(QLatin1Char(' ')).contains(QStringLiteral("<i>")));
     QCOMPARE(all[3].number, QStringLiteral("4"));
@@ -209,17 +214,21 @@ void TestDocumentTranslation::subtitleFileIntoSpanish()
     QCOMPARE(all[4].number, QStringLiteral("5"));
     QCOMPARE(all[4].time, QStringLiteral("00:01:00,000 --> 00:11:00,000"));
     QCOMPARE(all[4].lines.value(0), QStringLiteral("<font color=\"0080ff\">") + credit);
-    QVERIFY(all[4].lines.value(1).startsWith(QStringLiteral("Download for </font><font color=\"ff2020\"><b>FREE")));
+    QVERIFY(all[4].lines.value(1).startsWith(
+        QStringLiteral("Download for </font><font color=\"ff2020\"><b>FREE")));
     QVERIFY(!text.endsWith(kCrLf));
 
     // The lengths of the added entries for row synchronisation, and the statistics.
     const QString header = text.left(text.indexOf(QStringLiteral("\r\n\r\n")) + 4);
-    const QString lengths = Settings::iniRead(settingsPath(), QStringLiteral("SRT_ScrollDiff"), QStringLiteral("film.srt"));
+    const QString lengths
+        = Settings::iniRead(settingsPath(), QStringLiteral("SRT_ScrollDiff"), QStringLiteral("film.srt"));
     QCOMPARE(lengths.section(QLatin1Char(';'), 0, 0).toInt(), int(header.size()));
     QVERIFY(lengths.section(QLatin1Char(';'), 1, 1).toInt() > 0);
     QCOMPARE(Settings::iniRead(settingsPath(), QStringLiteral("Settings"), QStringLiteral("nTranslated")),
-             QStringLiteral("1"));
-    QVERIFY(Settings::iniRead(settingsPath(), QStringLiteral("Settings"), QStringLiteral("bTranslated")).toInt() > 0);
+        QStringLiteral("1"));
+    QVERIFY(
+        Settings::iniRead(settingsPath(), QStringLiteral("Settings"), QStringLiteral("bTranslated")).toInt()
+        > 0);
 
     // The end-of-job report: one information message with the summary 1/1.
     const auto reports = s.messagesOfStyle(64);
@@ -255,7 +264,7 @@ void TestDocumentTranslation::earlierTranslationLoadedAtOnce()
 void TestDocumentTranslation::existingOutputQuestion_data()
 {
     QTest::addColumn<int>("answer");
-    QTest::addColumn<QString>("written");   // file that receives the translation, "" for none
+    QTest::addColumn<QString>("written"); // file that receives the translation, "" for none
     QTest::addColumn<int>("reportStyle");
 
     QTest::newRow("Yes replaces") << 6 << QStringLiteral("film [Spanish].srt") << 64;
@@ -278,13 +287,14 @@ void TestDocumentTranslation::existingOutputQuestion()
     s.open(film);
     // Clear the earlier translation the open showed, so the box shows only what the run made.
     s.scripted.clear();
-    s.scripted.queueAnswers({answer});
+    s.scripted.queueAnswers({ answer });
     s.trigger(Menu::F, 3);
 
     const auto questions = s.messagesOfStyle(307);
     QCOMPARE(questions.size(), 1);
     QVERIFY(questions.first().prompt.endsWith(existing));
-    const QStringList files = QDir(m_dir->path()).entryList({QStringLiteral("*.srt")}, QDir::Files, QDir::Name);
+    const QStringList files
+        = QDir(m_dir->path()).entryList({ QStringLiteral("*.srt") }, QDir::Files, QDir::Name);
     if (written.isEmpty()) {
         QCOMPARE(files.size(), 2);
         QCOMPARE(readText(existing), old);
@@ -297,7 +307,7 @@ void TestDocumentTranslation::existingOutputQuestion()
             QCOMPARE(readText(existing), old);
             // The new name is told before the translation starts.
             QCOMPARE(s.messagesOfStyle(64).first().prompt,
-                     s.program->messageText(99) + QStringLiteral(":\r\n' ") + path + QStringLiteral("'."));
+                s.program->messageText(99) + QStringLiteral(":\r\n' ") + path + QStringLiteral("'."));
             QCOMPARE(files.size(), 3);
         } else {
             QCOMPARE(files.size(), 2);
@@ -325,26 +335,28 @@ void TestDocumentTranslation::editedSourceQuestion()
     const QString film = m_dir->filePath(QStringLiteral("film.srt"));
     writeText(film, filmText());
     s.open(film);
-    s.window()->txt(1)->setText(filmText().replace(QStringLiteral("The house is red."), QStringLiteral("The dog is small.")));
-    s.scripted.queueAnswers({answer});
+    s.window()->txt(1)->setText(
+        filmText().replace(QStringLiteral("The house is red."), QStringLiteral("The dog is small.")));
+    s.scripted.queueAnswers({ answer });
     s.trigger(Menu::F, 3);
 
     QCOMPARE(s.messagesOfStyle(35).size(), 1);
     QCOMPARE(s.messagesOfStyle(35).first().prompt,
-             s.program->messageText(65) + QStringLiteral("\r\n\r\n") + s.program->messageText(66));
+        s.program->messageText(65) + QStringLiteral("\r\n\r\n") + s.program->messageText(66));
     const QString output = readText(m_dir->filePath(QStringLiteral("film [Spanish].srt")));
     if (expectedWord.isEmpty()) {
         QVERIFY(output.isEmpty());
         QCOMPARE(s.scripted.messages().size(), 1);
     } else {
-        QVERIFY2(entries(output).value(1).lines.join(QLatin1Char(' ')).contains(expectedWord), qPrintable(output));
+        QVERIFY2(
+            entries(output).value(1).lines.join(QLatin1Char(' ')).contains(expectedWord), qPrintable(output));
     }
 }
 
 void TestDocumentTranslation::boxTranslationIntoThreeTargets()
 {
     Started s;
-    const QList<int> targets{s.position("es"), s.position("ca"), s.position("gl")};
+    const QList<int> targets { s.position("es"), s.position("ca"), s.position("gl") };
     QVERIFY(!targets.contains(-1));
     s.chooseTargets(targets);
     QVERIFY(s.menus()->checked(Menu::MultipleT));
@@ -357,12 +369,14 @@ void TestDocumentTranslation::boxTranslationIntoThreeTargets()
     QCOMPARE(result.count(QStringLiteral(" END ")), 2);
     const QString stars15(15, QLatin1Char('*'));
     // Blocks follow the flags' order.
-    QVERIFY(result.startsWith(stars15 + QStringLiteral(" START 1/3 - Catalan ") + stars15 + QStringLiteral("\r\n\r\n")));
+    QVERIFY(result.startsWith(
+        stars15 + QStringLiteral(" START 1/3 - Catalan ") + stars15 + QStringLiteral("\r\n\r\n")));
     QVERIFY(result.contains(QStringLiteral(" START 2/3 - Galician ")));
     QVERIFY(result.contains(QStringLiteral(" START 3/3 - Spanish ")));
     QVERIFY(!result.endsWith(QString(25, QLatin1Char('*'))));
     // Every block holds a translation, and no file was written.
-    for (const QString &block : result.split(QRegularExpression(QStringLiteral("\\*+ (START|END) [^\\n]*\\n"))))
+    for (const QString &block :
+        result.split(QRegularExpression(QStringLiteral("\\*+ (START|END) [^\\n]*\\n"))))
         QVERIFY(block.trimmed().isEmpty() || !block.contains(QStringLiteral("The house is red")));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 0);
     QVERIFY(s.window()->lbl(0)->text().startsWith(s.program->messageText(49) + QStringLiteral("! ")));
@@ -376,11 +390,11 @@ void TestDocumentTranslation::cancelDuringTranslation()
     QString long_;
     for (int i = 0; i < 600; ++i) {
         const int start = i * 3000;
-        const auto clock = [](int ms) {
-            return QTime(0, 0).addMSecs(ms).toString(QStringLiteral("hh:mm:ss,zzz"));
-        };
-        long_ += QString::number(i + 1) + kCrLf + clock(start) + QStringLiteral(" --> ") + clock(start + 2000) + kCrLf
-            + QStringLiteral("Sentence number %1 is about a house and a garden.").arg(i) + kCrLf + kCrLf;
+        const auto clock
+            = [](int ms) { return QTime(0, 0).addMSecs(ms).toString(QStringLiteral("hh:mm:ss,zzz")); };
+        long_ += QString::number(i + 1) + kCrLf + clock(start) + QStringLiteral(" --> ") + clock(start + 2000)
+            + kCrLf + QStringLiteral("Sentence number %1 is about a house and a garden.").arg(i) + kCrLf
+            + kCrLf;
     }
     const QString film = m_dir->filePath(QStringLiteral("long.srt"));
     writeText(film, long_);
@@ -415,14 +429,14 @@ void TestDocumentTranslation::flagClicksAndTitle_data()
     QTest::addColumn<bool>("multiple");
     QTest::addColumn<QString>("expectedTitle");
 
-    QTest::newRow("plain click chooses the target") << int(Qt::NoModifier) << false
-                                                    << QStringLiteral("Dravik  [English -> German]");
-    QTest::newRow("Ctrl chooses the source") << int(Qt::ControlModifier) << false
-                                             << QStringLiteral("Dravik  [German -> Spanish]");
+    QTest::newRow("plain click chooses the target")
+        << int(Qt::NoModifier) << false << QStringLiteral("Dravik  [English -> German]");
+    QTest::newRow("Ctrl chooses the source")
+        << int(Qt::ControlModifier) << false << QStringLiteral("Dravik  [German -> Spanish]");
     QTest::newRow("Shift+Ctrl counts as plain") << int(Qt::ControlModifier | Qt::ShiftModifier) << false
                                                 << QStringLiteral("Dravik  [English -> German]");
-    QTest::newRow("plain click adds in multiple mode") << int(Qt::NoModifier) << true
-                                                       << QStringLiteral("Dravik  [English -> German, Spanish]");
+    QTest::newRow("plain click adds in multiple mode")
+        << int(Qt::NoModifier) << true << QStringLiteral("Dravik  [English -> German, Spanish]");
 }
 
 void TestDocumentTranslation::flagClicksAndTitle()
@@ -472,19 +486,19 @@ void TestDocumentTranslation::progressBarAndBusyRefusal()
     QCOMPARE(s.window()->lbl(0)->text(), QStringLiteral("half"));
 
     // A single file into three targets: 0 %, 33 % and 66 % with 1/3, 2/3, 3/3 in line 2.
-    status->job = Translation::JobCounters{};
+    status->job = Translation::JobCounters {};
     status->job.fileCount = 1;
     status->job.targetCount = 3;
     status->sourcePath = QStringLiteral("/films/film.srt");
-    const QStringList expected{QStringLiteral("0%, film.srt, => Spanish 1/3"),
-                               QStringLiteral("33%, film.srt, => Spanish 2/3"),
-                               QStringLiteral("66%, film.srt, => Spanish 3/3")};
+    const QStringList expected { QStringLiteral("0%, film.srt, => Spanish 1/3"),
+        QStringLiteral("33%, film.srt, => Spanish 2/3"), QStringLiteral("66%, film.srt, => Spanish 3/3") };
     for (int n = 1; n <= 3; ++n) {
         status->job.currentTarget = n;
-        emit s.program->component()->TranslateProgress(10, QStringLiteral("t"), 100, QString(), QStringLiteral("Spanish"));
+        emit s.program->component()->TranslateProgress(
+            10, QStringLiteral("t"), 100, QString(), QStringLiteral("Spanish"));
         QCOMPARE(s.window()->lbl(2)->text(), expected.at(n - 1));
     }
-    status->job = Translation::JobCounters{};
+    status->job = Translation::JobCounters {};
 
     // A new file while a translation runs is refused and nothing loads.
     const QString film = m_dir->filePath(QStringLiteral("film.srt"));
@@ -527,31 +541,33 @@ void TestDocumentTranslation::detectLanguageOfSourceText()
 {
     Started s;
     QVERIFY(!s.menus()->enabled(Menu::SChkLng));
-    s.window()->txt(1)->setText(QStringLiteral("1\r\n00:00:01,000 --> 00:00:04,000\r\nDas Haus ist rot und der Garten "
-                                               "ist sehr gross.\r\n\r\n2\r\n00:00:05,000 --> 00:00:08,000\r\nWir gehen "
-                                               "heute Abend mit dem Hund spazieren.\r\n"));
+    s.window()->txt(1)->setText(
+        QStringLiteral("1\r\n00:00:01,000 --> 00:00:04,000\r\nDas Haus ist rot und der Garten "
+                       "ist sehr gross.\r\n\r\n2\r\n00:00:05,000 --> 00:00:08,000\r\nWir gehen "
+                       "heute Abend mit dem Hund spazieren.\r\n"));
     QVERIFY(s.menus()->enabled(Menu::SChkLng));
     s.window()->txt(1)->setFocus();
     QTest::keyClick(s.window()->txt(1), Qt::Key_F6);
-    QCOMPARE(s.scripted.prompts(), QStringList{QStringLiteral("The text is in German (de).")});
+    QCOMPARE(s.scripted.prompts(), QStringList { QStringLiteral("The text is in German (de).") });
 }
 
 void TestDocumentTranslation::folderJobThreeFilesTwoTargets()
 {
     Started s;
     const QString folder = m_dir->filePath(QStringLiteral("films"));
-    for (const char *name : {"a.srt", "b.srt", "c.srt"})
+    for (const char *name : { "a.srt", "b.srt", "c.srt" })
         writeText(folder + QLatin1Char('/') + QLatin1String(name), filmText());
     writeText(folder + QStringLiteral("/notes.txt"), QStringLiteral("not a subtitle"));
-    s.chooseTargets({s.position("es"), s.position("ca")});
+    s.chooseTargets({ s.position("es"), s.position("ca") });
     s.menus()->setChecked(Menu::O, Settings::CreateLogFile, true);
-    s.scripted.queuePaths({folder});
-    s.scripted.queueAnswers({6});
+    s.scripted.queuePaths({ folder });
+    s.scripted.queueAnswers({ 6 });
     s.trigger(Menu::F, 1);
 
-    for (const char *language : {"Spanish", "Catalan"}) {
-        for (const char *name : {"a.srt", "b.srt", "c.srt"}) {
-            const QString output = folder + QLatin1Char('/') + QLatin1String(language) + QLatin1Char('/') + QLatin1String(name);
+    for (const char *language : { "Spanish", "Catalan" }) {
+        for (const char *name : { "a.srt", "b.srt", "c.srt" }) {
+            const QString output = folder + QLatin1Char('/') + QLatin1String(language) + QLatin1Char('/')
+                + QLatin1String(name);
             QVERIFY2(readText(output).contains(QStringLiteral("Auto translated by")), qPrintable(output));
         }
     }
@@ -565,17 +581,19 @@ void TestDocumentTranslation::folderJobThreeFilesTwoTargets()
     QCOMPARE(reports.size(), 1);
     QVERIFY2(reports.first().prompt.contains(QStringLiteral(", 6/6 ")), qPrintable(reports.first().prompt));
     QCOMPARE(Settings::iniRead(settingsPath(), QStringLiteral("Settings"), QStringLiteral("nTranslated")),
-             QStringLiteral("6"));
+        QStringLiteral("6"));
 
     // The log: UTF-8 with a signature, START and END lines around six target entries.
     const QString log = s.program->folderJobs()->lastLogPath();
-    QVERIFY(log.startsWith(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/dravik/Log files/Log file ")));
+    QVERIFY(log.startsWith(
+        qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/dravik/Log files/Log file ")));
     QFile file(log);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(3) == QByteArray("\xEF\xBB\xBF"));
     const QString logText = readText(log);
     QVERIFY(logText.startsWith(QString(25, QLatin1Char('*')) + QStringLiteral("     ")));
-    QVERIFY(logText.section(kCrLf, 0, 0).endsWith(QStringLiteral(" START LOGFILE     ") + QString(25, QLatin1Char('*'))));
+    QVERIFY(logText.section(kCrLf, 0, 0)
+                .endsWith(QStringLiteral(" START LOGFILE     ") + QString(25, QLatin1Char('*'))));
     QVERIFY(logText.endsWith(QStringLiteral(" END LOGFILE     ") + QString(25, QLatin1Char('*'))));
     QCOMPARE(logText.count(QStringLiteral(" bytes)")), 12); // output and source line per target
 
@@ -589,7 +607,7 @@ void TestDocumentTranslation::folderJobCancelledDuringSecondFile()
 {
     Started s;
     const QString folder = m_dir->filePath(QStringLiteral("films"));
-    for (const char *name : {"a.srt", "b.srt", "c.srt"})
+    for (const char *name : { "a.srt", "b.srt", "c.srt" })
         writeText(folder + QLatin1Char('/') + QLatin1String(name), filmText());
     // An earlier result of a.srt is kept: the new one takes the next free number.
     writeText(folder + QStringLiteral("/Spanish/a.srt"), QStringLiteral("old"));
@@ -607,12 +625,13 @@ void TestDocumentTranslation::folderJobCancelledDuringSecondFile()
             && s.menus()->enabled(Menu::F, 4);
         s.trigger(Menu::F, 4);
     });
-    s.scripted.queuePaths({folder});
+    s.scripted.queuePaths({ folder });
     s.trigger(Menu::F, 1);
 
     QVERIFY(busyDuringJob);
     QCOMPARE(readText(folder + QStringLiteral("/Spanish/a.srt")), QStringLiteral("old"));
-    QVERIFY(readText(folder + QStringLiteral("/Spanish/a[2].srt")).contains(QStringLiteral("Auto translated by")));
+    QVERIFY(readText(folder + QStringLiteral("/Spanish/a[2].srt"))
+                .contains(QStringLiteral("Auto translated by")));
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Spanish/b.srt")));
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Spanish/c.srt")));
     const auto failures = s.messagesOfStyle(16);
@@ -621,7 +640,7 @@ void TestDocumentTranslation::folderJobCancelledDuringSecondFile()
     // The stopped job's log ends with an empty status line before its END line.
     const QString logText = readText(s.program->folderJobs()->lastLogPath());
     QVERIFY2(logText.contains(QStringLiteral("\r\n\r\n\r\n") + QString(25, QLatin1Char('*'))),
-             qPrintable(logText.right(200)));
+        qPrintable(logText.right(200)));
     QVERIFY(!s.program->translationRunning());
     QVERIFY(s.menus()->enabled(Menu::F, 1));
 }
@@ -629,7 +648,7 @@ void TestDocumentTranslation::folderJobCancelledDuringSecondFile()
 void TestDocumentTranslation::filesDroppedOnAFlag()
 {
     Started s;
-    s.chooseTargets({s.position("es"), s.position("ca")});
+    s.chooseTargets({ s.position("es"), s.position("ca") });
     const QString a = m_dir->filePath(QStringLiteral("one.txt"));
     const QString b = m_dir->filePath(QStringLiteral("two.txt"));
     writeText(a, QStringLiteral("The house is red."));
@@ -638,7 +657,7 @@ void TestDocumentTranslation::filesDroppedOnAFlag()
     // Dragged over the Galician flag the status tells where the files would go; dropped, they go there.
     Gui::UniLabel *flag = s.window()->flag(s.position("gl"));
     QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+    mime.setUrls({ QUrl::fromLocalFile(a), QUrl::fromLocalFile(b) });
     QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(flag, &enter);
     QVERIFY(enter.isAccepted());

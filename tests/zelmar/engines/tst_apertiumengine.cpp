@@ -33,18 +33,22 @@ void writeMode(const QString &dir, const QString &name, const QByteArray &comman
 
 } // namespace
 
-class TestApertiumEngine : public QObject {
+class TestApertiumEngine : public QObject
+{
     Q_OBJECT
 private slots:
     void streamRoundTrip_data()
     {
         QTest::addColumn<QStringList>("segments");
-        QTest::newRow("plain") << QStringList {QStringLiteral("Hello there.")};
-        QTest::newRow("special characters") << QStringList {QStringLiteral("a\\b [c] ^d$ e/f @g {h} 5 < 6 > 4")};
-        QTest::newRow("tags and lines") << QStringList {QStringLiteral("<i>One</i>\n<font color=\"#ff0000\">two</font>"),
-                                                        QStringLiteral("three\r\nfour")};
-        QTest::newRow("separator look-alike") << QStringList {QStringLiteral("[@0]"), QStringLiteral("@1 x")};
-        QTest::newRow("empty pieces") << QStringList {QString(), QStringLiteral("x"), QString()};
+        QTest::newRow("plain") << QStringList { QStringLiteral("Hello there.") };
+        QTest::newRow("special characters")
+            << QStringList { QStringLiteral("a\\b [c] ^d$ e/f @g {h} 5 < 6 > 4") };
+        QTest::newRow("tags and lines")
+            << QStringList { QStringLiteral("<i>One</i>\n<font color=\"#ff0000\">two</font>"),
+                   QStringLiteral("three\r\nfour") };
+        QTest::newRow("separator look-alike")
+            << QStringList { QStringLiteral("[@0]"), QStringLiteral("@1 x") };
+        QTest::newRow("empty pieces") << QStringList { QString(), QStringLiteral("x"), QString() };
     }
     // Without translation, what goes into the stream must come back unchanged.
     void streamRoundTrip()
@@ -58,7 +62,8 @@ private slots:
 
     void streamRejectsMovedSeparators()
     {
-        const QString block = ApertiumStream::encodeBlock({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        const QString block
+            = ApertiumStream::encodeBlock({ QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") });
         QString swapped = block;
         swapped.replace(QStringLiteral("[\\@0]"), QStringLiteral("[\\@X]"))
             .replace(QStringLiteral("[\\@1]"), QStringLiteral("[\\@0]"))
@@ -74,10 +79,18 @@ private slots:
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("translation");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("unknown marks") << "Zorblax came" << "*Zorblax #vino @aqui" << "Zorblax vino aqui";
-        QTest::newRow("user's own marks stay") << "Press #1 or *2" << "Prensa #1 o *2" << "Prensa #1 o *2";
-        QTest::newRow("dropped-word spaces") << "I will see you\nlater" << " Te  veré \n más tarde " << "Te veré\nmás tarde";
-        QTest::newRow("space inside tags") << "<i>Can you</i>" << "<i> Puedes </i>" << "<i>Puedes</i>";
+        QTest::newRow("unknown marks") << "Zorblax came"
+                                       << "*Zorblax #vino @aqui"
+                                       << "Zorblax vino aqui";
+        QTest::newRow("user's own marks stay") << "Press #1 or *2"
+                                               << "Prensa #1 o *2"
+                                               << "Prensa #1 o *2";
+        QTest::newRow("dropped-word spaces") << "I will see you\nlater"
+                                             << " Te  veré \n más tarde "
+                                             << "Te veré\nmás tarde";
+        QTest::newRow("space inside tags") << "<i>Can you</i>"
+                                           << "<i> Puedes </i>"
+                                           << "<i>Puedes</i>";
     }
     void tidy()
     {
@@ -89,13 +102,13 @@ private slots:
 
     void parsesModeFile()
     {
-        const auto programs = parseModeCommands(
-            QStringLiteral("lt-proc '/a b/x.automorf.bin' | apertium-tagger -g $2 \"/p/x.prob\" | lt-proc $1 /g.bin"));
+        const auto programs = parseModeCommands(QStringLiteral(
+            "lt-proc '/a b/x.automorf.bin' | apertium-tagger -g $2 \"/p/x.prob\" | lt-proc $1 /g.bin"));
         QVERIFY(programs.ok());
         const QList<QStringList> expected {
-            {"lt-proc", "-z", "/a b/x.automorf.bin"},
-            {"apertium-tagger", "-z", "-g", "/p/x.prob"},
-            {"lt-proc", "-z", "-n", "/g.bin"},
+            { "lt-proc", "-z", "/a b/x.automorf.bin" },
+            { "apertium-tagger", "-z", "-g", "/p/x.prob" },
+            { "lt-proc", "-z", "-n", "/g.bin" },
         };
         QCOMPARE(*programs, expected);
         QCOMPARE(parseModeCommands(QStringLiteral("lt-proc 'unclosed")).errorCode(), Error::Damaged);
@@ -106,11 +119,11 @@ private slots:
         ApertiumEngine engine(settingsFor(installedModes));
         const auto pairs = engine.pairs();
         QVERIFY2(pairs.ok(), qPrintable(pairs.errorMessage()));
-        QVERIFY(pairs->contains(LanguagePair {"en", "es"}));
-        QVERIFY(pairs->contains(LanguagePair {"es", "en"}));
-        QVERIFY(pairs->contains(LanguagePair {"es", "pt"}));
-        QVERIFY(pairs->contains(LanguagePair {"en", "gl"}));
-        QCOMPARE(pairs->count(LanguagePair {"en", "ca"}), 1);
+        QVERIFY(pairs->contains(LanguagePair { "en", "es" }));
+        QVERIFY(pairs->contains(LanguagePair { "es", "en" }));
+        QVERIFY(pairs->contains(LanguagePair { "es", "pt" }));
+        QVERIFY(pairs->contains(LanguagePair { "en", "gl" }));
+        QCOMPARE(pairs->count(LanguagePair { "en", "ca" }), 1);
         for (const LanguagePair &pair : *pairs) {
             QCOMPARE(pair.from.size(), 2);
             QCOMPARE(pair.to.size(), 2);
@@ -120,10 +133,10 @@ private slots:
     void translatesWithUnknownWordsUnmarked()
     {
         ApertiumEngine engine(settingsFor(installedModes));
-        const auto result = engine.translate({"en", "es"},
-                                             {QStringLiteral("Zorblax and Quintrell ate the flurbish cake."),
-                                              QStringLiteral("The house is big.")},
-                                             {});
+        const auto result = engine.translate({ "en", "es" },
+            { QStringLiteral("Zorblax and Quintrell ate the flurbish cake."),
+                QStringLiteral("The house is big.") },
+            {});
         QVERIFY2(result.ok(), qPrintable(result.errorMessage()));
         QCOMPARE(result->size(), 2);
         QVERIFY2(result->at(0).contains(QStringLiteral("Zorblax")), qPrintable(result->at(0)));
@@ -137,21 +150,27 @@ private slots:
     void everyInstalledPairTranslates()
     {
         const QHash<QString, QString> samples {
-            {"en", "The house is big."}, {"es", "La casa es grande."}, {"ca", "La casa és gran."},
-            {"gl", "A casa é grande."},  {"it", "La casa è grande."},  {"pt", "A casa é grande."},
-            {"fr", "La maison est grande."}, {"ro", "Casa este mare."},
+            { "en", "The house is big." },
+            { "es", "La casa es grande." },
+            { "ca", "La casa és gran." },
+            { "gl", "A casa é grande." },
+            { "it", "La casa è grande." },
+            { "pt", "A casa é grande." },
+            { "fr", "La maison est grande." },
+            { "ro", "Casa este mare." },
         };
         ApertiumEngine engine(settingsFor(installedModes));
         const auto pairs = engine.pairs();
         QVERIFY(pairs.ok());
         for (const LanguagePair &pair : *pairs) {
             const QString sample = samples.value(pair.from, QStringLiteral("casa"));
-            const auto result = engine.translate(pair, {sample, QStringLiteral("<i>%1</i>").arg(sample)}, {});
+            const auto result
+                = engine.translate(pair, { sample, QStringLiteral("<i>%1</i>").arg(sample) }, {});
             const QString label = pair.from + u'-' + pair.to;
             QVERIFY2(result.ok(), qPrintable(label + u' ' + result.errorMessage()));
             QCOMPARE(result->size(), 2);
             QVERIFY2(!result->at(0).trimmed().isEmpty() && !result->at(0).contains(u'*'),
-                     qPrintable(label + u' ' + result->at(0)));
+                qPrintable(label + u' ' + result->at(0)));
             QCOMPARE(result->at(1), QStringLiteral("<i>%1</i>").arg(result->at(0)));
         }
     }
@@ -159,12 +178,13 @@ private slots:
     void pivotsThroughSpanishAndSaysSo()
     {
         ApertiumEngine engine(settingsFor(installedModes));
-        QVERIFY(!engine.pairs()->contains(LanguagePair {"en", "it"}));
-        QVERIFY(engine.supports({"en", "it"}).value());
+        QVERIFY(!engine.pairs()->contains(LanguagePair { "en", "it" }));
+        QVERIFY(engine.supports({ "en", "it" }).value());
         QStringList notes;
         TranslateControl control;
         control.info = [&](const QString &note) { notes.append(note); };
-        const auto result = engine.translate({"en", "it"}, {QStringLiteral("The house is big.")}, control);
+        const auto result
+            = engine.translate({ "en", "it" }, { QStringLiteral("The house is big.") }, control);
         QVERIFY2(result.ok(), qPrintable(result.errorMessage()));
         QCOMPARE(result->first(), QStringLiteral("La casa è grande."));
         QCOMPARE(notes.size(), 1);
@@ -174,29 +194,30 @@ private slots:
     void reportsUnsupportedPairAndMissingEngine()
     {
         ApertiumEngine engine(settingsFor(installedModes));
-        const auto unsupported = engine.translate({"en", "ja"}, {QStringLiteral("Hello")}, {});
+        const auto unsupported = engine.translate({ "en", "ja" }, { QStringLiteral("Hello") }, {});
         QCOMPARE(unsupported.errorCode(), Error::Unsupported);
         QVERIFY(unsupported.errorMessage().contains(QStringLiteral("en to ja")));
 
         QTemporaryDir empty;
         ApertiumEngine missing(settingsFor(empty.path()));
-        QCOMPARE(missing.translate({"en", "es"}, {QStringLiteral("Hello")}, {}).errorCode(), Error::EngineMissing);
+        QCOMPARE(missing.translate({ "en", "es" }, { QStringLiteral("Hello") }, {}).errorCode(),
+            Error::EngineMissing);
         QCOMPARE(missing.pairs().errorCode(), Error::EngineMissing);
     }
 
     void restartsADeadPipeline()
     {
         ApertiumEngine engine(settingsFor(installedModes));
-        QVERIFY(engine.translate({"en", "es"}, {QStringLiteral("Good morning.")}, {}).ok());
-        const QList<qint64> before = engine.pipelineProcessIds({"en", "es"});
+        QVERIFY(engine.translate({ "en", "es" }, { QStringLiteral("Good morning.") }, {}).ok());
+        const QList<qint64> before = engine.pipelineProcessIds({ "en", "es" });
         QVERIFY(before.size() > 3);
         // Kill a program in the middle of the chain, as a crash would.
         QCOMPARE(::kill(pid_t(before.at(before.size() / 2)), SIGKILL), 0);
         QTest::qWait(100);
-        const auto again = engine.translate({"en", "es"}, {QStringLiteral("The house is big.")}, {});
+        const auto again = engine.translate({ "en", "es" }, { QStringLiteral("The house is big.") }, {});
         QVERIFY2(again.ok(), qPrintable(again.errorMessage()));
         QCOMPARE(again->first(), QStringLiteral("La casa es grande."));
-        QVERIFY(engine.pipelineProcessIds({"en", "es"}) != before);
+        QVERIFY(engine.pipelineProcessIds({ "en", "es" }) != before);
     }
 
     void cancelStopsPromptlyAndLeavesNoStaleAnswer()
@@ -214,14 +235,14 @@ private slots:
                 sinceCancel.start();
             return sinceCancel.isValid();
         };
-        const auto cancelled = engine.translate({"en", "es"}, many, control);
+        const auto cancelled = engine.translate({ "en", "es" }, many, control);
         QCOMPARE(cancelled.errorCode(), Error::Cancelled);
         QVERIFY(lastDone < many.size());
         QVERIFY2(sinceCancel.elapsed() < 1000, qPrintable(QString::number(sinceCancel.elapsed())));
 
-        const auto next = engine.translate({"en", "es"}, {QStringLiteral("The house is big.")}, {});
+        const auto next = engine.translate({ "en", "es" }, { QStringLiteral("The house is big.") }, {});
         QVERIFY2(next.ok(), qPrintable(next.errorMessage()));
-        QCOMPARE(*next, QStringList {QStringLiteral("La casa es grande.")});
+        QCOMPARE(*next, QStringList { QStringLiteral("La casa es grande.") });
     }
 
     // A chain that loses the separators between segments must not shift text
@@ -231,8 +252,9 @@ private slots:
         QTemporaryDir dir;
         writeMode(dir.path(), QStringLiteral("en-es"), "sed -u 's/\\[\\\\@[0-9]*\\]//g'");
         ApertiumEngine engine(settingsFor(dir.path()));
-        const QStringList segments {QStringLiteral("one"), QStringLiteral("two\nlines"), QStringLiteral("three")};
-        const auto result = engine.translate({"en", "es"}, segments, {});
+        const QStringList segments { QStringLiteral("one"), QStringLiteral("two\nlines"),
+            QStringLiteral("three") };
+        const auto result = engine.translate({ "en", "es" }, segments, {});
         QVERIFY2(result.ok(), qPrintable(result.errorMessage()));
         QCOMPARE(*result, segments);
     }
@@ -247,10 +269,10 @@ private slots:
         ApertiumEngine engine(settings);
         QElapsedTimer timer;
         timer.start();
-        const auto result = engine.translate({"en", "es"}, {QStringLiteral("Hello")}, {});
+        const auto result = engine.translate({ "en", "es" }, { QStringLiteral("Hello") }, {});
         QCOMPARE(result.errorCode(), Error::Timeout);
         QVERIFY(timer.elapsed() < 5000);
-        QVERIFY(engine.pipelineProcessIds({"en", "es"}).isEmpty());
+        QVERIFY(engine.pipelineProcessIds({ "en", "es" }).isEmpty());
     }
 
     void chainThatCannotRunIsAnError()
@@ -259,11 +281,11 @@ private slots:
         writeMode(dir.path(), QStringLiteral("en-es"), "lt-proc /nonexistent/en-es.automorf.bin");
         writeMode(dir.path(), QStringLiteral("es-en"), "dravik-no-such-program /x.bin");
         ApertiumEngine engine(settingsFor(dir.path()));
-        const auto broken = engine.translate({"en", "es"}, {QStringLiteral("Hello")}, {});
+        const auto broken = engine.translate({ "en", "es" }, { QStringLiteral("Hello") }, {});
         QCOMPARE(broken.errorCode(), Error::EngineMissing);
         QVERIFY2(broken.errorMessage().contains(QStringLiteral("/nonexistent/en-es.automorf.bin")),
-                 qPrintable(broken.errorMessage()));
-        const auto missing = engine.translate({"es", "en"}, {QStringLiteral("Hola")}, {});
+            qPrintable(broken.errorMessage()));
+        const auto missing = engine.translate({ "es", "en" }, { QStringLiteral("Hola") }, {});
         QCOMPARE(missing.errorCode(), Error::EngineMissing);
         QVERIFY(missing.errorMessage().contains(QStringLiteral("dravik-no-such-program")));
     }

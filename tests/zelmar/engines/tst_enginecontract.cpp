@@ -37,9 +37,12 @@ bool hasWords(const QString &text)
 QStringList dialogue(int count)
 {
     static const QStringList sentences {
-        QStringLiteral("Where did you put the keys?"), QStringLiteral("The children are playing in the garden."),
-        QStringLiteral("I think it is going to rain."), QStringLiteral("My mother lives in a small house."),
-        QStringLiteral("We have to leave now."), QStringLiteral("Can you help me with this?"),
+        QStringLiteral("Where did you put the keys?"),
+        QStringLiteral("The children are playing in the garden."),
+        QStringLiteral("I think it is going to rain."),
+        QStringLiteral("My mother lives in a small house."),
+        QStringLiteral("We have to leave now."),
+        QStringLiteral("Can you help me with this?"),
     };
     QStringList segments;
     for (int i = 0; i < count; ++i)
@@ -49,7 +52,8 @@ QStringList dialogue(int count)
 
 } // namespace
 
-class TestEngineContract : public QObject {
+class TestEngineContract : public QObject
+{
     Q_OBJECT
 
     ApyServer m_apy;
@@ -73,9 +77,12 @@ class TestEngineContract : public QObject {
     {
         QTest::addColumn<QString>("engineName");
         QTest::addColumn<QString>("houseIsBig");
-        QTest::newRow("apertium") << "apertium" << "La casa es grande.";
-        QTest::newRow("apy") << "apy" << "La casa es grande.";
-        QTest::newRow("libretranslate") << "libretranslate" << "THE HOUSE IS BIG.";
+        QTest::newRow("apertium") << "apertium"
+                                  << "La casa es grande.";
+        QTest::newRow("apy") << "apy"
+                             << "La casa es grande.";
+        QTest::newRow("libretranslate") << "libretranslate"
+                                        << "THE HOUSE IS BIG.";
     }
 
 private slots:
@@ -91,7 +98,8 @@ private slots:
             m_engines[name] = std::move(created).value();
             QCOMPARE(m_engines[name]->name(), name);
         }
-        QCOMPARE(createEngine(QStringLiteral("no-such-engine"), settings()).errorCode(), Error::InvalidArgument);
+        QCOMPARE(
+            createEngine(QStringLiteral("no-such-engine"), settings()).errorCode(), Error::InvalidArgument);
     }
 
     void cleanupTestCase()
@@ -116,7 +124,7 @@ private slots:
             QStringLiteral("The old\nman"),
             QStringLiteral("Good night.\n<i>Sleep well.</i>") + QChar(0),
         };
-        const auto result = engine(engineName).translate({"en", "es"}, segments, {});
+        const auto result = engine(engineName).translate({ "en", "es" }, segments, {});
         QVERIFY2(result.ok(), qPrintable(result.errorMessage()));
         QCOMPARE(result->size(), segments.size());
         QCOMPARE(result->at(1), houseIsBig);
@@ -131,14 +139,14 @@ private slots:
                 QCOMPARE(out, in);
             QVERIFY2(!out.contains(u'*') && !out.contains(u'@'), qPrintable(out));
         }
-        for (const QString &kept : {QStringLiteral("<"), QStringLiteral("&"), QStringLiteral(">"),
-                                    QStringLiteral("["), QStringLiteral("{")})
+        for (const QString &kept : { QStringLiteral("<"), QStringLiteral("&"), QStringLiteral(">"),
+                 QStringLiteral("["), QStringLiteral("{") })
             QVERIFY2(result->at(6).contains(kept), qPrintable(result->at(6)));
         // Tags still enclose the translated words, and each entry keeps its own words.
         QVERIFY(result->at(0).startsWith(QStringLiteral("<i>")));
         QVERIFY(result->at(2).endsWith(QStringLiteral("</font>")));
         QVERIFY2(result->at(7).split(u'\n').size() == 2 && hasWords(result->at(7).split(u'\n').last()),
-                 qPrintable(result->at(7)));
+            qPrintable(result->at(7)));
     }
 
     void manySegmentsComeBackInOrder_data() { addEngineRows(); }
@@ -152,13 +160,13 @@ private slots:
             QCOMPARE(total, 300);
             progress.append(done);
         };
-        const auto result = engine(engineName).translate({"en", "es"}, segments, control);
+        const auto result = engine(engineName).translate({ "en", "es" }, segments, control);
         QVERIFY2(result.ok(), qPrintable(result.errorMessage()));
         QCOMPARE(result->size(), segments.size());
         for (int i = 0; i < segments.size(); ++i) {
             // The number is the one word every engine leaves alone.
             QVERIFY2(result->at(i).contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(i))),
-                     qPrintable(result->at(i)));
+                qPrintable(result->at(i)));
             QCOMPARE(result->at(i).count(u'\n'), 1);
         }
         QVERIFY(progress.size() >= 2);
@@ -170,12 +178,13 @@ private slots:
     void unsupportedPairIsReported()
     {
         QFETCH(QString, engineName);
-        const auto result = engine(engineName).translate({"en", "ja"}, {QStringLiteral("Hello")}, {});
+        const auto result = engine(engineName).translate({ "en", "ja" }, { QStringLiteral("Hello") }, {});
         QCOMPARE(result.errorCode(), Error::Unsupported);
-        QVERIFY2(result.errorMessage().contains(QStringLiteral("en to ja")), qPrintable(result.errorMessage()));
-        QVERIFY(!engine(engineName).supports({"en", "ja"}).value());
-        QVERIFY(engine(engineName).supports({"en", "es"}).value());
-        QVERIFY(engine(engineName).pairs()->contains(LanguagePair {"en", "es"}));
+        QVERIFY2(
+            result.errorMessage().contains(QStringLiteral("en to ja")), qPrintable(result.errorMessage()));
+        QVERIFY(!engine(engineName).supports({ "en", "ja" }).value());
+        QVERIFY(engine(engineName).supports({ "en", "es" }).value());
+        QVERIFY(engine(engineName).pairs()->contains(LanguagePair { "en", "es" }));
     }
 
     void cancelIsHonouredMidway_data() { addEngineRows(); }
@@ -192,14 +201,15 @@ private slots:
                 sinceCancel.start();
             return sinceCancel.isValid();
         };
-        const auto result = engine(engineName).translate({"en", "es"}, dialogue(2000), control);
+        const auto result = engine(engineName).translate({ "en", "es" }, dialogue(2000), control);
         QCOMPARE(result.errorCode(), Error::Cancelled);
         QVERIFY(lastDone < 2000);
         QVERIFY2(sinceCancel.elapsed() < 1000, qPrintable(QString::number(sinceCancel.elapsed())));
         // The engine is ready again, and no stale answer from the cancelled run shows up.
-        const auto next = engine(engineName).translate({"en", "es"}, {QStringLiteral("The house is big.")}, {});
+        const auto next
+            = engine(engineName).translate({ "en", "es" }, { QStringLiteral("The house is big.") }, {});
         QVERIFY2(next.ok(), qPrintable(next.errorMessage()));
-        QCOMPARE(*next, QStringList {houseIsBig});
+        QCOMPARE(*next, QStringList { houseIsBig });
     }
 
     // Apertium reorders "old man" to "hombre viejo"; across two segments the
@@ -213,11 +223,15 @@ private slots:
     void wordsStayInTheirSegment()
     {
         QFETCH(QString, engineName);
-        const auto result = engine(engineName).translate(
-            {"en", "es"}, {QStringLiteral("The old"), QStringLiteral("man is here"), QStringLiteral("The old man")}, {});
+        const auto result = engine(engineName)
+                                .translate({ "en", "es" },
+                                    { QStringLiteral("The old"), QStringLiteral("man is here"),
+                                        QStringLiteral("The old man") },
+                                    {});
         QVERIFY2(result.ok(), qPrintable(result.errorMessage()));
-        QVERIFY2(result->at(0).contains(QStringLiteral("viejo")) && !result->at(0).contains(QStringLiteral("hombre")),
-                 qPrintable(result->join(u'|')));
+        QVERIFY2(result->at(0).contains(QStringLiteral("viejo"))
+                && !result->at(0).contains(QStringLiteral("hombre")),
+            qPrintable(result->join(u'|')));
         QVERIFY2(result->at(1).contains(QStringLiteral("hombre")), qPrintable(result->join(u'|')));
         QCOMPARE(result->at(2), QStringLiteral("El hombre viejo"));
     }
@@ -229,7 +243,8 @@ private slots:
         QStringList lines;
         for (int i = 0; i < 2500; ++i)
             lines.append(QStringLiteral("The house is big."));
-        const auto result = engine(QStringLiteral("apy")).translate({"en", "es"}, {lines.join(u'\n')}, {});
+        const auto result
+            = engine(QStringLiteral("apy")).translate({ "en", "es" }, { lines.join(u'\n') }, {});
         QVERIFY2(result.ok(), qPrintable(result.errorMessage()));
         const QStringList back = result->first().split(u'\n');
         QCOMPARE(back.size(), 2500);
@@ -254,7 +269,7 @@ private slots:
         EngineSettings s = settings();
         s.apyUrl = s.libreTranslateUrl = QStringLiteral("http://127.0.0.1:%1").arg(closedPort);
         auto unreachable = std::move(createEngine(engineName, s)).value();
-        const auto result = unreachable->translate({"en", "es"}, {QStringLiteral("Hello")}, {});
+        const auto result = unreachable->translate({ "en", "es" }, { QStringLiteral("Hello") }, {});
         QCOMPARE(result.errorCode(), Error::Network);
         QVERIFY2(result.errorMessage().contains(s.apyUrl), qPrintable(result.errorMessage()));
         QVERIFY(!result.errorMessage().contains(u'\n'));
@@ -268,11 +283,12 @@ private slots:
         QTest::addColumn<QString>("expectedText");
         QTest::newRow("400") << int(FakeLibreServer::Mode::BadRequest) << 0 << int(Error::Server)
                              << "Invalid request: unsupported format";
-        QTest::newRow("403") << int(FakeLibreServer::Mode::Forbidden) << 0 << int(Error::Server) << "Invalid API key";
+        QTest::newRow("403") << int(FakeLibreServer::Mode::Forbidden) << 0 << int(Error::Server)
+                             << "Invalid API key";
         QTest::newRow("429 always") << int(FakeLibreServer::Mode::TooManyRequests) << -1 << int(Error::Busy)
                                     << "refused: too many requests";
-        QTest::newRow("429 twice, then served") << int(FakeLibreServer::Mode::TooManyRequests) << 2
-                                                << int(Error::None) << "";
+        QTest::newRow("429 twice, then served")
+            << int(FakeLibreServer::Mode::TooManyRequests) << 2 << int(Error::None) << "";
         QTest::newRow("slow answer") << int(FakeLibreServer::Mode::Slow) << 0 << int(Error::Timeout)
                                      << "did not answer";
     }
@@ -292,11 +308,11 @@ private slots:
         auto libre = std::move(createEngine(QStringLiteral("libretranslate"), s)).value();
         QElapsedTimer timer;
         timer.start();
-        const auto result = libre->translate({"en", "es"}, {QStringLiteral("Good morning.")}, {});
+        const auto result = libre->translate({ "en", "es" }, { QStringLiteral("Good morning.") }, {});
         QCOMPARE(int(result.errorCode()), expectedCode);
         QVERIFY(timer.elapsed() < 5000);
         if (result.ok()) {
-            QCOMPARE(*result, QStringList {QStringLiteral("GOOD MORNING.")});
+            QCOMPARE(*result, QStringList { QStringLiteral("GOOD MORNING.") });
             QCOMPARE(server.translateRequests().size(), throttleCount + 1);
             return;
         }
@@ -319,7 +335,7 @@ private slots:
         const QString longLine = QStringLiteral("This line is long. ").repeated(20).trimmed();
         segments.append(longLine);
         segments.append(QStringLiteral("<i>Tagged</i> & plain"));
-        const auto result = libre->translate({"en", "es"}, segments, {});
+        const auto result = libre->translate({ "en", "es" }, segments, {});
         QVERIFY2(result.ok(), qPrintable(result.errorMessage()));
         QCOMPARE(result->size(), segments.size());
         QCOMPARE(result->at(20), longLine.toUpper());
@@ -338,11 +354,11 @@ private slots:
         QCOMPARE(requests.first().value(QLatin1String("format")).toString(), QStringLiteral("text"));
 
         // Languages with a region in the server's code are offered by their ISO code.
-        QVERIFY(libre->supports({"en", "zh"}).value());
-        const auto chinese = libre->translate({"en", "zh"}, {QStringLiteral("Hello")}, {});
+        QVERIFY(libre->supports({ "en", "zh" }).value());
+        const auto chinese = libre->translate({ "en", "zh" }, { QStringLiteral("Hello") }, {});
         QVERIFY2(chinese.ok(), qPrintable(chinese.errorMessage()));
         QCOMPARE(server.translateRequests().last().value(QLatin1String("target")).toString(),
-                 QStringLiteral("zh-Hans"));
+            QStringLiteral("zh-Hans"));
     }
 };
 

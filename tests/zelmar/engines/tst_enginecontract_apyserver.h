@@ -15,7 +15,8 @@
 
 // A real Apertium APy server on a free 127.0.0.1 port, serving the installed
 // pairs, stopped by its own process id when the fixture ends.
-class ApyServer {
+class ApyServer
+{
 public:
     ~ApyServer();
     // Starts the server and waits until it lists its pairs; an error text on failure.
@@ -66,8 +67,8 @@ inline QString ApyServer::start()
         return QStringLiteral("apertium-apy is not installed");
     m_port = EngineTestDetail::freePort();
     m_process.setProgram(program);
-    m_process.setArguments({QStringLiteral("--port"), QString::number(m_port), QStringLiteral("-j1"),
-                            QStringLiteral("/usr/share/apertium/modes")});
+    m_process.setArguments({ QStringLiteral("--port"), QString::number(m_port), QStringLiteral("-j1"),
+        QStringLiteral("/usr/share/apertium/modes") });
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start();
     if (!m_process.waitForStarted(10000))
@@ -76,7 +77,8 @@ inline QString ApyServer::start()
     waited.start();
     while (waited.elapsed() < 60000) {
         if (m_process.state() != QProcess::Running)
-            return QStringLiteral("apertium-apy ended: %1").arg(QString::fromUtf8(m_process.readAll().right(500)));
+            return QStringLiteral("apertium-apy ended: %1")
+                .arg(QString::fromUtf8(m_process.readAll().right(500)));
         if (EngineTestDetail::answersListPairs(url()))
             return {};
         QEventLoop pause;

@@ -15,7 +15,8 @@
 // /translate) and can be told to refuse, throttle or stall. Its "translation"
 // upper-cases the text outside tags and entities, which shows where each
 // text went.
-class FakeLibreServer {
+class FakeLibreServer
+{
 public:
     enum class Mode { Normal, BadRequest, Forbidden, TooManyRequests, Slow };
 
@@ -104,14 +105,14 @@ inline void FakeLibreServer::serve(QTcpSocket *socket)
             return; // stalls: the client's timeout has to end it
         const QByteArray reason = status == 200 ? "OK" : "Error";
         socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
-                      + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(reply.size())
-                      + "\r\nConnection: close\r\n\r\n" + reply);
+            + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(reply.size())
+            + "\r\nConnection: close\r\n\r\n" + reply);
         socket->disconnectFromHost();
     });
 }
 
-inline QByteArray FakeLibreServer::answer(const QByteArray &method, const QByteArray &path, const QByteArray &body,
-                                   int *status)
+inline QByteArray FakeLibreServer::answer(
+    const QByteArray &method, const QByteArray &path, const QByteArray &body, int *status)
 {
     if (method == "GET" && path == "/languages") {
         return R"([{"code":"en","name":"English","targets":["es","fr","zh-Hans"]},)"
@@ -135,9 +136,9 @@ inline QByteArray FakeLibreServer::answer(const QByteArray &method, const QByteA
     case Mode::Forbidden:
         *status = 403;
         // Some servers quote the rejected key back.
-        return QJsonDocument(QJsonObject {{QStringLiteral("error"),
-                                           QStringLiteral("Invalid API key: %1")
-                                               .arg(request.value(QLatin1String("api_key")).toString())}})
+        return QJsonDocument(QJsonObject { { QStringLiteral("error"),
+                                 QStringLiteral("Invalid API key: %1")
+                                     .arg(request.value(QLatin1String("api_key")).toString()) } })
             .toJson(QJsonDocument::Compact);
     case Mode::TooManyRequests:
         if (m_throttleCount != 0) {

@@ -18,7 +18,8 @@
 
 using namespace Dravik::Zelmar;
 
-class TestWidgetInteraction : public QObject {
+class TestWidgetInteraction : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -43,18 +44,23 @@ void TestWidgetInteraction::styleMapping_data()
     QTest::addColumn<int>("escapeAnswer");
     QTest::addColumn<bool>("systemModal");
     using L = MsgBoxLayout;
-    QTest::newRow("0 ok") << 0 << int(L::NoIcon) << QList<int>{1} << 1 << 1 << false;
-    QTest::newRow("16 stop") << 16 << int(L::Stop) << QList<int>{1} << 1 << 1 << false;
-    QTest::newRow("33 question ok/cancel") << 33 << int(L::Question) << QList<int>{1, 2} << 1 << 2 << false;
-    QTest::newRow("35 yes/no/cancel") << 35 << int(L::Question) << QList<int>{6, 7, 2} << 6 << 2 << false;
-    QTest::newRow("36 yes/no") << 36 << int(L::Question) << QList<int>{6, 7} << 6 << 0 << false;
-    QTest::newRow("292 yes/no, no default") << 292 << int(L::Question) << QList<int>{6, 7} << 7 << 0 << false;
-    QTest::newRow("48 exclamation") << 48 << int(L::Exclamation) << QList<int>{1} << 1 << 1 << false;
-    QTest::newRow("64 information") << 64 << int(L::Information) << QList<int>{1} << 1 << 1 << false;
-    QTest::newRow("277 retry/cancel, cancel default") << 277 << int(L::Stop) << QList<int>{4, 2} << 2 << 2 << false;
-    QTest::newRow("547 third default") << 547 << int(L::Question) << QList<int>{6, 7, 2} << 2 << 2 << false;
-    QTest::newRow("512 on two buttons falls back") << 516 << int(L::NoIcon) << QList<int>{6, 7} << 6 << 0 << false;
-    QTest::newRow("4112 system modal") << 4112 << int(L::Stop) << QList<int>{1} << 1 << 1 << true;
+    QTest::newRow("0 ok") << 0 << int(L::NoIcon) << QList<int> { 1 } << 1 << 1 << false;
+    QTest::newRow("16 stop") << 16 << int(L::Stop) << QList<int> { 1 } << 1 << 1 << false;
+    QTest::newRow("33 question ok/cancel")
+        << 33 << int(L::Question) << QList<int> { 1, 2 } << 1 << 2 << false;
+    QTest::newRow("35 yes/no/cancel") << 35 << int(L::Question) << QList<int> { 6, 7, 2 } << 6 << 2 << false;
+    QTest::newRow("36 yes/no") << 36 << int(L::Question) << QList<int> { 6, 7 } << 6 << 0 << false;
+    QTest::newRow("292 yes/no, no default")
+        << 292 << int(L::Question) << QList<int> { 6, 7 } << 7 << 0 << false;
+    QTest::newRow("48 exclamation") << 48 << int(L::Exclamation) << QList<int> { 1 } << 1 << 1 << false;
+    QTest::newRow("64 information") << 64 << int(L::Information) << QList<int> { 1 } << 1 << 1 << false;
+    QTest::newRow("277 retry/cancel, cancel default")
+        << 277 << int(L::Stop) << QList<int> { 4, 2 } << 2 << 2 << false;
+    QTest::newRow("547 third default")
+        << 547 << int(L::Question) << QList<int> { 6, 7, 2 } << 2 << 2 << false;
+    QTest::newRow("512 on two buttons falls back")
+        << 516 << int(L::NoIcon) << QList<int> { 6, 7 } << 6 << 0 << false;
+    QTest::newRow("4112 system modal") << 4112 << int(L::Stop) << QList<int> { 1 } << 1 << 1 << true;
 }
 
 void TestWidgetInteraction::styleMapping()
@@ -78,8 +84,8 @@ void TestWidgetInteraction::styleMapping()
     QCOMPARE(box->buttons().size(), answers.size());
     QVERIFY(box->defaultButton());
     QCOMPARE(box->defaultButton()->property("windowsAnswer").toInt(), defaultAnswer);
-    const QMessageBox::Icon expectedIcon[] = {QMessageBox::NoIcon, QMessageBox::Critical, QMessageBox::Question,
-                                              QMessageBox::Warning, QMessageBox::Information};
+    const QMessageBox::Icon expectedIcon[] = { QMessageBox::NoIcon, QMessageBox::Critical,
+        QMessageBox::Question, QMessageBox::Warning, QMessageBox::Information };
     QCOMPARE(box->icon(), expectedIcon[icon]);
     QCOMPARE(box->windowTitle(), QStringLiteral("Dravik"));
     QCOMPARE(bool(box->windowFlags() & Qt::WindowStaysOnTopHint), systemModal);
@@ -120,11 +126,11 @@ void TestWidgetInteraction::shownBoxAnswers()
 
 void TestWidgetInteraction::filterConversion()
 {
-    const QString filter = QStringLiteral("Subtitles")+ QChar(0) + QStringLiteral("*.srt") + QChar(0)
+    const QString filter = QStringLiteral("Subtitles") + QChar(0) + QStringLiteral("*.srt") + QChar(0)
         + QStringLiteral("Text files (*.txt)") + QChar(0) + QStringLiteral("*.txt;*.text") + QChar(0);
     QCOMPARE(WidgetInteraction::qtFilter(filter), QStringLiteral("Subtitles (*.srt);;Text files (*.txt)"));
     QCOMPARE(WidgetInteraction::qtFilter(QStringLiteral("All") + QChar(0) + QStringLiteral("*.a;*.b")),
-             QStringLiteral("All (*.a *.b)"));
+        QStringLiteral("All (*.a *.b)"));
 }
 
 void TestWidgetInteraction::clipboardAndCaption()
@@ -142,16 +148,16 @@ void TestWidgetInteraction::clipboardAndCaption()
 void TestWidgetInteraction::scriptedRecordsAndAnswers()
 {
     ScriptedInteraction scripted;
-    scripted.queueAnswers({7});
-    scripted.queuePaths({QStringLiteral("/tmp/a.srt")});
+    scripted.queueAnswers({ 7 });
+    scripted.queuePaths({ QStringLiteral("/tmp/a.srt") });
     QCOMPARE(scripted.UniMsgBox(QStringLiteral("first"), 35), 7);
     QCOMPARE(scripted.UniMsgBox(QStringLiteral("second"), 292), 7); // queue empty: default button (No)
     QCOMPARE(scripted.UniMsgBox(QStringLiteral("third"), 35), 6);
-    QCOMPARE(scripted.prompts(), (QStringList{"first", "second", "third"}));
+    QCOMPARE(scripted.prompts(), (QStringList { "first", "second", "third" }));
     QCOMPARE(scripted.ShowOpen(nullptr, {}, {}, QStringLiteral("/start"), {}), QStringLiteral("/tmp/a.srt"));
     QCOMPARE(scripted.ShowSave(nullptr, {}, {}, QStringLiteral("/docs"), {}), QString());
-    QCOMPARE(scripted.dialogs(), (QStringList{"open", "save"}));
-    QCOMPARE(scripted.dialogFolders(), (QStringList{"/start", "/docs"}));
+    QCOMPARE(scripted.dialogs(), (QStringList { "open", "save" }));
+    QCOMPARE(scripted.dialogFolders(), (QStringList { "/start", "/docs" }));
 }
 
 void TestWidgetInteraction::settingsDialogStoresChoice()
@@ -191,9 +197,9 @@ void TestWidgetInteraction::settingsDialogRefusesBadAddress()
 void TestWidgetInteraction::statisticsDialog()
 {
     QList<TranslationStatistics> rows;
-    rows.append({QStringLiteral("apertium"), QStringLiteral("en"), QStringLiteral("es"), 3, 10, 1200});
-    rows.append({QStringLiteral("apy"), QStringLiteral("es"), QStringLiteral("ca"), 2, 4, 300});
-    StatisticsDialog dialog{Dravik::Result<QList<TranslationStatistics>>(rows)};
+    rows.append({ QStringLiteral("apertium"), QStringLiteral("en"), QStringLiteral("es"), 3, 10, 1200 });
+    rows.append({ QStringLiteral("apy"), QStringLiteral("es"), QStringLiteral("ca"), 2, 4, 300 });
+    StatisticsDialog dialog { Dravik::Result<QList<TranslationStatistics>>(rows) };
     QCOMPARE(dialog.table()->rowCount(), 2);
     QCOMPARE(dialog.table()->item(1, 2)->text(), QStringLiteral("ca"));
     QVERIFY(dialog.summary().contains(QLocale().toString(1500)));

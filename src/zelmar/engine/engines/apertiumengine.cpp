@@ -21,7 +21,10 @@ bool hasWords(const QString &segment)
 
 } // namespace
 
-ApertiumEngine::ApertiumEngine(EngineSettings settings) : m_settings(std::move(settings)) {}
+ApertiumEngine::ApertiumEngine(EngineSettings settings)
+    : m_settings(std::move(settings))
+{
+}
 
 ApertiumEngine::~ApertiumEngine() = default;
 
@@ -36,8 +39,8 @@ Status ApertiumEngine::loadModes()
         m_modes = findApertiumModes(m_settings.apertiumModesDir);
     if (m_modes->isEmpty())
         return makeError(Error::EngineMissing,
-                         QStringLiteral("Apertium is not installed: no language pairs in %1")
-                             .arg(m_settings.apertiumModesDir));
+            QStringLiteral("Apertium is not installed: no language pairs in %1")
+                .arg(m_settings.apertiumModesDir));
     return Done {};
 }
 
@@ -47,7 +50,7 @@ Result<QList<LanguagePair>> ApertiumEngine::pairs()
         return loaded.error();
     QList<LanguagePair> result;
     for (const ApertiumMode &mode : std::as_const(*m_modes))
-        result.append({mode.sourceCode, mode.targetCode});
+        result.append({ mode.sourceCode, mode.targetCode });
     return result;
 }
 
@@ -64,7 +67,7 @@ QList<ApertiumMode> ApertiumEngine::route(const LanguagePair &pair) const
         return {};
     for (const ApertiumMode &mode : *m_modes) {
         if (mode.sourceCode == pair.from && mode.targetCode == pair.to)
-            return {mode};
+            return { mode };
     }
     // Through one intermediate language; Spanish first, since most pairs meet there.
     QList<QList<ApertiumMode>> candidates;
@@ -73,7 +76,7 @@ QList<ApertiumMode> ApertiumEngine::route(const LanguagePair &pair) const
             continue;
         for (const ApertiumMode &second : *m_modes) {
             if (second.sourceCode == first.targetCode && second.targetCode == pair.to)
-                candidates.append({first, second});
+                candidates.append({ first, second });
         }
     }
     if (candidates.isEmpty())
@@ -107,7 +110,7 @@ Result<ApertiumPipeline *> ApertiumEngine::pipelineFor(const ApertiumMode &mode)
         QFile file(mode.path);
         if (!file.open(QIODevice::ReadOnly))
             return makeError(Error::EngineMissing,
-                             QStringLiteral("cannot read the Apertium mode %1: %2").arg(mode.path, file.errorString()));
+                QStringLiteral("cannot read the Apertium mode %1: %2").arg(mode.path, file.errorString()));
         auto programs = parseModeCommands(QString::fromUtf8(file.readAll()));
         if (!programs)
             return programs.error();
@@ -119,8 +122,7 @@ Result<ApertiumPipeline *> ApertiumEngine::pipelineFor(const ApertiumMode &mode)
 }
 
 Result<QStringList> ApertiumEngine::runBlocks(const ApertiumMode &mode, const QStringList &blocks,
-                                              const TranslateControl &control,
-                                              const std::function<void(int)> &blockDone)
+    const TranslateControl &control, const std::function<void(int)> &blockDone)
 {
     // A chain that died since the last call, or dies during this one, is
     // started again once; a second failure is reported.
@@ -137,8 +139,7 @@ Result<QStringList> ApertiumEngine::runBlocks(const ApertiumMode &mode, const QS
 }
 
 Result<QStringList> ApertiumEngine::translateLeg(const ApertiumMode &mode, const QStringList &segments,
-                                                 const TranslateControl &control, int progressOffset,
-                                                 int progressTotal)
+    const TranslateControl &control, int progressOffset, int progressTotal)
 {
     QStringList result = segments;
     QList<QList<int>> batches;
@@ -148,7 +149,8 @@ Result<QStringList> ApertiumEngine::translateLeg(const ApertiumMode &mode, const
         if (!hasWords(segments.at(i)))
             continue;
         if (!batch.isEmpty()
-            && (batch.size() >= maxSegmentsPerBlock || batchChars + segments.at(i).size() > maxCharsPerBlock)) {
+            && (batch.size() >= maxSegmentsPerBlock
+                || batchChars + segments.at(i).size() > maxCharsPerBlock)) {
             batches.append(batch);
             batch.clear();
             batchChars = 0;
@@ -199,7 +201,7 @@ Result<QStringList> ApertiumEngine::translateLeg(const ApertiumMode &mode, const
             // segment per block, which cannot misalign.
             QStringList single;
             for (int index : indices)
-                single.append(ApertiumStream::encodeBlock({segments.at(index)}));
+                single.append(ApertiumStream::encodeBlock({ segments.at(index) }));
             auto singleOutputs = runBlocks(mode, single, control, {});
             if (!singleOutputs)
                 return singleOutputs.error();
@@ -219,8 +221,8 @@ Result<QStringList> ApertiumEngine::translateLeg(const ApertiumMode &mode, const
     return result;
 }
 
-Result<QStringList> ApertiumEngine::translate(const LanguagePair &pair, const QStringList &segments,
-                                              const TranslateControl &control)
+Result<QStringList> ApertiumEngine::translate(
+    const LanguagePair &pair, const QStringList &segments, const TranslateControl &control)
 {
     if (auto loaded = loadModes(); !loaded)
         return loaded.error();
@@ -232,8 +234,9 @@ Result<QStringList> ApertiumEngine::translate(const LanguagePair &pair, const QS
     if (segments.isEmpty())
         return QStringList();
     if (legs.size() > 1 && control.info)
-        control.info(QStringLiteral("Apertium has no %1-%2 pair; translated through %3 (%4, then %5)")
-                         .arg(pair.from, pair.to, legs.first().targetCode, legs.first().name, legs.last().name));
+        control.info(
+            QStringLiteral("Apertium has no %1-%2 pair; translated through %3 (%4, then %5)")
+                .arg(pair.from, pair.to, legs.first().targetCode, legs.first().name, legs.last().name));
 
     const int total = int(segments.size() * legs.size());
     QStringList current = segments;

@@ -15,7 +15,8 @@ class ApertiumPipeline;
 
 // The embedded engine: the Apertium pairs installed on this computer, each run
 // as a warm chain of its programs that lives for the session.
-class ApertiumEngine : public TranslationEngine {
+class ApertiumEngine : public TranslationEngine
+{
 public:
     explicit ApertiumEngine(EngineSettings settings);
     ~ApertiumEngine() override;
@@ -23,8 +24,8 @@ public:
     QString name() const override;
     Result<QList<LanguagePair>> pairs() override;
     Result<bool> supports(const LanguagePair &pair) override;
-    Result<QStringList> translate(const LanguagePair &pair, const QStringList &segments,
-                                  const TranslateControl &control) override;
+    Result<QStringList> translate(
+        const LanguagePair &pair, const QStringList &segments, const TranslateControl &control) override;
 
     // The process ids of the warm chain for a direct pair, empty when none runs.
     QList<qint64> pipelineProcessIds(const LanguagePair &pair) const;
@@ -36,10 +37,9 @@ private:
     QList<ApertiumMode> route(const LanguagePair &pair) const;
     Result<ApertiumPipeline *> pipelineFor(const ApertiumMode &mode);
     Result<QStringList> translateLeg(const ApertiumMode &mode, const QStringList &segments,
-                                     const TranslateControl &control, int progressOffset, int progressTotal);
+        const TranslateControl &control, int progressOffset, int progressTotal);
     Result<QStringList> runBlocks(const ApertiumMode &mode, const QStringList &blocks,
-                                  const TranslateControl &control,
-                                  const std::function<void(int)> &blockDone);
+        const TranslateControl &control, const std::function<void(int)> &blockDone);
 
     EngineSettings m_settings;
     std::optional<QList<ApertiumMode>> m_modes;

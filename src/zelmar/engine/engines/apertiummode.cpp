@@ -54,9 +54,8 @@ std::optional<QStringList> splitWords(const QString &command)
 // Programs that flush on NUL by default and do not know -z.
 bool takesNullFlushOption(const QString &program)
 {
-    static const QStringList exceptions {QStringLiteral("vislcg3"), QStringLiteral("cg-mwesplit"),
-                                         QStringLiteral("hfst-tokenise"), QStringLiteral("hfst-tokenize"),
-                                         QStringLiteral("divvun-suggest")};
+    static const QStringList exceptions { QStringLiteral("vislcg3"), QStringLiteral("cg-mwesplit"),
+        QStringLiteral("hfst-tokenise"), QStringLiteral("hfst-tokenize"), QStringLiteral("divvun-suggest") };
     return !exceptions.contains(QFileInfo(program).fileName());
 }
 
@@ -66,7 +65,8 @@ QList<ApertiumMode> findApertiumModes(const QString &modesDir)
 {
     QList<ApertiumMode> modes;
     const QDir dir(modesDir);
-    const auto files = dir.entryInfoList({QStringLiteral("*.mode")}, QDir::Files | QDir::Readable, QDir::Name);
+    const auto files
+        = dir.entryInfoList({ QStringLiteral("*.mode") }, QDir::Files | QDir::Readable, QDir::Name);
     for (const QFileInfo &file : files) {
         const QString name = file.completeBaseName();
         const QStringList parts = name.split(u'-');
@@ -76,12 +76,11 @@ QList<ApertiumMode> findApertiumModes(const QString &modesDir)
         const QString target = ApertiumCodes::toIso(parts.at(1));
         if (source.isEmpty() || target.isEmpty() || source == target)
             continue;
-        const bool taken = std::any_of(modes.begin(), modes.end(), [&](const ApertiumMode &m) {
-            return m.sourceCode == source && m.targetCode == target;
-        });
+        const bool taken = std::any_of(modes.begin(), modes.end(),
+            [&](const ApertiumMode &m) { return m.sourceCode == source && m.targetCode == target; });
         if (taken)
             continue;
-        modes.append({name, source, target, file.absoluteFilePath()});
+        modes.append({ name, source, target, file.absoluteFilePath() });
     }
     return modes;
 }
@@ -121,7 +120,7 @@ Result<QList<QStringList>> parseModeCommands(const QString &modeText)
         const auto words = splitWords(command);
         if (!words || words->isEmpty())
             return makeError(Error::Damaged,
-                             QStringLiteral("the Apertium mode file has a broken command: %1").arg(command.trimmed()));
+                QStringLiteral("the Apertium mode file has a broken command: %1").arg(command.trimmed()));
         QStringList program;
         program.append(words->first());
         if (takesNullFlushOption(words->first()))

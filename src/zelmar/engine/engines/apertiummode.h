@@ -10,8 +10,9 @@ namespace Dravik::Zelmar {
 
 // One installed Apertium translation direction: a .mode file naming the chain
 // of programs that translates from one language to another.
-struct ApertiumMode {
-    QString name;       // "eng-spa"
+struct ApertiumMode
+{
+    QString name; // "eng-spa"
     QString sourceCode; // ISO 639-1, "en"
     QString targetCode; // ISO 639-1, "es"
     QString path;

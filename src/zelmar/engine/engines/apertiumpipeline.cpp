@@ -16,7 +16,10 @@ constexpr int cancelPollMs = 25;
 
 } // namespace
 
-ApertiumPipeline::ApertiumPipeline(QList<QStringList> programs) : m_programs(std::move(programs)) {}
+ApertiumPipeline::ApertiumPipeline(QList<QStringList> programs)
+    : m_programs(std::move(programs))
+{
+}
 
 ApertiumPipeline::~ApertiumPipeline()
 {
@@ -34,7 +37,7 @@ Status ApertiumPipeline::start()
                                                      : !QStandardPaths::findExecutable(executable).isEmpty();
         if (!found)
             return makeError(Error::EngineMissing,
-                             QStringLiteral("Apertium is not fully installed: %1 was not found").arg(executable));
+                QStringLiteral("Apertium is not fully installed: %1 was not found").arg(executable));
     }
 
     for (qsizetype i = 0; i < m_programs.size(); ++i) {
@@ -57,8 +60,8 @@ Status ApertiumPipeline::start()
         process->start(QIODevice::ReadWrite | QIODevice::Unbuffered);
     for (auto &process : m_processes) {
         if (!process->waitForStarted(startTimeoutMs)) {
-            const QString message = QStringLiteral("cannot start %1: %2")
-                                        .arg(process->program(), process->errorString());
+            const QString message
+                = QStringLiteral("cannot start %1: %2").arg(process->program(), process->errorString());
             stop();
             return makeError(Error::EngineMissing, message);
         }
@@ -71,7 +74,7 @@ bool ApertiumPipeline::isRunning() const
     if (m_processes.empty())
         return false;
     return std::all_of(m_processes.begin(), m_processes.end(),
-                       [](const auto &p) { return p->state() == QProcess::Running; });
+        [](const auto &p) { return p->state() == QProcess::Running; });
 }
 
 void ApertiumPipeline::stop()
@@ -109,7 +112,8 @@ QString ApertiumPipeline::describeFailure() const
             if (!line.trimmed().isEmpty())
                 said = QString::fromUtf8(line.trimmed());
         }
-        QString message = QStringLiteral("the Apertium program %1 stopped").arg(QFileInfo(process->program()).fileName());
+        QString message
+            = QStringLiteral("the Apertium program %1 stopped").arg(QFileInfo(process->program()).fileName());
         if (!said.isEmpty())
             message += QStringLiteral(": ") + said;
         return message;
@@ -118,10 +122,11 @@ QString ApertiumPipeline::describeFailure() const
 }
 
 Result<QStringList> ApertiumPipeline::translate(const QStringList &blocks, const TranslateControl &control,
-                                                const std::function<void(int)> &blockDone, int idleTimeoutMs)
+    const std::function<void(int)> &blockDone, int idleTimeoutMs)
 {
     if (m_busy)
-        return makeError(Error::Busy, QStringLiteral("the Apertium pipeline is busy with another translation"));
+        return makeError(
+            Error::Busy, QStringLiteral("the Apertium pipeline is busy with another translation"));
     if (!isRunning())
         return makeError(Error::EngineMissing, describeFailure());
     if (blocks.isEmpty())
@@ -198,7 +203,8 @@ Result<QStringList> ApertiumPipeline::translate(const QStringList &blocks, const
     if (cancelled)
         return makeError(Error::Cancelled, QStringLiteral("the translation was cancelled"));
     if (timedOut)
-        return makeError(Error::Timeout, QStringLiteral("Apertium gave no answer within %1 s").arg(idleTimeoutMs / 1000));
+        return makeError(
+            Error::Timeout, QStringLiteral("Apertium gave no answer within %1 s").arg(idleTimeoutMs / 1000));
     return makeError(Error::EngineMissing, failure);
 }
 

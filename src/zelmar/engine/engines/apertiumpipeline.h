@@ -17,7 +17,8 @@ namespace Dravik::Zelmar {
 // The programs of one Apertium mode running as a chain in null-flush mode:
 // each block written to the first program, ended by a NUL, comes out of the
 // last one ended by a NUL, with the programs' dictionaries already loaded.
-class ApertiumPipeline {
+class ApertiumPipeline
+{
 public:
     explicit ApertiumPipeline(QList<QStringList> programs);
     ~ApertiumPipeline();
@@ -38,7 +39,7 @@ public:
     // chain stays silent for idleTimeoutMs. After a cancel, an error or a
     // timeout the chain is stopped, so no stale answer can reach the next call.
     Result<QStringList> translate(const QStringList &blocks, const TranslateControl &control,
-                                  const std::function<void(int blocksDone)> &blockDone, int idleTimeoutMs);
+        const std::function<void(int blocksDone)> &blockDone, int idleTimeoutMs);
 
 private:
     QString describeFailure() const;

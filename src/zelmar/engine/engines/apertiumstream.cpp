@@ -66,8 +66,8 @@ QString encodeSegment(const QString &segment)
             continue;
         }
         if (c == u'<') {
-            const auto match = tag.match(segment, i, QRegularExpression::NormalMatch,
-                                         QRegularExpression::AnchorAtOffsetMatchOption);
+            const auto match = tag.match(
+                segment, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
             if (match.hasMatch()) {
                 appendSuperblank(out, match.capturedView());
                 i += match.capturedLength();
@@ -176,9 +176,8 @@ QString tidy(const QString &source, const QString &translation)
 
     const auto lines = source.split(u'\n');
     const bool sourceHasDoubleSpace = source.contains(QStringLiteral("  "));
-    const bool sourceLinesPadded = std::any_of(lines.begin(), lines.end(), [](const QString &line) {
-        return line.startsWith(u' ') || line.endsWith(u' ');
-    });
+    const bool sourceLinesPadded = std::any_of(lines.begin(), lines.end(),
+        [](const QString &line) { return line.startsWith(u' ') || line.endsWith(u' '); });
     if (!sourceHasDoubleSpace) {
         static const QRegularExpression spaces(QStringLiteral(" {2,}"));
         out.replace(spaces, QStringLiteral(" "));

@@ -55,7 +55,7 @@ std::optional<QStringList> splitAtSeparators(const QString &text, int count)
 QString serverExplanation(const QByteArray &body)
 {
     const QJsonObject object = QJsonDocument::fromJson(body).object();
-    for (const char *key : {"explanation", "message", "error"}) {
+    for (const char *key : { "explanation", "message", "error" }) {
         const QString text = object.value(QLatin1String(key)).toString().simplified();
         if (!text.isEmpty())
             return text;
@@ -65,7 +65,8 @@ QString serverExplanation(const QByteArray &body)
 
 } // namespace
 
-ApyEngine::ApyEngine(EngineSettings settings) : m_settings(std::move(settings))
+ApyEngine::ApyEngine(EngineSettings settings)
+    : m_settings(std::move(settings))
 {
     m_network.setAutoDeleteReplies(false);
 }
@@ -92,20 +93,21 @@ Status ApyEngine::loadPairs(const TranslateControl &control)
     if (!answer)
         return answer.error();
     if (answer->status != 200)
-        return makeError(Error::Server, QStringLiteral("the APy server %1 answered HTTP %2: %3")
-                                            .arg(serverName(url))
-                                            .arg(answer->status)
-                                            .arg(serverExplanation(answer->body)));
+        return makeError(Error::Server,
+            QStringLiteral("the APy server %1 answered HTTP %2: %3")
+                .arg(serverName(url))
+                .arg(answer->status)
+                .arg(serverExplanation(answer->body)));
     const QJsonDocument document = QJsonDocument::fromJson(answer->body);
     if (!document.isObject() || !document.object().value(QLatin1String("responseData")).isArray())
         return makeError(Error::Server,
-                         QStringLiteral("the server %1 does not answer like an APy server").arg(serverName(url)));
+            QStringLiteral("the server %1 does not answer like an APy server").arg(serverName(url)));
     QList<LanguagePair> pairs;
     const QJsonArray list = document.object().value(QLatin1String("responseData")).toArray();
     for (const QJsonValue &entry : list) {
         const QString source = entry.toObject().value(QLatin1String("sourceLanguage")).toString();
         const QString target = entry.toObject().value(QLatin1String("targetLanguage")).toString();
-        const LanguagePair pair {ApertiumCodes::toIso(source), ApertiumCodes::toIso(target)};
+        const LanguagePair pair { ApertiumCodes::toIso(source), ApertiumCodes::toIso(target) };
         if (pair.from.isEmpty() || pair.to.isEmpty() || pairs.contains(pair))
             continue;
         pairs.append(pair);
@@ -122,16 +124,16 @@ Result<QList<LanguagePair>> ApyEngine::pairs()
     return *m_pairs;
 }
 
-Result<QString> ApyEngine::translateText(const QString &langpair, const QString &html,
-                                         const TranslateControl &control)
+Result<QString> ApyEngine::translateText(
+    const QString &langpair, const QString &html, const TranslateControl &control)
 {
     const QUrl url = endpoint(QStringLiteral("/translate"));
     const QList<std::pair<QByteArray, QString>> fields {
-        {"langpair", langpair},
-        {"q", html},
-        {"markUnknown", QStringLiteral("no")},
-        {"deformat", QStringLiteral("html")},
-        {"reformat", QStringLiteral("html-noent")},
+        { "langpair", langpair },
+        { "q", html },
+        { "markUnknown", QStringLiteral("no") },
+        { "deformat", QStringLiteral("html") },
+        { "reformat", QStringLiteral("html-noent") },
     };
     QByteArray body;
     for (const auto &[key, value] : fields) {
@@ -139,15 +141,16 @@ Result<QString> ApyEngine::translateText(const QString &langpair, const QString 
             body += '&';
         body += key + '=' + QUrl::toPercentEncoding(value);
     }
-    auto answer = exchangeHttp(m_network, url, "application/x-www-form-urlencoded", body,
-                               m_settings.requestTimeoutMs, control);
+    auto answer = exchangeHttp(
+        m_network, url, "application/x-www-form-urlencoded", body, m_settings.requestTimeoutMs, control);
     if (!answer)
         return answer.error();
     if (answer->status != 200)
-        return makeError(Error::Server, QStringLiteral("the APy server %1 answered HTTP %2: %3")
-                                            .arg(serverName(url))
-                                            .arg(answer->status)
-                                            .arg(serverExplanation(answer->body)));
+        return makeError(Error::Server,
+            QStringLiteral("the APy server %1 answered HTTP %2: %3")
+                .arg(serverName(url))
+                .arg(answer->status)
+                .arg(serverExplanation(answer->body)));
     const QJsonValue text = QJsonDocument::fromJson(answer->body)
                                 .object()
                                 .value(QLatin1String("responseData"))
@@ -155,12 +158,12 @@ Result<QString> ApyEngine::translateText(const QString &langpair, const QString 
                                 .value(QLatin1String("translatedText"));
     if (!text.isString())
         return makeError(Error::Server,
-                         QStringLiteral("the APy server %1 sent an answer without a translation").arg(serverName(url)));
+            QStringLiteral("the APy server %1 sent an answer without a translation").arg(serverName(url)));
     return text.toString();
 }
 
-Result<QStringList> ApyEngine::translateRequest(const QString &langpair, const QStringList &pieces,
-                                                const TranslateControl &control)
+Result<QStringList> ApyEngine::translateRequest(
+    const QString &langpair, const QStringList &pieces, const TranslateControl &control)
 {
     QString joined;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
@@ -189,8 +192,8 @@ Result<QStringList> ApyEngine::translateRequest(const QString &langpair, const Q
     return result;
 }
 
-Result<QStringList> ApyEngine::translate(const LanguagePair &pair, const QStringList &segments,
-                                         const TranslateControl &control)
+Result<QStringList> ApyEngine::translate(
+    const LanguagePair &pair, const QStringList &segments, const TranslateControl &control)
 {
     if (auto loaded = loadPairs(control); !loaded)
         return loaded.error();

@@ -11,20 +11,22 @@
 namespace Dravik::Zelmar {
 
 // An Apertium APy server by URL.
-class ApyEngine : public TranslationEngine {
+class ApyEngine : public TranslationEngine
+{
 public:
     explicit ApyEngine(EngineSettings settings);
 
     QString name() const override;
     Result<QList<LanguagePair>> pairs() override;
-    Result<QStringList> translate(const LanguagePair &pair, const QStringList &segments,
-                                  const TranslateControl &control) override;
+    Result<QStringList> translate(
+        const LanguagePair &pair, const QStringList &segments, const TranslateControl &control) override;
 
 private:
     Status loadPairs(const TranslateControl &control);
-    Result<QStringList> translateRequest(const QString &langpair, const QStringList &pieces,
-                                         const TranslateControl &control);
-    Result<QString> translateText(const QString &langpair, const QString &html, const TranslateControl &control);
+    Result<QStringList> translateRequest(
+        const QString &langpair, const QStringList &pieces, const TranslateControl &control);
+    Result<QString> translateText(
+        const QString &langpair, const QString &html, const TranslateControl &control);
     QUrl endpoint(const QString &path) const;
 
     EngineSettings m_settings;

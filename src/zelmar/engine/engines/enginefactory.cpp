@@ -8,7 +8,7 @@ namespace Dravik::Zelmar {
 
 QStringList engineNames()
 {
-    return {QStringLiteral("apertium"), QStringLiteral("apy"), QStringLiteral("libretranslate")};
+    return { QStringLiteral("apertium"), QStringLiteral("apy"), QStringLiteral("libretranslate") };
 }
 
 Result<std::unique_ptr<TranslationEngine>> createEngine(const QString &name, const EngineSettings &settings)
@@ -22,8 +22,9 @@ Result<std::unique_ptr<TranslationEngine>> createEngine(const QString &name, con
     else if (key == QLatin1String("libretranslate"))
         engine = std::make_unique<LibreTranslateEngine>(settings);
     else
-        return makeError(Error::InvalidArgument, QStringLiteral("there is no translation engine named \"%1\" (known: %2)")
-                                                     .arg(name, engineNames().join(QStringLiteral(", "))));
+        return makeError(Error::InvalidArgument,
+            QStringLiteral("there is no translation engine named \"%1\" (known: %2)")
+                .arg(name, engineNames().join(QStringLiteral(", "))));
     return engine;
 }
 

@@ -6,7 +6,8 @@ namespace Dravik::Zelmar {
 
 // What the engines need from the component's settings. The API key comes from
 // the caller, who keeps it in the desktop keyring; engines never store it.
-struct EngineSettings {
+struct EngineSettings
+{
     QString apertiumModesDir = QStringLiteral("/usr/share/apertium/modes");
     QString apyUrl = QStringLiteral("http://127.0.0.1:2737");
     QString libreTranslateUrl = QStringLiteral("http://127.0.0.1:5000");

@@ -21,12 +21,13 @@ QString serverName(const QUrl &url)
         .toString();
 }
 
-Result<HttpAnswer> exchangeHttp(QNetworkAccessManager &network, const QUrl &url, const QByteArray &contentType,
-                                const QByteArray &body, int timeoutMs, const TranslateControl &control)
+Result<HttpAnswer> exchangeHttp(QNetworkAccessManager &network, const QUrl &url,
+    const QByteArray &contentType, const QByteArray &body, int timeoutMs, const TranslateControl &control)
 {
     const QString server = serverName(url);
     if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
-        return makeError(Error::InvalidArgument, QStringLiteral("the server address %1 is not valid").arg(server));
+        return makeError(
+            Error::InvalidArgument, QStringLiteral("the server address %1 is not valid").arg(server));
 
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -69,7 +70,7 @@ Result<HttpAnswer> exchangeHttp(QNetworkAccessManager &network, const QUrl &url,
         if (cancelled)
             return makeError(Error::Cancelled, QStringLiteral("the translation was cancelled"));
         return makeError(Error::Timeout,
-                         QStringLiteral("the server %1 did not answer within %2 s").arg(server).arg(timeoutMs / 1000));
+            QStringLiteral("the server %1 did not answer within %2 s").arg(server).arg(timeoutMs / 1000));
     }
     Q_UNUSED(timedOut);
 
@@ -81,7 +82,8 @@ Result<HttpAnswer> exchangeHttp(QNetworkAccessManager &network, const QUrl &url,
     reply->deleteLater();
     if (!status.isValid()) {
         Q_UNUSED(error);
-        return makeError(Error::Network, QStringLiteral("cannot reach the server %1: %2").arg(server, errorText));
+        return makeError(
+            Error::Network, QStringLiteral("cannot reach the server %1: %2").arg(server, errorText));
     }
     answer.status = status.toInt();
     return answer;

@@ -11,7 +11,8 @@ class QNetworkAccessManager;
 namespace Dravik::Zelmar {
 
 // A server's answer: any HTTP status, with its body.
-struct HttpAnswer {
+struct HttpAnswer
+{
     int status = 0;
     QByteArray body;
 };
@@ -22,8 +23,8 @@ struct HttpAnswer {
 // Error::Timeout, no connection Error::Network, a cancel Error::Cancelled; the
 // messages name the server (its address without path or query, so no key
 // can leak into them). An HTTP error status is an answer, not an error.
-Result<HttpAnswer> exchangeHttp(QNetworkAccessManager &network, const QUrl &url, const QByteArray &contentType,
-                                const QByteArray &body, int timeoutMs, const TranslateControl &control);
+Result<HttpAnswer> exchangeHttp(QNetworkAccessManager &network, const QUrl &url,
+    const QByteArray &contentType, const QByteArray &body, int timeoutMs, const TranslateControl &control);
 
 // Waits in a local event loop without blocking windows; false when cancelled.
 bool pauseUnlessCancelled(int ms, const TranslateControl &control);

@@ -35,7 +35,8 @@ QString LibreTranslateEngine::serverError(const QByteArray &body) const
     return text;
 }
 
-LibreTranslateEngine::LibreTranslateEngine(EngineSettings settings) : m_settings(std::move(settings))
+LibreTranslateEngine::LibreTranslateEngine(EngineSettings settings)
+    : m_settings(std::move(settings))
 {
     m_network.setAutoDeleteReplies(false);
 }
@@ -62,14 +63,16 @@ Status LibreTranslateEngine::loadServerFacts(const TranslateControl &control)
     if (!languages)
         return languages.error();
     if (languages->status != 200)
-        return makeError(Error::Server, QStringLiteral("the server %1 answered HTTP %2: %3")
-                                            .arg(serverName(languagesUrl))
-                                            .arg(languages->status)
-                                            .arg(serverError(languages->body)));
+        return makeError(Error::Server,
+            QStringLiteral("the server %1 answered HTTP %2: %3")
+                .arg(serverName(languagesUrl))
+                .arg(languages->status)
+                .arg(serverError(languages->body)));
     const QJsonDocument document = QJsonDocument::fromJson(languages->body);
     if (!document.isArray())
-        return makeError(Error::Server, QStringLiteral("the server %1 does not answer like a LibreTranslate server")
-                                            .arg(serverName(languagesUrl)));
+        return makeError(Error::Server,
+            QStringLiteral("the server %1 does not answer like a LibreTranslate server")
+                .arg(serverName(languagesUrl)));
     QStringList codes;
     for (const QJsonValue &entry : document.array()) {
         const QString code = entry.toObject().value(QLatin1String("code")).toString();
@@ -89,7 +92,7 @@ Status LibreTranslateEngine::loadServerFacts(const TranslateControl &control)
                 targets.append(target.toString());
         }
         for (const QString &target : std::as_const(targets)) {
-            const LanguagePair pair {source, isoCode(target)};
+            const LanguagePair pair { source, isoCode(target) };
             if (!pair.from.isEmpty() && !pair.to.isEmpty() && pair.from != pair.to && !pairs.contains(pair))
                 pairs.append(pair);
         }
@@ -101,7 +104,8 @@ Status LibreTranslateEngine::loadServerFacts(const TranslateControl &control)
     if (!settings)
         return settings.error();
     if (settings->status == 200)
-        m_charLimit = QJsonDocument::fromJson(settings->body).object().value(QLatin1String("charLimit")).toInt(-1);
+        m_charLimit
+            = QJsonDocument::fromJson(settings->body).object().value(QLatin1String("charLimit")).toInt(-1);
     m_pairs = pairs;
     return Done {};
 }
@@ -113,18 +117,18 @@ Result<QList<LanguagePair>> LibreTranslateEngine::pairs()
     return *m_pairs;
 }
 
-Result<QStringList> LibreTranslateEngine::translateRequest(const LanguagePair &pair, const QStringList &pieces,
-                                                           const TranslateControl &control)
+Result<QStringList> LibreTranslateEngine::translateRequest(
+    const LanguagePair &pair, const QStringList &pieces, const TranslateControl &control)
 {
     const bool html = std::any_of(pieces.begin(), pieces.end(), ServerBatches::hasTags);
     QJsonArray texts;
     for (const QString &piece : pieces)
         texts.append(html ? ServerBatches::toHtml(piece) : piece);
     QJsonObject request {
-        {QStringLiteral("q"), texts},
-        {QStringLiteral("source"), m_serverCodes.value(pair.from, pair.from)},
-        {QStringLiteral("target"), m_serverCodes.value(pair.to, pair.to)},
-        {QStringLiteral("format"), html ? QStringLiteral("html") : QStringLiteral("text")},
+        { QStringLiteral("q"), texts },
+        { QStringLiteral("source"), m_serverCodes.value(pair.from, pair.from) },
+        { QStringLiteral("target"), m_serverCodes.value(pair.to, pair.to) },
+        { QStringLiteral("format"), html ? QStringLiteral("html") : QStringLiteral("text") },
     };
     if (!m_settings.apiKey.isEmpty())
         request.insert(QStringLiteral("api_key"), m_settings.apiKey);
@@ -133,14 +137,15 @@ Result<QStringList> LibreTranslateEngine::translateRequest(const LanguagePair &p
 
     int delayMs = m_settings.retryDelayMs;
     for (int attempt = 0;; ++attempt) {
-        auto answer = exchangeHttp(m_network, url, "application/json", body, m_settings.requestTimeoutMs, control);
+        auto answer
+            = exchangeHttp(m_network, url, "application/json", body, m_settings.requestTimeoutMs, control);
         if (!answer)
             return answer.error();
         if (answer->status == 429) {
             // Too many requests: wait longer each time, a few times at most.
             if (attempt >= m_settings.maxRetries)
                 return makeError(Error::Busy,
-                                 QStringLiteral("the server %1 refused: too many requests").arg(serverName(url)));
+                    QStringLiteral("the server %1 refused: too many requests").arg(serverName(url)));
             if (control.info)
                 control.info(QStringLiteral("the server %1 is busy; trying again in %2 ms")
                                  .arg(serverName(url))
@@ -151,13 +156,14 @@ Result<QStringList> LibreTranslateEngine::translateRequest(const LanguagePair &p
             continue;
         }
         if (answer->status == 400 || answer->status == 403)
-            return makeError(Error::Server, QStringLiteral("the server %1 refused: %2")
-                                                .arg(serverName(url), serverError(answer->body)));
+            return makeError(Error::Server,
+                QStringLiteral("the server %1 refused: %2").arg(serverName(url), serverError(answer->body)));
         if (answer->status != 200)
-            return makeError(Error::Server, QStringLiteral("the server %1 answered HTTP %2: %3")
-                                                .arg(serverName(url))
-                                                .arg(answer->status)
-                                                .arg(serverError(answer->body)));
+            return makeError(Error::Server,
+                QStringLiteral("the server %1 answered HTTP %2: %3")
+                    .arg(serverName(url))
+                    .arg(answer->status)
+                    .arg(serverError(answer->body)));
         const QJsonValue translated
             = QJsonDocument::fromJson(answer->body).object().value(QLatin1String("translatedText"));
         QStringList result;
@@ -168,7 +174,7 @@ Result<QStringList> LibreTranslateEngine::translateRequest(const LanguagePair &p
             result.append(translated.toString());
         } else {
             return makeError(Error::Server,
-                             QStringLiteral("the server %1 sent an answer without a translation").arg(serverName(url)));
+                QStringLiteral("the server %1 sent an answer without a translation").arg(serverName(url)));
         }
         if (html) {
             for (QString &text : result)
@@ -178,8 +184,8 @@ Result<QStringList> LibreTranslateEngine::translateRequest(const LanguagePair &p
     }
 }
 
-Result<QStringList> LibreTranslateEngine::translate(const LanguagePair &pair, const QStringList &segments,
-                                                    const TranslateControl &control)
+Result<QStringList> LibreTranslateEngine::translate(
+    const LanguagePair &pair, const QStringList &segments, const TranslateControl &control)
 {
     if (auto loaded = loadServerFacts(control); !loaded)
         return loaded.error();

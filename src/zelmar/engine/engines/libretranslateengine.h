@@ -11,19 +11,20 @@
 namespace Dravik::Zelmar {
 
 // A LibreTranslate-compatible server by URL and API key.
-class LibreTranslateEngine : public TranslationEngine {
+class LibreTranslateEngine : public TranslationEngine
+{
 public:
     explicit LibreTranslateEngine(EngineSettings settings);
 
     QString name() const override;
     Result<QList<LanguagePair>> pairs() override;
-    Result<QStringList> translate(const LanguagePair &pair, const QStringList &segments,
-                                  const TranslateControl &control) override;
+    Result<QStringList> translate(
+        const LanguagePair &pair, const QStringList &segments, const TranslateControl &control) override;
 
 private:
     Status loadServerFacts(const TranslateControl &control);
-    Result<QStringList> translateRequest(const LanguagePair &pair, const QStringList &pieces,
-                                         const TranslateControl &control);
+    Result<QStringList> translateRequest(
+        const LanguagePair &pair, const QStringList &pieces, const TranslateControl &control);
     QUrl endpoint(const QString &path) const;
 
     EngineSettings m_settings;

@@ -54,8 +54,8 @@ qsizetype cutPoint(const QString &text, int limit, const std::function<int(const
     }
     const qsizetype fits = low;
     const QStringView head = QStringView(text).left(fits);
-    for (const QString &breakAt : {QStringLiteral("\n"), QStringLiteral(". "), QStringLiteral("? "),
-                                   QStringLiteral("! "), QStringLiteral(" ")}) {
+    for (const QString &breakAt : { QStringLiteral("\n"), QStringLiteral(". "), QStringLiteral("? "),
+             QStringLiteral("! "), QStringLiteral(" ") }) {
         const qsizetype at = head.lastIndexOf(breakAt);
         if (at > 0)
             return at + (breakAt.size() > 1 ? 1 : 0);
@@ -87,7 +87,8 @@ QString toHtml(const QString &segment)
 
 QString fromHtml(const QString &html)
 {
-    static const QRegularExpression entity(QStringLiteral("&(#[0-9]+|#[xX][0-9a-fA-F]+|amp|lt|gt|quot|apos|nbsp);"));
+    static const QRegularExpression entity(
+        QStringLiteral("&(#[0-9]+|#[xX][0-9a-fA-F]+|amp|lt|gt|quot|apos|nbsp);"));
     QString out;
     qsizetype last = 0;
     auto matches = entity.globalMatch(html);
@@ -141,8 +142,8 @@ SplitText splitToLimit(const QString &text, int limit, const std::function<int(c
 }
 
 Result<QStringList> translateInRequests(const QStringList &segments, int limit, int maxPerRequest,
-                                        const std::function<int(const QString &)> &measure,
-                                        const SendRequest &send, const TranslateControl &control)
+    const std::function<int(const QString &)> &measure, const SendRequest &send,
+    const TranslateControl &control)
 {
     // Every piece to send, with the segment it belongs to.
     QList<SplitText> splits;
@@ -164,7 +165,8 @@ Result<QStringList> translateInRequests(const QStringList &segments, int limit, 
     translated.reserve(pieces.size());
     auto report = [&] {
         if (control.progress) {
-            const int done = translated.size() < owner.size() ? owner.at(translated.size()) : int(segments.size());
+            const int done
+                = translated.size() < owner.size() ? owner.at(translated.size()) : int(segments.size());
             control.progress(done, int(segments.size()));
         }
     };
@@ -187,9 +189,10 @@ Result<QStringList> translateInRequests(const QStringList &segments, int limit, 
         if (!answer)
             return answer.error();
         if (answer->size() != request.size())
-            return makeError(Error::Server, QStringLiteral("the server returned %1 translations for %2 texts")
-                                                .arg(answer->size())
-                                                .arg(request.size()));
+            return makeError(Error::Server,
+                QStringLiteral("the server returned %1 translations for %2 texts")
+                    .arg(answer->size())
+                    .arg(request.size()));
         translated += *answer;
         report();
     }

@@ -24,7 +24,8 @@ QString fromHtml(const QString &html);
 // A text cut into pieces of at most `limit` (as `measure` counts) at line
 // breaks, else sentence ends, else spaces, else anywhere; joiners[i] is the
 // text that stood between pieces[i] and pieces[i + 1].
-struct SplitText {
+struct SplitText
+{
     QStringList pieces;
     QStringList joiners;
 };
@@ -36,7 +37,7 @@ SplitText splitToLimit(const QString &text, int limit, const std::function<int(c
 // `send` answers one request with as many translations as it got pieces.
 using SendRequest = std::function<Result<QStringList>(const QStringList &pieces)>;
 Result<QStringList> translateInRequests(const QStringList &segments, int limit, int maxPerRequest,
-                                        const std::function<int(const QString &)> &measure,
-                                        const SendRequest &send, const TranslateControl &control);
+    const std::function<int(const QString &)> &measure, const SendRequest &send,
+    const TranslateControl &control);
 
 } // namespace Dravik::Zelmar::ServerBatches

@@ -11,14 +11,16 @@
 namespace Dravik::Zelmar {
 
 // A language pair in ISO 639-1 codes ("en", "es").
-struct LanguagePair {
+struct LanguagePair
+{
     QString from;
     QString to;
     friend bool operator==(const LanguagePair &, const LanguagePair &) = default;
 };
 
 // How a running translation talks back to its caller.
-struct TranslateControl {
+struct TranslateControl
+{
     // Polled while the engine waits; true stops the work with Error::Cancelled.
     std::function<bool()> cancelled;
     // Segments done so far out of the total.
@@ -34,7 +36,8 @@ struct TranslateControl {
 // translate() blocks its caller but keeps the Qt event loop turning while it
 // waits (a local QEventLoop), so windows stay alive; it returns Error::Cancelled
 // promptly once control.cancelled() turns true.
-class TranslationEngine {
+class TranslationEngine
+{
 public:
     virtual ~TranslationEngine() = default;
 
@@ -54,16 +57,17 @@ public:
         return all->contains(pair);
     }
 
-    virtual Result<QStringList> translate(const LanguagePair &pair, const QStringList &segments,
-                                          const TranslateControl &control)
+    virtual Result<QStringList> translate(
+        const LanguagePair &pair, const QStringList &segments, const TranslateControl &control)
         = 0;
 };
 
 // The one-line error for a pair an engine cannot translate.
 inline Error unsupportedPairError(const LanguagePair &pair, const QString &engineName)
 {
-    return makeError(Error::Unsupported, QStringLiteral("no engine can translate %1 to %2 (%3 has no such pair)")
-                                             .arg(pair.from, pair.to, engineName));
+    return makeError(Error::Unsupported,
+        QStringLiteral("no engine can translate %1 to %2 (%3 has no such pair)")
+            .arg(pair.from, pair.to, engineName));
 }
 
 } // namespace Dravik::Zelmar
