@@ -3,5 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 DRAVIK_CMAKE_ARGS="${DRAVIK_CMAKE_ARGS:--DDRAVIK_WERROR=ON}" scripts/setup.sh
+scripts/check-format.sh
 BUILD_DIR=${DRAVIK_BUILD_DIR:-build}
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 600
