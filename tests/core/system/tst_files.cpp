@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -90,6 +91,30 @@ private slots:
         QCOMPARE(progressCalls, recurse ? 9 : 5); // once for each file seen, taken or not
         for (const QString &file : files)
             QVERIFY(QFileInfo(file).isAbsolute());
+    }
+
+    // Names are bytes: every byte string comes back from text unchanged, and
+    // valid UTF-8 reads as Qt reads it.
+    void namesRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ascii") << QByteArray("film.srt");
+        QTest::newRow("utf-8") << QByteArray("\xC3\xBC\xE6\x97\xA5\xF0\x9F\x98\x80.srt");
+        QTest::newRow("latin-1 bytes") << QByteArray("bad\xFF\xFE.srt");
+        QTest::newRow("cut sequence") << QByteArray("a\xE6\x97");
+        QTest::newRow("overlong slash") << QByteArray("\xC0\xAF");
+        QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80x");
+        QTest::newRow("escape-like utf-8") << QByteArray("\xED\xB3\xBF");
+    }
+    void namesRoundTrip()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString name = decodeName(bytes);
+        QCOMPARE(encodeName(name), bytes);
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString readByQt = decoder.decode(bytes);
+        if (!decoder.hasError())
+            QCOMPARE(name, readByQt);
     }
 
     void folderFilesStopsWhenCancelled()
