@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -111,9 +110,8 @@ private slots:
         QFETCH(QByteArray, bytes);
         const QString name = decodeName(bytes);
         QCOMPARE(encodeName(name), bytes);
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        const QString readByQt = decoder.decode(bytes);
-        if (!decoder.hasError())
+        const QString readByQt = QString::fromUtf8(bytes);
+        if (readByQt.toUtf8() == bytes)
             QCOMPARE(name, readByQt);
     }
 

@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Dravik;
@@ -237,7 +238,9 @@ void TestTextFile::replacingALinkReplacesTheLinkOnly()
     // A replaced regular file keeps its permissions.
     QVERIFY(QFile::setPermissions(link, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     QVERIFY(saveTextFile(link, QStringLiteral("newer"), 1, 0, true).ok());
-    QCOMPARE(QFile(link).permissions() & 0x0FFF, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(link).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0640));
 }
 
 void TestTextFile::staleTemporariesOfOurOwnAreRemoved()
