@@ -19,6 +19,12 @@ struct Run
     QString err;
 };
 
+// The program under test; DRAVIK_TEST_PROGRAM runs the same cases against another build.
+QString program()
+{
+    return qEnvironmentVariable("DRAVIK_TEST_PROGRAM", QStringLiteral(DRAVIK_BINARY));
+}
+
 QProcessEnvironment environment()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -31,7 +37,7 @@ Run runDravik(const QStringList &args, const QString &folder, const QProcessEnvi
     QProcess process;
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(DRAVIK_BINARY), args);
+    process.start(program(), args);
     if (!process.waitForFinished(120000))
         return {};
     return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -205,11 +211,19 @@ private slots:
                    QCOMPARE(run.out.count(QStringLiteral(" -> ")), 1);
                    QVERIFY(!exists(f.work + "/a[Spanish]1.srt"));
                });
+        // The translation memory fails (its database is a folder here): the
+        // translation still completes, and the reason is printed as a warning.
+        QTest::newRow("translation memory error")
+            << (toSpanish + QStringList { QStringLiteral("a.srt") }) << Setup([](const Folders &f) {
+                   QVERIFY(writeBytes(f.work + "/a.srt", kSubtitle));
+                   QVERIFY(QDir().mkpath(QString::fromUtf8(f.work + "/config/dravik/cache.sqlite")));
+               })
+            << 0 << "warning: 'a.srt' into Spanish: " << named("a [Spanish].srt");
         QTest::newRow("characters the code page lacks")
             << QStringList { QStringLiteral("--to"), QStringLiteral("es"), QStringLiteral("--coding"),
                    QStringLiteral("ansi"), QStringLiteral("a.txt") }
             << file("a.txt", "Good morning \xE4\xB8\xAD\xE6\x96\x87.\n") << 0
-            << "'a [Spanish].txt': 2 character(s) could not be written"
+            << "a [Spanish].txt': 2 character(s) could not be written"
             << Check([](const Folders &f, const Run &) {
                    const QByteArray out = readBytes(f.work + "/a [Spanish].txt");
                    QVERIFY(out.contains("??"));
@@ -240,15 +254,18 @@ private slots:
                 { QStringLiteral("-c"),
                     QStringLiteral(
                         "exec \"$0\" translate --from en --to es \"$(printf 'bad\\377\\376.srt')\""),
-                    QStringLiteral(DRAVIK_BINARY) });
+                    program() });
             QVERIFY(shell.waitForFinished(120000));
             run = { shell.exitCode(), QString::fromUtf8(shell.readAllStandardOutput()),
                 QString::fromUtf8(shell.readAllStandardError()) };
         } else {
+            QProcessEnvironment env = environment();
+            if (QFileInfo::exists(work.filePath(QStringLiteral("config"))))
+                env.insert(QStringLiteral("XDG_CONFIG_HOME"), work.filePath(QStringLiteral("config")));
             run = runDravik(
                 QStringList { QStringLiteral("translate"), QStringLiteral("--from"), QStringLiteral("en") }
                     + args,
-                work.path());
+                work.path(), env);
         }
         QVERIFY2(
             run.status == status, qPrintable(QStringLiteral("exit %1: %2").arg(run.status).arg(run.err)));
@@ -362,15 +379,18 @@ private slots:
             work.path());
         const QByteArray old = readBytes(mountPoint + "/a [Spanish].srt");
         const QStringList left
-            = QDir(work.path()).entryList({ QStringLiteral("*.dravik-part") }, QDir::Files | QDir::Hidden);
+            = QDir(work.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
         ::umount(mountPoint.constData());
         QVERIFY(written);
         QCOMPARE(run.status, 1);
         QVERIFY2(run.err.contains(QStringLiteral("No space left on device")), qPrintable(run.err));
-        QCOMPARE(run.err.count(QStringLiteral("Cannot write")), 1);
+        QCOMPARE(run.err.count(QStringLiteral("cannot write"), Qt::CaseInsensitive), 1);
         QVERIFY2(!run.err.contains(QStringLiteral("Unknown error")), qPrintable(run.err));
         QCOMPARE(old, QByteArray("old"));
-        QVERIFY(left.isEmpty());
+        // Nothing but what was there: no temporary is left behind.
+        QCOMPARE(left,
+            (QStringList {
+                QStringLiteral("a [Spanish].srt"), QStringLiteral("a.srt"), QStringLiteral("filler") }));
     }
 };
 
