@@ -257,6 +257,10 @@ SettingsStart startSettings(const QString &path, const QString &documentsFolder,
 {
     SettingsStart out;
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // Start-up may write the file (defaults, a cleaned key): under the same
+    // lock as every other writer. When another program keeps it locked past
+    // the wait, the start goes on all the same.
+    const SettingsFileLock lock(path);
 
     Result<ProfileFile> loaded = ProfileFile::load(path);
     if (loaded) {

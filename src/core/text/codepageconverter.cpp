@@ -293,16 +293,12 @@ bool CodePageConverter::buildSingleByteTablesFromIcu(const char *name)
         m_toUnicode[size_t(b)] = (U_SUCCESS(err) && len >= 1) ? char16_t(out[0]) : kReplacement;
     }
 
-    // Every code unit outside the surrogates, one at a time. A second converter
-    // that stops at unmappable input tells a real mapping from ICU's
-    // substitution byte; of the unmappable ones ICU writes nothing at all for
-    // default-ignorable characters (such as U+200B), which stay left out.
-    UConverter *strict = ucnv_open(name, &err);
-    if (U_FAILURE(err)) {
-        ucnv_close(cnv);
-        return false;
-    }
-    ucnv_setFromUCallBack(strict, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+    // Every code unit outside the surrogates, one at a time, on a converter
+    // that stops at unmappable input, so a real mapping is told from ICU's
+    // substitution byte. Of the unmappable ones, default-ignorable characters
+    // (such as U+200B) are left out, as ICU's own substitution does.
+    err = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
     m_fromUnicode.assign(0x10000, kUnmappable);
     for (uint32_t u = 0; u < 0x10000; ++u) {
         if (u >= 0xD800 && u <= 0xDFFF)
@@ -310,23 +306,19 @@ bool CodePageConverter::buildSingleByteTablesFromIcu(const char *name)
         const UChar unit = UChar(u);
         char out[8];
         err = U_ZERO_ERROR;
-        ucnv_resetFromUnicode(strict);
-        const int32_t len = ucnv_fromUChars(strict, out, 8, &unit, 1, &err);
+        ucnv_resetFromUnicode(cnv);
+        const int32_t len = ucnv_fromUChars(cnv, out, 8, &unit, 1, &err);
         if (U_SUCCESS(err) && len == 1) {
             m_fromUnicode[u] = uint8_t(out[0]);
             continue;
         }
         if (U_SUCCESS(err) && len > 1) {
-            ucnv_close(strict);
             ucnv_close(cnv);
             return false;
         }
-        err = U_ZERO_ERROR;
-        ucnv_resetFromUnicode(cnv);
-        const int32_t substituted = ucnv_fromUChars(cnv, out, 8, &unit, 1, &err);
-        m_fromUnicode[u] = U_SUCCESS(err) && substituted == 0 ? kWriteNothing : kUnmappable;
+        m_fromUnicode[u] = u_hasBinaryProperty(UChar32(u), UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ? kWriteNothing
+                                                                                               : kUnmappable;
     }
-    ucnv_close(strict);
     ucnv_close(cnv);
 
     m_singleByte = true;
