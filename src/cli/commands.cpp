@@ -38,7 +38,7 @@ const std::vector<Command> kCommands = {
 };
 
 const char kWindowHelp[]
-    = "Usage: dravik [--restricted-features] [--] [FILE]\n"
+    = "usage: dravik [--restricted-features] [--] [FILE]\n"
       "       dravik --clipboard\n"
       "       dravik COMMAND [OPTIONS] [ARGUMENTS]\n"
       "       dravik --help | --version\n"
