@@ -2,53 +2,21 @@
 
 #include "text/codepages.h"
 #include "text/coding.h"
+#include "text/textcodec.h"
 #include "text/textfile.h"
+
+#include "commandparser.h"
+#include "system/files.h"
 
 #include <QString>
 
 #include <cstdio>
 #include <optional>
+#include <sys/stat.h>
 
 namespace Dravik::Cli {
 
 namespace {
-
-constexpr int kOk = 0;
-constexpr int kFailure = 1;
-constexpr int kUsage = 2;
-
-const char kUsageText[] = "usage: dravik convert --coding ID|NAME [--codepage N] [--read-codepage N] IN OUT\n"
-                          "       dravik convert --info FILE...\n"
-                          "codings: 0 ansi, 1 utf-8-nobom, 1200 utf-16le, 1201 utf-16be, 12000 utf-32le,\n"
-                          "         12001 utf-32be, 65000 utf-7, 65001 utf-8 (with signature)\n";
-
-void printLine(FILE *stream, const QString &line)
-{
-    const QByteArray bytes = (line + QLatin1Char('\n')).toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
-
-int usageError(const QString &reason)
-{
-    printLine(stderr, QStringLiteral("dravik convert: ") + reason);
-    std::fputs(kUsageText, stderr);
-    return kUsage;
-}
-
-int failure(const QString &message)
-{
-    printLine(stderr, QStringLiteral("dravik convert: ") + message);
-    return kFailure;
-}
-
-struct Options
-{
-    bool info = false;
-    QString coding;
-    QString codePage = QStringLiteral("0");
-    QString readCodePage = QStringLiteral("0");
-    QStringList files;
-};
 
 std::optional<int> parseCodePage(const QString &text)
 {
@@ -59,14 +27,23 @@ std::optional<int> parseCodePage(const QString &text)
     return value;
 }
 
-int showInfo(const QStringList &files, int readCodePage)
+bool sameFile(const QString &a, const QString &b)
 {
-    int status = kOk;
+    struct stat first;
+    struct stat second;
+    return ::stat(System::encodeName(a).constData(), &first) == 0
+        && ::stat(System::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
+        && first.st_ino == second.st_ino;
+}
+
+int showInfo(const CommandParser &command, const QStringList &files, int readCodePage)
+{
+    int status = ExitOk;
     for (const QString &path : files) {
         const Result<Text::LoadedText> loaded = Text::loadTextFile(path, 1, readCodePage);
         if (!loaded) {
-            failure(loaded.errorMessage());
-            status = kFailure;
+            command.error(loaded.errorMessage());
+            status = ExitFailure;
             continue;
         }
         // An empty file has no coding of its own; it reads as ANSI.
@@ -76,7 +53,6 @@ int showInfo(const QStringList &files, int readCodePage)
             name += QStringLiteral(" (empty file)");
         printLine(stdout, QStringLiteral("%1\t%2\t%3").arg(path).arg(coding).arg(name));
     }
-    std::fflush(stdout);
     return status;
 }
 
@@ -84,87 +60,87 @@ int showInfo(const QStringList &files, int readCodePage)
 
 int runConvert(const QStringList &args)
 {
-    Options options;
-    bool codingGiven = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        auto value = [&](QString *target) -> bool {
-            const qsizetype eq = arg.indexOf(QLatin1Char('='));
-            if (eq > 0) {
-                *target = arg.mid(eq + 1);
-                return true;
-            }
-            if (i + 1 >= args.size())
-                return false;
-            *target = args[++i];
-            return true;
-        };
-        const QString name = arg.section(QLatin1Char('='), 0, 0);
-        if (arg == QLatin1String("--")) {
-            options.files += args.mid(i + 1);
-            break;
+    CommandParser command(QStringLiteral("convert"),
+        QStringLiteral("--coding ID|NAME [--codepage N] [--read-codepage N] [--] IN OUT\n"
+                       "       dravik convert --info [--read-codepage N] [--] FILE..."),
+        QStringLiteral("Writes the text of IN into OUT in another coding, or shows the coding of each FILE.\n"
+                       "codings: 0 ansi, 1 utf-8-nobom, 1200 utf-16le, 1201 utf-16be, 12000 utf-32le,\n"
+                       "         12001 utf-32be, 65000 utf-7, 65001 utf-8 (with signature)\n"
+                       "Characters that an ANSI code page cannot hold are written as \"?\" and counted in a\n"
+                       "warning; IN is never rewritten in place when that would lose characters."));
+    const QCommandLineOption info(QStringLiteral("info"), QStringLiteral("Show the coding of each file."));
+    const QCommandLineOption coding(
+        QStringLiteral("coding"), QStringLiteral("The coding of OUT."), QStringLiteral("ID|NAME"));
+    const QCommandLineOption codePage(QStringLiteral("codepage"),
+        QStringLiteral("The code page of coding 0 (ansi); 0 is the locale's."), QStringLiteral("N"),
+        QStringLiteral("0"));
+    const QCommandLineOption readCodePage(QStringLiteral("read-codepage"),
+        QStringLiteral("The code page of files without signature that are not UTF-8."), QStringLiteral("N"),
+        QStringLiteral("0"));
+    for (const QCommandLineOption &option : { info, coding, codePage, readCodePage })
+        command.addOption(option);
+    if (const std::optional<int> ended = command.parse(args))
+        return *ended;
+    const QCommandLineParser &parsed = command.parser();
+    const QStringList files = parsed.positionalArguments();
+    const std::optional<int> readPage = parseCodePage(parsed.value(readCodePage));
+
+    if (parsed.isSet(info)) {
+        if (parsed.isSet(coding))
+            return command.usageError(QStringLiteral("--info takes no --coding"));
+        if (files.isEmpty())
+            return command.usageError(QStringLiteral("--info needs at least one file"));
+        if (!readPage) {
+            command.error(QStringLiteral("unknown code page '%1'").arg(parsed.value(readCodePage)));
+            return ExitFailure;
         }
-        if (name == QLatin1String("--info") && !arg.contains(QLatin1Char('='))) {
-            options.info = true;
-        } else if (name == QLatin1String("--coding")) {
-            if (!value(&options.coding))
-                return usageError(QStringLiteral("--coding needs a value"));
-            codingGiven = true;
-        } else if (name == QLatin1String("--codepage")) {
-            if (!value(&options.codePage))
-                return usageError(QStringLiteral("--codepage needs a value"));
-        } else if (name == QLatin1String("--read-codepage")) {
-            if (!value(&options.readCodePage))
-                return usageError(QStringLiteral("--read-codepage needs a value"));
-        } else if (name == QLatin1String("-h") || name == QLatin1String("--help")) {
-            std::fputs(kUsageText, stdout);
-            return kOk;
-        } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
-            return usageError(QStringLiteral("unknown option %1").arg(arg));
-        } else {
-            options.files.append(arg);
-        }
+        return showInfo(command, files, *readPage);
     }
 
-    const std::optional<int> readCodePage = parseCodePage(options.readCodePage);
+    if (!parsed.isSet(coding))
+        return command.usageError(QStringLiteral("--coding is required"));
+    if (files.size() != 2)
+        return command.usageError(
+            QStringLiteral("expected IN and OUT, got %1 file name(s)").arg(files.size()));
+    const QString &in = files[0];
+    const QString &out = files[1];
+    const auto failure = [&](const QString &message) {
+        command.error(message);
+        return ExitFailure;
+    };
 
-    if (options.info) {
-        if (codingGiven)
-            return usageError(QStringLiteral("--info takes no --coding"));
-        if (options.files.isEmpty())
-            return usageError(QStringLiteral("--info needs at least one file"));
-        if (!readCodePage)
-            return failure(QStringLiteral("unknown code page '%1'").arg(options.readCodePage));
-        return showInfo(options.files, *readCodePage);
-    }
+    const std::optional<int> outCoding = Text::parseCoding(parsed.value(coding));
+    if (!outCoding)
+        return failure(QStringLiteral("%1: unknown coding '%2'").arg(out, parsed.value(coding)));
+    const std::optional<int> outPage = parseCodePage(parsed.value(codePage));
+    if (!outPage)
+        return failure(QStringLiteral("%1: unknown code page '%2'").arg(out, parsed.value(codePage)));
+    if (!readPage)
+        return failure(QStringLiteral("%1: unknown code page '%2'").arg(in, parsed.value(readCodePage)));
 
-    if (!codingGiven)
-        return usageError(QStringLiteral("--coding is required"));
-    if (options.files.size() != 2)
-        return usageError(
-            QStringLiteral("expected IN and OUT, got %1 file name(s)").arg(options.files.size()));
-    const QString &in = options.files[0];
-    const QString &out = options.files[1];
-
-    const std::optional<int> coding = Text::parseCoding(options.coding);
-    if (!coding)
-        return failure(QStringLiteral("%1: unknown coding '%2'").arg(out, options.coding));
-    const std::optional<int> codePage = parseCodePage(options.codePage);
-    if (!codePage)
-        return failure(QStringLiteral("%1: unknown code page '%2'").arg(out, options.codePage));
-    if (!readCodePage)
-        return failure(QStringLiteral("%1: unknown code page '%2'").arg(in, options.readCodePage));
-
-    const Result<Text::LoadedText> loaded = Text::loadTextFile(in, 1, *readCodePage);
+    const Result<Text::LoadedText> loaded = Text::loadTextFile(in, 1, *readPage);
     if (!loaded)
         return failure(loaded.errorMessage());
     if (loaded->text.isEmpty())
         return failure(QStringLiteral("%1: the file is empty, nothing to write to %2").arg(in, out));
 
-    const Status saved = Text::saveTextFile(out, loaded->text, *coding, *codePage);
+    int lost = 0;
+    Text::encodeText(loaded->text, *outCoding, Text::resolveCodePage(*outPage), &lost);
+    if (lost > 0 && sameFile(in, out))
+        return failure(
+            QStringLiteral("'%1' was not rewritten: %2 character(s) cannot be written in that coding "
+                           "and would be lost; write to another file")
+                .arg(in)
+                .arg(lost));
+    const Status saved = Text::saveTextFile(out, loaded->text, *outCoding, *outPage, true, &lost);
     if (!saved)
         return failure(saved.errorMessage());
-    return kOk;
+    if (lost > 0)
+        command.warning(
+            QStringLiteral("'%1': %2 character(s) could not be written in that coding and became \"?\"")
+                .arg(out)
+                .arg(lost));
+    return ExitOk;
 }
 
 } // namespace Dravik::Cli

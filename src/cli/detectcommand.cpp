@@ -1,7 +1,13 @@
 #include "detectcommand.h"
 
+#include "commandparser.h"
 #include "engine/zelmartranslator.h"
+#include "settings/effectivesettings.h"
+#include "settings/settingsfile.h"
+#include "text/codepages.h"
 #include "text/textcodec.h"
+#include "text/textfile.h"
+#include "translation/languagetable.h"
 
 #include <QFile>
 
@@ -9,42 +15,60 @@
 
 namespace Dravik::Cli {
 
-Result<QString> readTextInput(const QString &pathOrDash)
+Result<QString> readTextInput(const QString &pathOrDash, int codePage)
 {
-    QFile file;
-    const bool standardInput = pathOrDash == QLatin1String("-");
-    const bool opened = standardInput ? file.open(stdin, QIODevice::ReadOnly)
-                                      : (file.setFileName(pathOrDash), file.open(QIODevice::ReadOnly));
-    if (!opened)
-        return makeError(Error::Unreadable,
-            QStringLiteral("Cannot read %1: %2")
-                .arg(standardInput ? QStringLiteral("standard input") : pathOrDash, file.errorString()));
-    // Signatures first, then the UTF-8 test, else Western European (Windows-1252).
-    return Text::decodeText(file.readAll(), 1, 1252).text;
+    if (pathOrDash != QLatin1String("-")) {
+        Result<Text::LoadedText> loaded = Text::loadTextFile(pathOrDash, 1, codePage);
+        if (!loaded)
+            return loaded.error();
+        return loaded->text;
+    }
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return makeError(
+            Error::Unreadable, QStringLiteral("Cannot read standard input: %1").arg(input.errorString()));
+    // Signatures first, then the UTF-8 test, else the file code page of the settings.
+    return Text::decodeText(input.readAll(), 1, Text::resolveCodePage(codePage)).text;
+}
+
+int readCodePageOfSettings(Zelmar::ZelmarTranslator &translator)
+{
+    const Translation::LanguageTable languages
+        = Translation::LanguageTable::fromResourceTexts([&](int id) { return translator.LoadResText(id); });
+    return Settings::effectiveSettings(Settings::settingsFilePath(), languages).readCodePage;
 }
 
 int runDetect(const QStringList &args)
 {
-    if (args.size() > 1 || (args.size() == 1 && args.first().startsWith(QLatin1String("--")))) {
-        std::fprintf(stderr, "usage: dravik detect [FILE|-]\n");
-        return 2;
-    }
-    const Result<QString> text = readTextInput(args.isEmpty() ? QStringLiteral("-") : args.first());
-    if (!text) {
-        std::fprintf(stderr, "%s\n", qPrintable(text.errorMessage()));
-        return 1;
-    }
+    CommandParser command(QStringLiteral("detect"), QStringLiteral("[--] [FILE|-]"),
+        QStringLiteral(
+            "Prints the ISO 639-1 code of the language of FILE, or of standard input for \"-\" or\n"
+            "no FILE. An unsure verdict is printed with a note on standard error. A file without\n"
+            "signature that is not UTF-8 is read in the window's file code page."));
+    command.parser().addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The text to recognise."));
+    if (const std::optional<int> ended = command.parse(args))
+        return *ended;
+    const QStringList files = command.parser().positionalArguments();
+    if (files.size() > 1)
+        return command.usageError(QStringLiteral("give one file"));
+
     Zelmar::ZelmarTranslator translator;
+    const Result<QString> text = readTextInput(
+        files.isEmpty() ? QStringLiteral("-") : files.first(), readCodePageOfSettings(translator));
+    if (!text) {
+        command.error(text.errorMessage());
+        return ExitFailure;
+    }
     QString note;
     const QString code = translator.DetectLanguage(text.value(), false, false, &note);
     if (code.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(note));
-        return 1;
+        command.error(note);
+        return ExitFailure;
     }
     if (!note.isEmpty())
-        std::fprintf(stderr, "%s\n", qPrintable(note));
-    std::fprintf(stdout, "%s\n", qPrintable(code));
-    return 0;
+        printLine(stderr, note);
+    printLine(stdout, code);
+    return ExitOk;
 }
 
 } // namespace Dravik::Cli

@@ -1,5 +1,6 @@
 #include "languagescommand.h"
 
+#include "commandparser.h"
 #include "engine/resourcestore.h"
 #include "engine/zelmartranslator.h"
 
@@ -9,18 +10,21 @@ namespace Dravik::Cli {
 
 int runLanguages(const QStringList &args)
 {
+    CommandParser command(QStringLiteral("languages"), QStringLiteral("[--engine NAME]"),
+        QStringLiteral("Lists the offered languages: position, English name, code, and whether the engine\n"
+                       "translates English into it (yes, no, or ? when it cannot tell)."));
+    const QCommandLineOption engineOption(
+        QStringLiteral("engine"), QStringLiteral("The engine to ask."), QStringLiteral("NAME"));
+    command.addOption(engineOption);
+    if (const std::optional<int> ended = command.parse(args))
+        return *ended;
+    if (!command.parser().positionalArguments().isEmpty())
+        return command.usageError(QStringLiteral("takes no arguments"));
     Zelmar::ZelmarTranslator translator;
-    for (int i = 0; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--engine") && i + 1 < args.size()) {
-            const Status chosen = translator.translationOptions().setEngine(args.at(++i));
-            if (!chosen) {
-                std::fprintf(stderr, "%s\n", qPrintable(chosen.errorMessage()));
-                return 2;
-            }
-        } else {
-            std::fprintf(stderr, "usage: dravik languages [--engine NAME]\n");
-            return 2;
-        }
+    if (command.parser().isSet(engineOption)) {
+        const Status chosen = translator.translationOptions().setEngine(command.parser().value(engineOption));
+        if (!chosen)
+            return command.usageError(chosen.errorMessage());
     }
 
     Result<Zelmar::TranslationEngine *> engine = translator.engine();

@@ -3,6 +3,7 @@
 #include "engine/zelmartranslator.h"
 #include "settings/ini.h"
 #include "settings/settingkeys.h"
+#include "system/files.h"
 #include "text/coding.h"
 #include "text/textfile.h"
 
@@ -60,8 +61,8 @@ FindReplaceList TranslationSession::findReplaceFor(const QString &targetCode) co
 QString TranslationSession::homePage() const
 {
     const QString stored
-        = Settings::iniRead(QDir(m_translator.SettingsFolder()).filePath(QStringLiteral("Settings.ini")),
-            QStringLiteral("Settings"), QStringLiteral("HomePage"));
+        = Settings::iniRead(QDir(m_translator.SettingsFolder()).filePath(Settings::SettingsFileName),
+            Settings::SettingsSection, Settings::Keys::HomePage.key);
     return stored.isEmpty() ? QString::fromLatin1(kDefaultHomePage) : stored;
 }
 
@@ -82,18 +83,14 @@ FileJobHooks TranslationSession::fileHooks(int coding, int codePage)
     FileJobHooks hooks;
     hooks.translate = translateFunction();
     hooks.findReplace = [this](const QString &code) { return findReplaceFor(code); };
-    hooks.exists = [](const QString &path) { return QFileInfo::exists(path); };
-    hooks.makeFolder = [](const QString &folder) -> Status {
-        if (QDir().mkpath(folder))
-            return Done {};
-        return makeError(Error::Unwritable, QStringLiteral("cannot create the folder '%1'").arg(folder));
-    };
-    hooks.save = [coding, codePage](const QString &path, const QString &text) -> Status {
-        const Status saved = Text::saveTextFile(path, text, coding, codePage, true);
-        if (saved)
-            return saved;
-        return makeError(
-            saved.errorCode(), QStringLiteral("cannot write '%1': %2").arg(path, saved.errorMessage()));
+    // A symbolic link at a name takes the name, also when it leads nowhere.
+    hooks.exists = [](const QString &path) { return System::pathExists(path); };
+    hooks.makeFolder = [](const QString &folder) { return System::makePath(folder); };
+    hooks.save = [coding, codePage](const QString &path, const QString &text, bool replace) -> Result<int> {
+        int lost = 0;
+        if (const Status saved = Text::saveTextFile(path, text, coding, codePage, replace, &lost); !saved)
+            return saved.error();
+        return lost;
     };
     return hooks;
 }
@@ -113,8 +110,8 @@ void TranslationSession::recordTranslation(const QString &settingsPath)
         return;
     }
     Settings::iniAddValue(
-        settingsPath, QStringLiteral("bTranslated"), qint32(qMin<qint64>(m_lastByteCount, INT32_MAX)));
-    Settings::iniAddValue(settingsPath, QStringLiteral("nTranslated"), 1);
+        settingsPath, Settings::Keys::BTranslated.key, qint32(qMin<qint64>(m_lastByteCount, INT32_MAX)));
+    Settings::iniAddValue(settingsPath, Settings::Keys::NTranslated.key, 1);
     m_lastByteCount = 0;
 }
 

@@ -52,6 +52,7 @@ private slots:
     void converts();
     void info();
     void systemCodePageFollowsLocale();
+    void lostCharactersAreCountedAndNeverLostInPlace();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -128,7 +129,7 @@ void TestConvert::converts_data()
     QTest::newRow("932 to ansi 1251 replaces what 1251 lacks")
         << QStringList { QStringLiteral("--read-codepage=932"), QStringLiteral("--coding=ansi"),
                QStringLiteral("--codepage=1251") }
-        << fixture("subtitle-cp932.srt") << QByteArray("1\n00:00:01,000 --> 00:00:02,000\n\x1A\x1A\x1A");
+        << fixture("subtitle-cp932.srt") << QByteArray("1\n00:00:01,000 --> 00:00:02,000\n????????");
     QTest::newRow("utf-8 signature to utf-32le")
         << QStringList { QStringLiteral("--coding"), QStringLiteral("utf-32le") }
         << fixture("subtitle-utf8-bom.srt") << QByteArray("\xFF\xFE\x00\x00\x31\x00\x00\x00", 8);
@@ -145,7 +146,15 @@ void TestConvert::converts()
     const QString out = m_dir->filePath(QString::fromUtf16(u"\u00FCbersetzt \u65E5\u672C.srt"));
     const Run run = runDravik(options + QStringList { input, out });
     QVERIFY2(run.status == 0, qPrintable(run.err));
-    QVERIFY(run.err.isEmpty());
+    // A conversion that loses characters says how many, naming the file; the others say nothing.
+    if (expected.endsWith("???"))
+        QCOMPARE(run.err,
+            QStringLiteral(
+                "dravik convert: warning: '%1': 8 character(s) could not be written in that coding and "
+                "became \"?\"\n")
+                .arg(out));
+    else
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
     QVERIFY2(
         readAll(out).startsWith(expected), qPrintable(QString::fromLatin1(readAll(out).left(40).toHex(' '))));
 
@@ -185,6 +194,27 @@ void TestConvert::systemCodePageFollowsLocale()
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY(QString::fromUtf8(readAll(out))
                 .contains(QString::fromUtf16(u"\u041F\u0440\u0438\u0432\u0435\u0442")));
+}
+
+void TestConvert::lostCharactersAreCountedAndNeverLostInPlace()
+{
+    const QString path = m_dir->filePath(QStringLiteral("only copy.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBF"
+               "caf\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87");
+    file.close();
+    const QByteArray before = readAll(path);
+    // Rewriting the only copy would lose the Chinese: refused, the file stays.
+    Run run = runDravik({ QStringLiteral("--coding"), QStringLiteral("ansi"), QStringLiteral("--codepage"),
+        QStringLiteral("1252"), path, path });
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("2 character(s)")), qPrintable(run.err));
+    QCOMPARE(readAll(path), before);
+    // In place without loss is allowed.
+    run = runDravik({ QStringLiteral("--coding"), QStringLiteral("utf-16le"), path, path });
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY(readAll(path).startsWith("\xFF\xFE"));
 }
 
 DRAVIK_TEST_MAIN_CORE(TestConvert)

@@ -2,6 +2,7 @@
 
 #include "settings/profilefile.h"
 #include "settings/profilenumber.h"
+#include "settings/settingkeys.h"
 
 namespace Dravik::Settings {
 
@@ -21,6 +22,21 @@ QString iniRead(const QString &path, const QString &section, const QString &key)
     return file->read(sectionName(section), key);
 }
 
+SettingsFileLock::SettingsFileLock(const QString &path)
+    : m_lock(std::make_unique<QLockFile>(path + QStringLiteral(".lock")))
+{
+    // Writers hold it for milliseconds; a lock left by a dead process is taken over.
+    m_lock->setStaleLockTime(10000);
+    if (!m_lock->tryLock(10000))
+        m_held = m_lock->error() != QLockFile::LockFailedError;
+}
+
+Error SettingsFileLock::error(const QString &path) const
+{
+    return makeError(
+        Error::Unwritable, QStringLiteral("Cannot write '%1': another program keeps it locked").arg(path));
+}
+
 namespace {
 
 Result<ProfileFile> loadForWriting(const QString &path)
@@ -35,6 +51,9 @@ Result<ProfileFile> loadForWriting(const QString &path)
 
 Status iniWrite(const QString &path, const QString &section, const QString &key, const QString &value)
 {
+    const SettingsFileLock lock(path);
+    if (!lock.held())
+        return lock.error(path);
     Result<ProfileFile> file = loadForWriting(path);
     if (!file)
         return file.error();
@@ -44,10 +63,13 @@ Status iniWrite(const QString &path, const QString &section, const QString &key,
 
 Status iniAddValue(const QString &path, const QString &key, qint32 n)
 {
+    const SettingsFileLock lock(path);
+    if (!lock.held())
+        return lock.error(path);
     Result<ProfileFile> file = loadForWriting(path);
     if (!file)
         return file.error();
-    const QString section = QStringLiteral("Settings");
+    const QString section = SettingsSection;
     const Result<std::int64_t> sum
         = wholeNumber(numericValue(file->read(section, key)) + n, Int32Min, Int32Max);
     if (!sum)

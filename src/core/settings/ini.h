@@ -2,9 +2,30 @@
 
 #include "util/result.h"
 
+#include <QLockFile>
 #include <QString>
 
+#include <memory>
+
 namespace Dravik::Settings {
+
+// The lock of a settings file while one process reads, changes and writes it
+// back: a QLockFile beside it (path + ".lock"), so that two programs running
+// at once (the window, a command, a second command) never lose each other's
+// update. A lock that cannot be created because the folder is missing or not
+// writable is no lock at all, and the write that follows reports why.
+class SettingsFileLock
+{
+public:
+    explicit SettingsFileLock(const QString &path);
+    // False when another process held the lock for the whole wait.
+    bool held() const { return m_held; }
+    Error error(const QString &path) const;
+
+private:
+    std::unique_ptr<QLockFile> m_lock;
+    bool m_held = true;
+};
 
 // The settings access that the rest of the program uses, on a profile file on
 // disk (the settings file) and on the text of a language file held in memory.

@@ -114,4 +114,22 @@ Result<std::int64_t> wholeNumber(double value, std::int64_t minimum, std::int64_
     return makeError(Error::Damaged, QStringLiteral("The number %1 is out of range.").arg(value));
 }
 
+bool holdsNumber(QStringView text)
+{
+    QString packed;
+    for (const QChar c : text) {
+        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')
+            packed += c;
+    }
+    qsizetype i = 0;
+    if (packed.startsWith(u'&'))
+        return packed.size() > 2 && QStringLiteral("HhOo").contains(packed.at(1))
+            && packed.at(2).isLetterOrNumber();
+    if (i < packed.size() && (packed.at(i) == u'+' || packed.at(i) == u'-'))
+        ++i;
+    if (i < packed.size() && packed.at(i) == u'.')
+        ++i;
+    return i < packed.size() && packed.at(i).isDigit();
+}
+
 } // namespace Dravik::Settings

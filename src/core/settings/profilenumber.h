@@ -15,6 +15,11 @@ namespace Dravik::Settings {
 // numbers. "" and "x" read as 0, "12px" as 12, " - 3" as -3.
 double numericValue(QStringView text);
 
+// True when the text starts with a number that numericValue reads (blanks
+// aside): a sign, a digit, a decimal point before a digit, "&H" or "&O". ""
+// and "x" hold none, though numericValue reads them as 0.
+bool holdsNumber(QStringView text);
+
 // A read number rounded to a whole number (halves to even) that must fit the
 // given range; a value that does not fit is an overflow (Error::Damaged), the
 // condition that makes start-up move the settings file aside.

@@ -92,6 +92,9 @@ inline constexpr NumberSetting BTranslated { QLatin1String("bTranslated"), 0, Fi
     Int32Max };
 inline constexpr NumberSetting NTranslated { QLatin1String("nTranslated"), 0, FirstRun::None, Int32Min,
     Int32Max };
+// The program's home page (help pages, the download notice); "" or missing
+// means the built-in address. Read only: the user sets it by hand.
+inline constexpr TextSetting HomePage { QLatin1String("HomePage"), "", FirstRun::None };
 // The key named by the program version ("-1" once the donation dialog was
 // opened for that version) is built at run time from the version text.
 } // namespace Keys

@@ -1,5 +1,6 @@
 #include "settings/settingsfile.h"
 
+#include "settings/ini.h"
 #include "settings/profilenumber.h"
 #include "system/files.h"
 
@@ -34,7 +35,14 @@ public:
     {
     }
 
-    int number(const NumberSetting &setting) { return number(setting.key, setting.minimum, setting.maximum); }
+    // A key with a first-run value that is missing, empty or holds no number
+    // takes that value, as at a first start; 0 is never read for "missing".
+    int number(const NumberSetting &setting)
+    {
+        if (setting.mode != FirstRun::None && !holdsNumber(m_file.read(SettingsSection, setting.key)))
+            return setting.firstRun;
+        return number(setting.key, setting.minimum, setting.maximum);
+    }
 
     int number(const QString &key, std::int64_t minimum, std::int64_t maximum)
     {
@@ -48,8 +56,18 @@ public:
         return 0;
     }
 
-    bool flag(const BoolSetting &setting) const { return flag(setting.key); }
-    bool flag(const QString &key) const { return numericBool(m_file.read(SettingsSection, key)); }
+    bool flag(const BoolSetting &setting) const
+    {
+        return flag(
+            setting.key, setting.mode == FirstRun::None ? std::nullopt : std::optional(setting.firstRun));
+    }
+    bool flag(const QString &key, std::optional<bool> firstRun = std::nullopt) const
+    {
+        const QString text = m_file.read(SettingsSection, key);
+        if (firstRun && !holdsNumber(text))
+            return *firstRun;
+        return numericBool(text);
+    }
     QString text(const TextSetting &setting) const { return m_file.read(SettingsSection, setting.key); }
 
     const Error &error() const { return m_error; }
@@ -122,7 +140,8 @@ Result<SettingsState> readSettings(ProfileFile &file, const ReadContext &context
     s.saveFolder = in.text(Keys::DirS);
     s.openFolder = in.text(Keys::DirO);
     for (int k = 0; k < Keys::Options.count; ++k)
-        s.options[std::size_t(k)] = in.flag(Keys::Options.key(Keys::Options.first + k));
+        s.options[std::size_t(k)]
+            = in.flag(Keys::Options.key(Keys::Options.first + k), Options[std::size_t(k)].firstRun);
     for (int k = 0; k < Keys::Speech.count; ++k)
         s.speech[std::size_t(k)] = in.flag(Keys::Speech.key(Keys::Speech.first + k));
     s.interfaceLanguage = in.number(Keys::LngP);
@@ -222,6 +241,9 @@ QString saveSettingsText(const QString &fileText, const SettingsState &state)
 
 Status saveSettingsFile(const QString &path, const SettingsState &state)
 {
+    const SettingsFileLock lock(path);
+    if (!lock.held())
+        return lock.error(path);
     Result<ProfileFile> file = ProfileFile::load(path);
     if (!file && file.errorCode() != Error::NotFound)
         return file.error();
@@ -235,6 +257,10 @@ SettingsStart startSettings(const QString &path, const QString &documentsFolder,
 {
     SettingsStart out;
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // Start-up may write the file (defaults, a cleaned key): under the same
+    // lock as every other writer. When another program keeps it locked past
+    // the wait, the start goes on all the same.
+    const SettingsFileLock lock(path);
 
     Result<ProfileFile> loaded = ProfileFile::load(path);
     if (loaded) {

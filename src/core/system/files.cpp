@@ -6,15 +6,124 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace Dravik::System {
 
+QString decodeName(const QByteArray &bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            out += QChar(b);
+            ++i;
+            continue;
+        }
+        // The length and smallest value of a well-formed sequence starting with b.
+        int length = 0;
+        char32_t value = 0;
+        char32_t minimum = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+            value = b & 0x1F;
+            minimum = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            value = b & 0x0F;
+            minimum = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            value = b & 0x07;
+            minimum = 0x10000;
+        }
+        bool valid = length > 0 && i + length <= n;
+        for (int k = 1; valid && k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                valid = false;
+            else
+                value = (value << 6) | (p[i + k] & 0x3F);
+        }
+        valid = valid && value >= minimum && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
+        if (!valid) {
+            out += QChar(char16_t(0xDC00 + b));
+            ++i;
+            continue;
+        }
+        out += QString::fromUcs4(&value, 1);
+        i += length;
+    }
+    return out;
+}
+
+QByteArray encodeName(const QString &name)
+{
+    QByteArray out;
+    out.reserve(name.size());
+    const qsizetype n = name.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (c >= 0xDC80 && c <= 0xDCFF && !(i > 0 && name.at(i - 1).isHighSurrogate())) {
+            out += char(c - 0xDC00);
+            continue;
+        }
+        qsizetype length = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && name.at(i + 1).isLowSurrogate())
+            length = 2;
+        out += name.mid(i, length).toUtf8();
+        i += length - 1;
+    }
+    return out;
+}
+
+bool pathExists(const QString &path)
+{
+    struct stat st;
+    return !path.isEmpty() && ::lstat(encodeName(path).constData(), &st) == 0;
+}
+
+QStringList folderEntries(const QString &folder)
+{
+    QStringList names;
+    DIR *dir = ::opendir(encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        names << decodeName(QByteArray(entry->d_name));
+    }
+    ::closedir(dir);
+    return names;
+}
+
+Status makePath(const QString &path)
+{
+    if (folderExists(path))
+        return Done {};
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash > 0) {
+        if (const Status parent = makePath(path.left(slash)); !parent)
+            return parent;
+    }
+    if (const Status made = makeFolder(path); !made)
+        return makeError(made.errorCode(),
+            QStringLiteral("Cannot create the folder '%1': %2").arg(path, made.errorMessage()));
+    return Done {};
+}
+
 Status checkPathLimits(const QString &path)
 {
-    const QByteArray bytes = QFile::encodeName(path);
+    const QByteArray bytes = encodeName(path);
     // The limit counts the terminating NUL.
     if (bytes.size() >= MaxPathBytes)
         return makeError(Error::InvalidArgument,
@@ -23,7 +132,7 @@ Status checkPathLimits(const QString &path)
         if (name.size() > MaxNameBytes)
             return makeError(Error::InvalidArgument,
                 QStringLiteral("The name '%1' is longer than %2 bytes.")
-                    .arg(QFile::decodeName(name).left(40) + QStringLiteral("..."))
+                    .arg(decodeName(name).left(40) + QStringLiteral("..."))
                     .arg(MaxNameBytes));
     }
     return Done {};
@@ -31,18 +140,22 @@ Status checkPathLimits(const QString &path)
 
 bool fileExists(const QString &path)
 {
-    return !path.isEmpty() && QFileInfo(path).isFile();
+    struct stat st;
+    return !path.isEmpty() && ::stat(encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool folderExists(const QString &path)
 {
-    return !path.isEmpty() && QFileInfo(path).isDir();
+    struct stat st;
+    return !path.isEmpty() && ::stat(encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 qint64 fileSize(const QString &path)
 {
-    const QFileInfo info(path);
-    return !path.isEmpty() && info.isFile() ? info.size() : -1;
+    struct stat st;
+    if (path.isEmpty() || ::stat(encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return qint64(st.st_size);
 }
 
 namespace {
@@ -58,20 +171,36 @@ bool matches(const QString &name, const QString &extension)
 }
 
 // Returns false when the listing was cancelled, so the callers above stop too.
-bool collect(
-    const QString &folder, const QString &extension, bool recurse, FolderScan *scan, QStringList &result)
+bool collect(const QString &folder, const QString &extension, bool recurse, FolderScan *scan,
+    const std::function<bool(const QString &)> &skipFolder, QStringList &result)
 {
     if (isCancelled(scan))
         return false;
-    const QDir dir(folder);
-    const QDir::SortFlags order = QDir::Name | QDir::IgnoreCase;
-    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden, order);
+    QStringList names = folderEntries(folder);
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int order = a.compare(b, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a < b;
+    });
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    QStringList folders;
     const QString upper = extension.toUpper();
-    for (const QFileInfo &file : files) {
-        if (matches(file.fileName(), extension)) {
+    for (const QString &name : names) {
+        const QString path = prefix + name;
+        struct stat st;
+        if (::stat(encodeName(path).constData(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            struct stat link;
+            if (::lstat(encodeName(path).constData(), &link) == 0 && !S_ISLNK(link.st_mode))
+                folders << path;
+            continue;
+        }
+        if (!S_ISREG(st.st_mode))
+            continue;
+        if (matches(name, extension)) {
             if (isCancelled(scan))
                 return false;
-            result.append(file.absoluteFilePath());
+            result.append(path);
             if (scan)
                 ++scan->counter;
         }
@@ -80,11 +209,10 @@ bool collect(
     }
     if (!recurse)
         return true;
-    const QFileInfoList folders = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, order);
-    for (const QFileInfo &sub : folders) {
-        if (sub.isSymLink())
+    for (const QString &sub : folders) {
+        if (skipFolder && skipFolder(sub))
             continue;
-        if (!collect(sub.absoluteFilePath(), extension, recurse, scan, result))
+        if (!collect(sub, extension, recurse, scan, skipFolder, result))
             return false;
     }
     return true;
@@ -92,11 +220,16 @@ bool collect(
 
 } // namespace
 
-QStringList folderFiles(const QString &folder, const QString &extension, bool recurse, FolderScan *scan)
+QStringList folderFiles(const QString &folder, const QString &extension, bool recurse, FolderScan *scan,
+    const std::function<bool(const QString &)> &skipFolder)
 {
     QStringList result;
-    if (folderExists(folder))
-        collect(folder, extension, recurse, scan, result);
+    if (folderExists(folder)) {
+        const QString absolute = QDir::isAbsolutePath(folder)
+            ? QDir::cleanPath(folder)
+            : QDir::cleanPath(QDir::currentPath() + u'/' + folder);
+        collect(absolute, extension, recurse, scan, skipFolder, result);
+    }
     return result;
 }
 
@@ -104,7 +237,7 @@ Status makeFolder(const QString &path)
 {
     if (const Status limits = checkPathLimits(path); !limits)
         return limits;
-    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0)
+    if (::mkdir(encodeName(path).constData(), 0777) == 0)
         return Done {};
     const int error = errno;
     if (error == EEXIST) {
@@ -129,7 +262,7 @@ Result<QString> backupRename(const QString &path, QString *attemptedName)
     const QString target = backupName(path);
     if (attemptedName)
         *attemptedName = target;
-    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0)
+    if (std::rename(encodeName(path).constData(), encodeName(target).constData()) != 0)
         return makeError(Error::Unwritable, sysErrorText(errno));
     return target;
 }

@@ -9,6 +9,18 @@
 
 namespace Dravik::System {
 
+// File names are bytes on Linux, not always UTF-8. decodeName turns them into
+// text: valid UTF-8 as its characters, every byte of an invalid sequence as
+// the lone surrogate U+DC80 + byte (which no valid text holds), so that
+// encodeName gives the very same bytes back and every file that a listing
+// shows can be opened again. Names that are valid UTF-8 read as Qt reads them.
+QString decodeName(const QByteArray &bytes);
+QByteArray encodeName(const QString &name);
+
+// True when anything stands at path: a file, a folder, or a symbolic link,
+// also one that leads nowhere.
+bool pathExists(const QString &path);
+
 // The platform's limits on paths, in bytes of the file-system encoding (UTF-8).
 inline constexpr int MaxPathBytes = 4096;
 inline constexpr int MaxNameBytes = 255;
@@ -41,9 +53,18 @@ struct FolderScan
 // file): the folder's own files by name first, then with recurse each
 // subfolder by name in the same way. "x.srt" and "xSRT" match "srt",
 // "x.srt.txt" does not. Subfolders that are symbolic links are not entered, so
-// a link loop cannot make the listing endless.
-QStringList folderFiles(
-    const QString &folder, const QString &extension, bool recurse, FolderScan *scan = nullptr);
+// a link loop cannot make the listing endless, nor are those for which
+// skipFolder (when given) returns true. Names keep their bytes (decodeName).
+QStringList folderFiles(const QString &folder, const QString &extension, bool recurse,
+    FolderScan *scan = nullptr, const std::function<bool(const QString &folder)> &skipFolder = {});
+
+// The names in a folder (no "." and ".."), as decodeName gives them; empty
+// when the folder cannot be read.
+QStringList folderEntries(const QString &folder);
+
+// Creates a folder with every missing parent (mkdir -p). Success when it
+// exists as a folder afterwards; otherwise the system's error text.
+Status makePath(const QString &path);
 
 // Creates one folder (its parent must exist). Success when it was created or
 // already exists; otherwise the system's error text.

@@ -2,7 +2,9 @@
 
 #include "asciiscan.h"
 
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 
 #include <QtEndian>
@@ -19,6 +21,8 @@ namespace {
 constexpr char16_t kReplacement = 0xFFFD;
 // Marks a character that a single-byte code page writes as no byte at all.
 constexpr uint16_t kWriteNothing = 0x100;
+// A character the code page cannot hold: written as '?' and counted.
+constexpr uint16_t kUnmappable = 0x101;
 
 // Mac Arabic, bytes 80..FF, as Apple maps them. Apple gives some bytes the
 // ASCII punctuation with right-to-left direction; Unicode has no separate
@@ -184,6 +188,21 @@ inline char16_t *utf16Data(QString &s)
     return reinterpret_cast<char16_t *>(s.data());
 }
 
+// ICU's from-Unicode callback of our encoders: '?' for a character the code
+// page lacks (counted in the int the context points at), nothing for a
+// default-ignorable one, as ICU's own substitution does.
+void U_CALLCONV substituteAndCount(const void *context, UConverterFromUnicodeArgs *args, const UChar *,
+    int32_t, UChar32 codePoint, UConverterCallbackReason reason, UErrorCode *err)
+{
+    if (reason > UCNV_IRREGULAR)
+        return;
+    *err = U_ZERO_ERROR;
+    if (reason == UCNV_UNASSIGNED && u_hasBinaryProperty(codePoint, UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+        return;
+    ++*static_cast<int *>(const_cast<void *>(context));
+    ucnv_cbFromUWriteBytes(args, "?", 1, 0, err);
+}
+
 } // namespace
 
 std::shared_ptr<const CodePageConverter> CodePageConverter::create(const CodePageEntry &entry)
@@ -274,10 +293,13 @@ bool CodePageConverter::buildSingleByteTablesFromIcu(const char *name)
         m_toUnicode[size_t(b)] = (U_SUCCESS(err) && len >= 1) ? char16_t(out[0]) : kReplacement;
     }
 
-    // Every code unit outside the surrogates, one at a time: ICU writes one
-    // byte for most, the substitution byte included, but nothing at all for
-    // default-ignorable characters it cannot map (such as U+200B).
-    m_fromUnicode.assign(0x10000, 0);
+    // Every code unit outside the surrogates, one at a time, on a converter
+    // that stops at unmappable input, so a real mapping is told from ICU's
+    // substitution byte. Of the unmappable ones, default-ignorable characters
+    // (such as U+200B) are left out, as ICU's own substitution does.
+    err = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+    m_fromUnicode.assign(0x10000, kUnmappable);
     for (uint32_t u = 0; u < 0x10000; ++u) {
         if (u >= 0xD800 && u <= 0xDFFF)
             continue;
@@ -286,21 +308,17 @@ bool CodePageConverter::buildSingleByteTablesFromIcu(const char *name)
         err = U_ZERO_ERROR;
         ucnv_resetFromUnicode(cnv);
         const int32_t len = ucnv_fromUChars(cnv, out, 8, &unit, 1, &err);
-        if (U_FAILURE(err) || len > 1) {
+        if (U_SUCCESS(err) && len == 1) {
+            m_fromUnicode[u] = uint8_t(out[0]);
+            continue;
+        }
+        if (U_SUCCESS(err) && len > 1) {
             ucnv_close(cnv);
             return false;
         }
-        m_fromUnicode[u] = len == 1 ? uint8_t(out[0]) : kWriteNothing;
+        m_fromUnicode[u] = u_hasBinaryProperty(UChar32(u), UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ? kWriteNothing
+                                                                                               : kUnmappable;
     }
-
-    const UChar pair[2] = { 0xD83D, 0xDE00 };
-    char sub[8];
-    err = U_ZERO_ERROR;
-    ucnv_resetFromUnicode(cnv);
-    const int32_t subLen = ucnv_fromUChars(cnv, sub, 8, pair, 2, &err);
-    m_surrogateByte = (U_SUCCESS(err) && subLen >= 1) ? uint8_t(sub[0]) : uint8_t('?');
-    for (uint32_t u = 0xD800; u <= 0xDFFF; ++u)
-        m_fromUnicode[u] = m_surrogateByte;
     ucnv_close(cnv);
 
     m_singleByte = true;
@@ -314,10 +332,7 @@ void CodePageConverter::buildSingleByteTablesFromOwn(const char16_t *upperHalf)
         m_toUnicode[size_t(b)] = char16_t(b);
     for (int b = 128; b < 256; ++b)
         m_toUnicode[size_t(b)] = upperHalf[b - 128];
-    // Windows writes '?' for characters a code page lacks.
-    m_surrogateByte = '?';
-    m_fromUnicode.assign(0x10000, '?');
-    m_fromUnicode[u'?'] = '?';
+    m_fromUnicode.assign(0x10000, kUnmappable);
     for (int b = 255; b >= 0; --b)
         m_fromUnicode[m_toUnicode[size_t(b)]] = uint8_t(b);
     m_singleByte = true;
@@ -348,11 +363,15 @@ QString CodePageConverter::decode(QByteArrayView bytes) const
     return m_singleByte ? decodeSingleByte(bytes) : decodeMultiByte(bytes);
 }
 
-QByteArray CodePageConverter::encode(QStringView text) const
+QByteArray CodePageConverter::encode(QStringView text, int *lost) const
 {
-    if (text.isEmpty())
-        return QByteArray();
-    return m_singleByte ? encodeSingleByte(text) : encodeMultiByte(text);
+    int count = 0;
+    QByteArray bytes;
+    if (!text.isEmpty())
+        bytes = m_singleByte ? encodeSingleByte(text, &count) : encodeMultiByte(text, &count);
+    if (lost)
+        *lost = count;
+    return bytes;
 }
 
 QString CodePageConverter::decodeSingleByte(QByteArrayView bytes) const
@@ -385,7 +404,7 @@ QString CodePageConverter::decodeSingleByte(QByteArrayView bytes) const
     return out;
 }
 
-QByteArray CodePageConverter::encodeSingleByte(QStringView text) const
+QByteArray CodePageConverter::encodeSingleByte(QStringView text, int *lost) const
 {
     const size_t n = size_t(text.size());
     QByteArray out(qsizetype(n), Qt::Uninitialized);
@@ -407,8 +426,12 @@ QByteArray CodePageConverter::encodeSingleByte(QStringView text) const
             if (c >= 0xD800 && c <= 0xDBFF && i < n && s[i] >= 0xDC00 && s[i] <= 0xDFFF)
                 ++i;
             const uint16_t byte = table[c];
-            if (byte != kWriteNothing)
+            if (byte == kUnmappable) {
+                o[w++] = '?';
+                ++*lost;
+            } else if (byte != kWriteNothing) {
                 o[w++] = uint8_t(byte);
+            }
         }
     }
     out.truncate(qsizetype(w));
@@ -513,7 +536,7 @@ size_t CodePageConverter::decodeStretch(
 }
 
 size_t CodePageConverter::encodeStretch(
-    void *converter, const char16_t *src, size_t n, uint8_t *out, size_t room) const
+    void *converter, const char16_t *src, size_t n, uint8_t *out, size_t room, int &lost) const
 {
     if (m_source == ConverterSource::Iconv) {
         iconv_t cd = static_cast<std::pair<iconv_t, iconv_t> *>(converter)->second;
@@ -532,6 +555,7 @@ size_t CodePageConverter::encodeStretch(
                 && unit[1] <= 0xDFFF;
             const size_t skip = pair ? 4 : 2;
             *target++ = '?';
+            ++lost;
             --outLeft;
             in += std::min(skip, inLeft);
             inLeft -= std::min(skip, inLeft);
@@ -611,7 +635,7 @@ QString CodePageConverter::decodeMultiByte(QByteArrayView bytes) const
     return out;
 }
 
-QByteArray CodePageConverter::encodeMultiByte(QStringView text) const
+QByteArray CodePageConverter::encodeMultiByte(QStringView text, int *lost) const
 {
     const size_t n = size_t(text.size());
     const size_t room = n * size_t(m_maxBytesPerUnit) + 16;
@@ -619,8 +643,15 @@ QByteArray CodePageConverter::encodeMultiByte(QStringView text) const
     uint8_t *o = reinterpret_cast<uint8_t *>(out.data());
     const char16_t *s = reinterpret_cast<const char16_t *>(text.utf16());
     void *cnv = openConverter();
-    if (!cnv)
+    if (!cnv) {
+        *lost = int(n);
         return QByteArray(qsizetype(n), '?');
+    }
+    if (m_source != ConverterSource::Iconv) {
+        UErrorCode err = U_ZERO_ERROR;
+        ucnv_setFromUCallBack(
+            static_cast<UConverter *>(cnv), substituteAndCount, lost, nullptr, nullptr, &err);
+    }
     size_t i = 0;
     size_t w = 0;
     while (i < n) {
@@ -637,7 +668,7 @@ QByteArray CodePageConverter::encodeMultiByte(QStringView text) const
             const char16_t *lf = std::find(s + i, s + n, u'\n');
             stop = size_t(lf - s);
         }
-        w += encodeStretch(cnv, s + i, stop - i, o + w, room - w);
+        w += encodeStretch(cnv, s + i, stop - i, o + w, room - w, *lost);
         i = stop;
     }
     closeConverter(cnv);

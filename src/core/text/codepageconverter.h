@@ -23,11 +23,13 @@ namespace Dravik::Text {
 // through directly and hand each stretch of other characters, up to the end
 // of its line, to the underlying converter.
 //
-// Replacement follows the underlying converter's default: ICU substitutes
-// U+FFFD (or its table's own character) for undecodable bytes and the code
-// page's substitution byte for unmappable characters. glibc iconv stops at
+// Decoding follows the underlying converter's default: ICU substitutes U+FFFD
+// (or its table's own character) for undecodable bytes; glibc iconv stops at
 // such input by default, so for it each undecodable byte becomes U+FFFD and
-// each unmappable character '?', and the conversion goes on.
+// the conversion goes on. Encoding writes '?' for every character the code
+// page cannot hold (never the control byte 1A that ICU would substitute) and
+// counts them; default-ignorable characters without a mapping (U+200B) are
+// left out, as ICU does.
 class CodePageConverter
 {
 public:
@@ -40,7 +42,8 @@ public:
     bool isSingleByte() const { return m_singleByte; }
 
     QString decode(QByteArrayView bytes) const;
-    QByteArray encode(QStringView text) const;
+    // lost (when given) receives the number of characters written as '?'.
+    QByteArray encode(QStringView text, int *lost = nullptr) const;
 
 private:
     CodePageConverter() = default;
@@ -50,14 +53,15 @@ private:
     void forceAsciiControls();
 
     QString decodeSingleByte(QByteArrayView bytes) const;
-    QByteArray encodeSingleByte(QStringView text) const;
+    QByteArray encodeSingleByte(QStringView text, int *lost) const;
     QString decodeMultiByte(QByteArrayView bytes) const;
-    QByteArray encodeMultiByte(QStringView text) const;
+    QByteArray encodeMultiByte(QStringView text, int *lost) const;
 
     // Converts a stretch without ASCII fast path, writing at out; returns the
     // number of units or bytes written.
     size_t decodeStretch(void *converter, const uint8_t *src, size_t n, char16_t *out, size_t room) const;
-    size_t encodeStretch(void *converter, const char16_t *src, size_t n, uint8_t *out, size_t room) const;
+    size_t encodeStretch(
+        void *converter, const char16_t *src, size_t n, uint8_t *out, size_t room, int &lost) const;
     void *openConverter() const;
     void closeConverter(void *converter) const;
 
@@ -71,8 +75,8 @@ private:
 
     // Single-byte tables.
     std::array<char16_t, 256> m_toUnicode {};
-    std::vector<uint16_t> m_fromUnicode; // indexed by code unit; 0x100 writes nothing
-    uint8_t m_surrogateByte = '?'; // written for a surrogate pair or a lone surrogate
+    // Indexed by code unit: the byte, kWriteNothing, or kUnmappable ('?', counted).
+    std::vector<uint16_t> m_fromUnicode;
 
     // Our own single bytes over a Shift_JIS converter: bytes outside its lead
     // and single ranges, with their characters.

@@ -61,6 +61,25 @@ DecodedText decodeText(QByteArrayView fileBytes, int ifNoByteOrderMark, int code
     for (qsizetype i = 0; i < size && i < 5; ++i)
         head[i] = b[i];
 
+    // A file that is nothing but a signature holds no text in that coding,
+    // rather than the signature's bytes read as characters (or a NUL).
+    static constexpr struct
+    {
+        QByteArrayView bytes;
+        int coding;
+    } kSignatures[] = {
+        { QByteArrayView("\x00\x00\xFE\xFF", 4), Utf32BE },
+        { QByteArrayView("\xFF\xFE\x00\x00", 4), Utf32LE },
+        { QByteArrayView("\xFE\xFF", 2), Utf16BE },
+        { QByteArrayView("\xFF\xFE", 2), Utf16LE },
+        { QByteArrayView("\xEF\xBB\xBF", 3), Utf8 },
+        { QByteArrayView("+/v8-", 5), Utf7 },
+    };
+    for (const auto &signature : kSignatures) {
+        if (fileBytes == signature.bytes)
+            return { QString(), signature.coding };
+    }
+
     if (size > 4 && head[0] == 0x00 && head[1] == 0x00 && head[2] == 0xFE && head[3] == 0xFF)
         return { decodeUtf32(fileBytes.sliced(4), true), Utf32BE };
     if (size > 4 && head[0] == 0xFF && head[1] == 0xFE && head[2] == 0x00 && head[3] == 0x00)
@@ -79,14 +98,16 @@ DecodedText decodeText(QByteArrayView fileBytes, int ifNoByteOrderMark, int code
     return { decodeWithCodePage(fileBytes, codePage), Ansi };
 }
 
-QByteArray encodeText(QStringView text, int coding, int codePage)
+QByteArray encodeText(QStringView text, int coding, int codePage, int *lost)
 {
+    if (lost)
+        *lost = 0;
     if (text.isEmpty())
         return QByteArray();
     switch (coding) {
     case Ansi: {
         const std::shared_ptr<const CodePageConverter> converter = converterForCodePage(codePage);
-        return converter ? converter->encode(text) : QByteArray();
+        return converter ? converter->encode(text, lost) : QByteArray();
     }
     case Utf8NoBom:
         return encodeUtf8(text);

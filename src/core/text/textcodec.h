@@ -21,7 +21,8 @@ struct DecodedText
 
 // Turns a whole file's bytes into text. The signature tests run in a fixed
 // order (UTF-32 BE, UTF-32 LE, UTF-16 BE, UTF-16 LE, UTF-8, UTF-7 "+/v8-"),
-// each needing at least one byte after the signature. Without signature,
+// each needing at least one byte after the signature; a file of exactly one
+// signature is an empty text in that coding. Without signature,
 // ifNoByteOrderMark 1 tries the UTF-8 test on the first 2048 bytes (coding 1
 // when it holds) and otherwise, like any other value, reads the content in
 // codePage (coding 0). codePage must already be resolved; one without a
@@ -31,7 +32,9 @@ DecodedText decodeText(QByteArrayView fileBytes, int ifNoByteOrderMark, int code
 
 // The bytes of a file holding text in a coding: the coding's signature, then
 // the content (codePage is used for coding 0). An empty text gives no bytes;
-// an id that is not a coding gives no bytes either.
-QByteArray encodeText(QStringView text, int coding, int codePage);
+// an id that is not a coding gives no bytes either. A character the code page
+// of coding 0 cannot hold is written as "?" and counted in lost (when given);
+// the Unicode codings hold every character.
+QByteArray encodeText(QStringView text, int coding, int codePage, int *lost = nullptr);
 
 } // namespace Dravik::Text

@@ -4,15 +4,14 @@
 #include "coding.h"
 #include "textcodec.h"
 
-#include <QDir>
+#include "system/files.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,8 +38,8 @@ Error unwritable(const QString &path, const QString &reason)
 // renameat2 with RENAME_NOREPLACE covers those without (vfat).
 Status publishWithoutReplacing(const QString &temporary, const QString &path)
 {
-    const QByteArray from = QFile::encodeName(temporary);
-    const QByteArray to = QFile::encodeName(path);
+    const QByteArray from = System::encodeName(temporary);
+    const QByteArray to = System::encodeName(path);
     if (::link(from.constData(), to.constData()) == 0) {
         ::unlink(from.constData());
         return Done {};
@@ -85,19 +84,32 @@ Result<LoadedText> loadTextFile(const QString &path, int ifNoByteOrderMark, int 
 {
     if (path.isEmpty())
         return makeError(Error::InvalidArgument, QStringLiteral("No file name given"));
-    const QFileInfo info(path);
-    if (!info.exists())
-        return makeError(Error::NotFound, QStringLiteral("%1 does not exist").arg(quoted(path)));
-    if (info.isDir())
+    const QByteArray name = System::encodeName(path);
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return makeError(Error::NotFound, QStringLiteral("%1 does not exist").arg(quoted(path)));
+        return makeError(Error::Unreadable,
+            QStringLiteral("Cannot read %1: %2")
+                .arg(quoted(path), QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    if (S_ISDIR(st.st_mode))
         return makeError(
             Error::Unreadable, QStringLiteral("Cannot read %1: it is a folder").arg(quoted(path)));
     if (!converterForCodePage(codePage))
         return makeError(Error::UnknownCoding, QStringLiteral("Code page %1 is not supported").arg(codePage));
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return makeError(Error::Unreadable,
+            QStringLiteral("Cannot read %1: %2")
+                .arg(quoted(path), QString::fromLocal8Bit(std::strerror(errno))));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return makeError(
             Error::Unreadable, QStringLiteral("Cannot read %1: %2").arg(quoted(path), file.errorString()));
+    }
     const qint64 size = file.size();
     if (size > kMaxFileSize)
         return makeError(Error::Unreadable,
@@ -119,8 +131,43 @@ Result<LoadedText> loadTextFile(const QString &path, int ifNoByteOrderMark, int 
     return LoadedText { std::move(decoded.text), decoded.coding };
 }
 
-Status saveTextFile(const QString &path, QStringView text, int coding, int codePage, bool overwriteExisting)
+QString temporaryName(const QString &path)
 {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return path.left(slash + 1) + QLatin1Char('.') + path.mid(slash + 1) + QStringLiteral(".XXXXXX")
+        + QLatin1String(TemporarySuffix);
+}
+
+int removeStaleTemporaries(const QString &path, int olderThanSeconds)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QStringLiteral(".") : path.left(qMax<qsizetype>(slash, 1));
+    const QString prefix = QLatin1Char('.') + path.mid(slash + 1) + QLatin1Char('.');
+    const qsizetype suffixLength = qsizetype(std::strlen(TemporarySuffix));
+    const time_t limit = ::time(nullptr) - olderThanSeconds;
+    int removed = 0;
+    for (const QString &name : System::folderEntries(folder)) {
+        // Exactly our own pattern: the name, a dot, six random characters, the suffix.
+        if (!name.startsWith(prefix) || !name.endsWith(QLatin1String(TemporarySuffix))
+            || name.size() != prefix.size() + 6 + suffixLength)
+            continue;
+        const QByteArray entry = System::encodeName(folder + QLatin1Char('/') + name);
+        struct stat st;
+        if (::lstat(entry.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (st.st_mtime > limit)
+            continue; // another save of the same name may be writing it right now
+        if (::unlink(entry.constData()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+Status saveTextFile(const QString &path, QStringView text, int coding, int codePage, bool overwriteExisting,
+    int *lostCharacters)
+{
+    if (lostCharacters)
+        *lostCharacters = 0;
     if (path.isEmpty())
         return makeError(Error::InvalidArgument, QStringLiteral("No file name given"));
     if (text.isEmpty())
@@ -133,41 +180,60 @@ Status saveTextFile(const QString &path, QStringView text, int coding, int codeP
         return makeError(Error::UnknownCoding,
             QStringLiteral("Cannot write %1: code page %2 is not supported").arg(quoted(path)).arg(codePage));
 
-    const QByteArray bytes = encodeText(text, coding, resolveCodePage(codePage));
+    const QByteArray bytes = encodeText(text, coding, resolveCodePage(codePage), lostCharacters);
     if (bytes.isEmpty())
         return unwritable(path, QStringLiteral("the text could not be converted"));
 
-    if (overwriteExisting) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return unwritable(path, file.errorString());
-        if (file.write(bytes) != bytes.size()) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            return unwritable(path, reason);
-        }
-        if (!file.commit())
-            return unwritable(path, file.errorString());
-        return Done {};
-    }
-
-    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+    const QByteArray encodedPath = System::encodeName(path);
+    struct stat old;
+    const bool taken = ::lstat(encodedPath.constData(), &old) == 0;
+    if (!overwriteExisting && taken)
         return makeError(
             Error::Exists, QStringLiteral("Cannot write %1: the file already exists").arg(quoted(path)));
-    const QFileInfo target(path);
-    QTemporaryFile temporary(
-        target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    temporary.setAutoRemove(true);
-    if (!temporary.open())
-        return unwritable(path, temporary.errorString());
-    if (temporary.write(bytes) != bytes.size() || !temporary.flush() || ::fsync(temporary.handle()) != 0)
-        return unwritable(path, temporary.errorString());
-    // The new file gets the permissions a newly created file would get, not the temporary's 0600.
-    ::fchmod(temporary.handle(), 0666 & ~currentUmask());
-    temporary.close();
-    const Status published = publishWithoutReplacing(temporary.fileName(), path);
-    temporary.setAutoRemove(false);
-    return published;
+    if (taken && S_ISDIR(old.st_mode))
+        return unwritable(path, QStringLiteral("it is a folder"));
+
+    removeStaleTemporaries(path, StaleTemporarySeconds);
+    QByteArray temporary = System::encodeName(temporaryName(path));
+    const int fd = ::mkstemps(temporary.data(), int(std::strlen(TemporarySuffix)));
+    if (fd < 0)
+        return unwritable(path, QString::fromLocal8Bit(std::strerror(errno)));
+    const auto fail = [&](int error) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return unwritable(path, QString::fromLocal8Bit(std::strerror(error)));
+    };
+    // Written straight to the descriptor, so a failure carries the system's own reason.
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail(n < 0 ? errno : ENOSPC);
+        done += n;
+    }
+    if (::fsync(fd) != 0)
+        return fail(errno);
+    // A replaced file keeps its permissions; a new one gets those a newly
+    // created file would get, not the temporary's 0600.
+    ::fchmod(fd, taken && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : (0666 & ~currentUmask()));
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        return unwritable(path, QString::fromLocal8Bit(std::strerror(error)));
+    }
+
+    if (!overwriteExisting)
+        return publishWithoutReplacing(System::decodeName(temporary), path);
+    // rename() replaces the name itself: a symbolic link standing there is
+    // replaced by the new file, its target is never written.
+    if (std::rename(temporary.constData(), encodedPath.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        return unwritable(path, QString::fromLocal8Bit(std::strerror(error)));
+    }
+    return Done {};
 }
 
 } // namespace Dravik::Text

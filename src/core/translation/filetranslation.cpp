@@ -1,5 +1,6 @@
 #include "translation/filetranslation.h"
 
+#include "system/files.h"
 #include "translation/outputname.h"
 
 #include <QFileInfo>
@@ -8,7 +9,7 @@ namespace Dravik::Translation {
 
 bool pathTooLong(const QString &path)
 {
-    return path.toUtf8().size() > kMaxPathBytes || QFileInfo(path).fileName().toUtf8().size() > kMaxNameBytes;
+    return !System::checkPathLimits(path);
 }
 
 FileJobResult translateFile(const FileJobRequest &request, const FileJobHooks &hooks)
@@ -44,6 +45,15 @@ FileJobResult translateFile(const FileJobRequest &request, const FileJobHooks &h
             output = documentOutputPath(request.sourcePath, target.displayName);
         }
 
+        const auto nextFreeName = [&](const QString &taken) {
+            return request.folderJob
+                ? firstFreePath(
+                    [&](int n) { return folderJobNumberedPath(taken, request.sourcePath, n); }, hooks.exists)
+                : firstFreePath(
+                    [&](int n) { return documentNumberedPath(request.sourcePath, target.displayName, n); },
+                    hooks.exists);
+        };
+        bool replace = false;
         if (hooks.exists(output)) {
             Answer answer = Answer::No;
             if (!request.folderJob)
@@ -57,25 +67,17 @@ FileJobResult translateFile(const FileJobRequest &request, const FileJobHooks &h
                 continue;
             }
             if (answer == Answer::No) {
-                const QString existing = output;
-                output = request.folderJob
-                    ? firstFreePath(
-                        [&](int n) { return folderJobNumberedPath(existing, request.sourcePath, n); },
-                        hooks.exists)
-                    : firstFreePath(
-                        [&](int n) {
-                            return documentNumberedPath(request.sourcePath, target.displayName, n);
-                        },
-                        hooks.exists);
+                output = nextFreeName(output);
                 if (!request.folderJob && hooks.tellNewName)
                     hooks.tellNewName(output);
             }
             // Yes: the old file is replaced only once the new one is written in full.
+            replace = answer == Answer::Yes;
         }
         outcome.outputPath = output;
 
-        if (pathTooLong(output)) {
-            outcome.error = QStringLiteral("path too long");
+        if (const Status limits = System::checkPathLimits(output); !limits) {
+            outcome.error = QStringLiteral("Cannot write '%1': %2").arg(output, limits.errorMessage());
             result.outcomes << outcome;
             result.shareText = outcome.error;
             break;
@@ -91,8 +93,19 @@ FileJobResult translateFile(const FileJobRequest &request, const FileJobHooks &h
         result.cancelled = result.cancelled || cancelled;
 
         if (!outcome.translated.text.isEmpty()) {
-            if (const Status saved = hooks.save(output, outcome.translated.text); saved) {
+            Result<int> saved = hooks.save(output, outcome.translated.text, replace);
+            // A name taken meanwhile by another program is left alone: the next free one is used.
+            for (int attempt = 0; !saved && saved.errorCode() == Error::Exists && !replace && attempt < 100;
+                 ++attempt) {
+                output = nextFreeName(output);
+                outcome.outputPath = output;
+                if (!request.folderJob && hooks.tellNewName)
+                    hooks.tellNewName(output);
+                saved = hooks.save(output, outcome.translated.text, false);
+            }
+            if (saved) {
                 outcome.written = true;
+                outcome.lostCharacters = *saved;
             } else {
                 outcome.error = saved.errorMessage();
             }

@@ -34,8 +34,12 @@ struct FileJobHooks
     std::function<void(const QString &newPath)> tellNewName;
     // The previous target was cancelled: true stops the job, false goes on.
     std::function<bool()> askStopAfterCancel;
-    // Writes the translation; the old file stays intact when this fails.
-    std::function<Status(const QString &path, const QString &text)> save;
+    // Writes the translation and returns the number of characters the coding
+    // could not hold. replace is true only where the user agreed to replace
+    // an existing output; otherwise the save fails with Error::Exists rather
+    // than replace anything at that name (a symbolic link included). The old
+    // file stays intact when this fails.
+    std::function<Result<int>(const QString &path, const QString &text, bool replace)> save;
     std::function<bool(const QString &path)> exists;
     std::function<Status(const QString &folder)> makeFolder;
     // Before each target's translation starts (number counts from 1).
@@ -58,6 +62,7 @@ struct TargetOutcome
     QString outputPath;
     TranslatedText translated;
     bool written = false;
+    int lostCharacters = 0; // written as "?": the coding could not hold them
     QString error; // translation or write failure, one line
 };
 
@@ -70,9 +75,8 @@ struct FileJobResult
     int doneCount = 0; // translations written
 };
 
-// The longest path and file name the platform accepts, in bytes.
-constexpr int kMaxPathBytes = 4095;
-constexpr int kMaxNameBytes = 255;
+// True when the path breaks the platform's limits (System::checkPathLimits,
+// the one check every writer of the program uses).
 bool pathTooLong(const QString &path);
 
 // Translates one source file into every target in turn and writes each

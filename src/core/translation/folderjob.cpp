@@ -1,7 +1,12 @@
 #include "translation/folderjob.h"
 
-#include <QFileInfo>
+#include "system/files.h"
+#include "text/coding.h"
+#include "text/textfile.h"
+
 #include <QLocale>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace Dravik::Translation {
 
@@ -29,7 +34,7 @@ QString languagesWord(const MessageText &text, int count)
 
 qint64 sizeOf(const QString &path)
 {
-    return QFileInfo(path).size();
+    return qMax<qint64>(0, System::fileSize(path));
 }
 
 } // namespace
@@ -66,7 +71,9 @@ QString jobLogTarget(const MessageText &text, bool sameAsSource, const QString &
     if (sameAsSource)
         entry
             += QStringLiteral(" --> ") + QStringLiteral("COPY") + QStringLiteral(" --> ") + text(51) + kCrLf;
-    entry += outputPath + QStringLiteral(" (") + QString::number(outputSize) + QStringLiteral(" bytes)")
+    entry += (outputPath.isEmpty() ? QStringLiteral("(nothing written)")
+                                   : outputPath + QStringLiteral(" (") + QString::number(outputSize)
+                         + QStringLiteral(" bytes)"))
         + kCrLf + kCrLf;
     entry += dateTime + kCrLf;
     entry += sourcePath + QStringLiteral("    (") + QString::number(sourceSize) + QStringLiteral(" bytes)")
@@ -89,6 +96,67 @@ QString jobLogFileName(const QString &dateTime)
     return QStringLiteral("Log file ") + stamp + QStringLiteral(".txt");
 }
 
+QString jobLogFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/dravik/Log files");
+}
+
+Result<QString> writeJobLog(const QString &folder, const QString &dateTime, const QString &text)
+{
+    if (const Status made = System::makePath(folder); !made)
+        return made.error();
+    const QString first = jobLogFileName(dateTime);
+    for (int n = 1;; ++n) {
+        QString name = first;
+        if (n > 1)
+            name.insert(name.size() - 4, QStringLiteral(" (%1)").arg(n));
+        const QString path = folder + QLatin1Char('/') + name;
+        const Status saved = Text::saveTextFile(path, text, Text::Utf8, 0, false);
+        if (saved)
+            return path;
+        if (saved.errorCode() != Error::Exists)
+            return saved.error();
+    }
+}
+
+bool isLanguageOutputFolder(const QString &folder, const QStringList &languageNames, const QString &extension)
+{
+    const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0 || !languageNames.contains(folder.mid(slash + 1)))
+        return false;
+    const QString parent = folder.left(slash + 1);
+    static const QRegularExpression counter(QStringLiteral("^(.*)\\[\\d+\\](\\.[^.]*)?$"));
+    for (const QString &name : System::folderEntries(folder)) {
+        if (!extension.isEmpty() && !name.toLower().endsWith(extension))
+            continue;
+        if (!System::fileExists(folder + QLatin1Char('/') + name))
+            continue;
+        if (System::pathExists(parent + name))
+            continue;
+        const QRegularExpressionMatch numbered = counter.match(name);
+        if (numbered.hasMatch() && System::pathExists(parent + numbered.captured(1) + numbered.captured(2)))
+            continue;
+        return false;
+    }
+    return true;
+}
+
+QString jobLogStatus(const MessageText &text, const TargetLanguage &target, const TargetOutcome *outcome,
+    const QString &fileProblem)
+{
+    const QString prefix = target.displayName + QStringLiteral(": ");
+    if (!fileProblem.isEmpty())
+        return prefix + fileProblem;
+    if (!outcome)
+        return prefix + QStringLiteral("not translated, the job stopped for this file before this language");
+    if (outcome->written)
+        return prefix + text(49);
+    if (!outcome->error.isEmpty())
+        return prefix + outcome->error;
+    return prefix + text(3);
+}
+
 QString logDateTime(const QDateTime &when)
 {
     return QLocale::system().toString(when, QLocale::ShortFormat);
@@ -109,9 +177,20 @@ FolderJobResult runFolderJob(const FolderJobRequest &request, const FolderJobHoo
         if (hooks.fileStarting)
             hooks.fileStarting(n, result.fileCount, path);
         const Result<QString> loaded = hooks.load(path);
-        if (!loaded || loaded->isEmpty()) {
+        QString problem;
+        if (!loaded)
+            problem = loaded.errorMessage();
+        else if (holdsNoText(*loaded))
+            problem = QStringLiteral("'%1' is empty: it holds no text").arg(path);
+        if (!problem.isEmpty()) {
             result.skippedFiles << path;
+            result.skipReasons << problem;
             result.failedCount += result.targetCount;
+            if (request.writeLog) {
+                for (const TargetLanguage &target : request.targets)
+                    result.log += jobLogTarget(hooks.messageText, false, QString(), 0, now(), path,
+                        sizeOf(path), jobLogStatus(hooks.messageText, target, nullptr, problem));
+            }
         } else {
             FileJobRequest file;
             file.sourcePath = path;
@@ -125,10 +204,13 @@ FolderJobResult runFolderJob(const FolderJobRequest &request, const FolderJobHoo
             result.doneCount += done.doneCount;
             result.failedCount += result.targetCount - done.doneCount;
             if (request.writeLog) {
-                for (const TargetOutcome &outcome : done.outcomes) {
-                    result.log += jobLogTarget(hooks.messageText, outcome.translated.text == *loaded,
-                        outcome.outputPath, sizeOf(outcome.outputPath), now(), path, sizeOf(path),
-                        hooks.statusLine ? hooks.statusLine(outcome) : outcome.error);
+                for (int t = 0; t < request.targets.size(); ++t) {
+                    const TargetOutcome *outcome = t < done.outcomes.size() ? &done.outcomes.at(t) : nullptr;
+                    const QString output = outcome ? outcome->outputPath : QString();
+                    result.log += jobLogTarget(hooks.messageText,
+                        outcome && outcome->written && outcome->translated.text == *loaded, output,
+                        sizeOf(output), now(), path, sizeOf(path),
+                        jobLogStatus(hooks.messageText, request.targets.at(t), outcome, QString()));
                 }
             }
             if (hooks.fileFinished)

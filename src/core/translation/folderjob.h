@@ -32,6 +32,24 @@ QString jobLogEnd(const QString &statusLine1, const QString &statusLine2, const 
 // "Log file 13-12-2026 10.20.00.txt": the date and time as text without ":" or "/".
 QString jobLogFileName(const QString &dateTime);
 
+// The folder of the job logs: "Log files" in $XDG_DATA_HOME/dravik.
+QString jobLogFolder();
+
+// Writes a finished job log (UTF-8 with signature) into folder, creating it
+// when missing, under jobLogFileName(dateTime); when that name is taken the
+// name gets " (2)", " (3)", ... before ".txt". An existing file is never
+// replaced, also not one another job creates at the same moment. Returns the
+// path written. The window and the command both write their logs here.
+Result<QString> writeJobLog(const QString &folder, const QString &dateTime, const QString &text);
+
+// True for a folder that an earlier folder job made: it is named after one of
+// languageNames (the display names outputs go under) and every file in it
+// with the extension is the output of a file beside the folder (the same
+// name, or the name with a "[n]" counter). A later recursive job skips such
+// folders, so it never translates its own outputs again.
+bool isLanguageOutputFolder(
+    const QString &folder, const QStringList &languageNames, const QString &extension);
+
 // The date and time as the log shows them: the system's short format.
 QString logDateTime(const QDateTime &when);
 
@@ -57,8 +75,6 @@ struct FolderJobHooks
     std::function<void(const QString &path, const FileJobResult &result)> fileFinished;
     // Polled between files: true stops the job after the current file.
     std::function<bool()> stopRequested;
-    // Status line 2 for a target's log entry ("" when the caller has none).
-    std::function<QString(const TargetOutcome &outcome)> statusLine;
     MessageText messageText;
     std::function<QDateTime()> now;
 };
@@ -70,12 +86,19 @@ struct FolderJobResult
     int doneCount = 0;
     int failedCount = 0; // translations that failed or files that could not be read
     bool stopped = false; // cancelled or stopped before the last file
-    QStringList skippedFiles; // could not be loaded
+    QStringList skippedFiles; // could not be loaded, or hold no text
+    QStringList skipReasons; // why, one line for each of skippedFiles
     QString log; // the whole log text, when asked for (without its end lines)
 };
 
+// The status line of one target's log entry: what happened to this file in
+// this target language, named by the target.
+QString jobLogStatus(const MessageText &text, const TargetLanguage &target, const TargetOutcome *outcome,
+    const QString &fileProblem);
+
 // Translates every file of the job into every target, each result into a
-// language folder beside its file, never replacing an existing output.
+// language folder beside its file, never replacing an existing output. The
+// log holds one entry for every file and target, each with its own result.
 FolderJobResult runFolderJob(const FolderJobRequest &request, const FolderJobHooks &hooks);
 
 } // namespace Dravik::Translation

@@ -1,47 +1,64 @@
 #include "translation/outputname.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace Dravik::Translation {
 
 namespace {
 
-// The source's last four characters, normally ".srt" or ".txt".
-QString tail(const QString &path)
+// A file name split into its base and its real extension (with the dot): the
+// extension starts at the last dot of the name, unless that dot opens the name
+// (".profile" has none). The folder part never takes part, so a dot or a short
+// name in a folder cannot move the brackets into another folder.
+struct NameParts
 {
-    return path.right(4);
-}
-QString head(const QString &path)
+    QString folder; // ends in "/" unless empty
+    QString base;
+    QString extension;
+};
+
+NameParts splitPath(const QString &path)
 {
-    return path.left(qMax<qsizetype>(0, path.size() - 4));
+    NameParts parts;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    parts.folder = path.left(slash + 1);
+    const QString name = path.mid(slash + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0) {
+        parts.base = name.left(dot);
+        parts.extension = name.mid(dot);
+    } else {
+        parts.base = name;
+    }
+    return parts;
 }
 
 } // namespace
 
 QString documentOutputPath(const QString &sourcePath, const QString &displayName)
 {
-    return head(sourcePath) + QStringLiteral(" [") + displayName + QStringLiteral("]") + tail(sourcePath);
+    const NameParts parts = splitPath(sourcePath);
+    return parts.folder + parts.base + QStringLiteral(" [") + displayName + QStringLiteral("]")
+        + parts.extension;
 }
 
 QString folderJobOutputPath(const QString &sourcePath, const QString &displayName)
 {
-    const QFileInfo info(sourcePath);
-    return QDir(info.path()).filePath(displayName) + QLatin1Char('/') + info.fileName();
+    const NameParts parts = splitPath(sourcePath);
+    return parts.folder + displayName + QLatin1Char('/') + parts.base + parts.extension;
 }
 
 QString documentNumberedPath(const QString &sourcePath, const QString &displayName, int counter)
 {
-    return head(sourcePath) + QStringLiteral("[") + displayName + QStringLiteral("]")
-        + QString::number(counter) + tail(sourcePath);
+    const NameParts parts = splitPath(sourcePath);
+    return parts.folder + parts.base + QStringLiteral("[") + displayName + QStringLiteral("]")
+        + QString::number(counter) + parts.extension;
 }
 
 QString folderJobNumberedPath(const QString &outputPath, const QString &sourcePath, int counter)
 {
-    const QFileInfo info(outputPath);
-    QString base = info.completeBaseName();
-    const QString stem = QDir(info.path()).filePath(base);
-    return stem + QStringLiteral("[") + QString::number(counter) + QStringLiteral("]") + tail(sourcePath);
+    const NameParts output = splitPath(outputPath);
+    const NameParts source = splitPath(sourcePath);
+    return output.folder + source.base + QStringLiteral("[") + QString::number(counter) + QStringLiteral("]")
+        + source.extension;
 }
 
 QString firstFreePath(

@@ -7,7 +7,9 @@
 
 namespace Dravik::Translation {
 
-// "film.srt" into German beside the source: "film [German].srt".
+// "film.srt" into German beside the source: "film [German].srt". Only the
+// file name is changed: its base gets the language, its real extension (after
+// the last dot, none for "notes" or ".profile") stays at the end.
 QString documentOutputPath(const QString &sourcePath, const QString &displayName);
 
 // In a folder job the output goes into a language folder beside the source:

@@ -75,6 +75,15 @@ bool isSubtitlePath(const QString &path)
     return path.toLower().endsWith(QLatin1String("srt"));
 }
 
+bool holdsNoText(const QString &text)
+{
+    for (const QChar c : text) {
+        if (!c.isSpace() && c != QChar(0) && c != QChar(0xFEFF))
+            return false;
+    }
+    return true;
+}
+
 QString scrollDiffKey(const QString &sourcePathLabel)
 {
     QString name = sourcePathLabel.mid(sourcePathLabel.lastIndexOf(QLatin1Char('/')) + 1);

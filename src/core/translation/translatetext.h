@@ -68,6 +68,11 @@ FindReplaceList findReplaceList(const QString &languageFileText);
 // A subtitle file is one whose lower-cased path ends in "srt".
 bool isSubtitlePath(const QString &path);
 
+// True for a text with nothing to translate: empty, or only blanks, line
+// breaks, NUL characters and byte order marks (a file holding only its
+// signature reads as one of these).
+bool holdsNoText(const QString &text);
+
 // Key of the section lengths in [SRT_ScrollDiff]: the file name shown in the
 // source path label, spaces turned into "_".
 QString scrollDiffKey(const QString &sourcePathLabel);

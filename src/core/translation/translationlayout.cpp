@@ -116,7 +116,10 @@ TranslationLayout layoutSubtitles(const QString &text)
                 addTimeLine(layout.lines[entry[1]]);
                 first = 2;
             } else if (isTimeLike(raw[entry[0]].text)) {
+                // An entry without its number line gets one, so that the
+                // numbering runs on without gaps.
                 addTimeLine(layout.lines[entry[0]]);
+                layout.lines[entry[0]].numberBefore = true;
                 first = 1;
             } else if (n > 1 && isNumberLine(raw[entry[0]].text)) {
                 // A number without a time line: the entry is broken, its number is kept as it came.
@@ -199,6 +202,8 @@ AssembledText assembleTranslation(
         // Entries that ran together get the empty line a player needs between them.
         if (line.startsEntryWithoutGap)
             result.text += crlf;
+        if (line.numberBefore)
+            result.text += QString::number(result.nextNumber++) + crlf;
         switch (line.role) {
         case LayoutLine::Number:
             result.text += QString::number(result.nextNumber++) + crlf;

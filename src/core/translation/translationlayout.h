@@ -23,6 +23,8 @@ struct LayoutLine
     QString lead; // blanks before the text of a plain text line, put back after translation
     QString trail; // blanks after it
     bool startsEntryWithoutGap = false; // a subtitle entry that followed its neighbour without an empty line
+    bool numberBefore
+        = false; // the time line of an entry that came without a number: one is written before it
 };
 
 // A text split into the lines to keep and the segments to translate. A
@@ -53,7 +55,8 @@ TranslationLayout layoutSubtitles(const QString &text);
 TranslationLayout layoutPlainText(const QString &text);
 
 // Puts the translated segments (same number and order as layout.segments)
-// back into the layout. Subtitles: entries numbered from nextNumber, every
+// back into the layout. Subtitles: every entry (also one that came without
+// its number line) numbered from nextNumber, every
 // line ending in CR LF. Plain text: the line structure and line breaks of
 // the input, one output line per input line.
 AssembledText assembleTranslation(

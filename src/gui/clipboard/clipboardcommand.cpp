@@ -5,6 +5,7 @@
 #include "clipboard/tipform.h"
 #include "engine/zelmartranslator.h"
 #include "localisation/interfacetexts.h"
+#include "settings/effectivesettings.h"
 #include "settings/ini.h"
 #include "settings/profilefile.h"
 #include "settings/settingsfile.h"
@@ -47,24 +48,13 @@ bool clipboardManagerRunning()
     return running;
 }
 
+// The settings as every job outside the window reads them.
 Settings::SettingsState storedSettings(const QString &path)
 {
-    Settings::SettingsState state
-        = Settings::firstRunState(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-            QCoreApplication::applicationDirPath());
-    if (!QFileInfo::exists(path))
-        return state;
-    Result<Settings::ProfileFile> file = Settings::ProfileFile::load(path);
-    if (!file)
-        return state;
-    const Result<Settings::SettingsState> read = Settings::readSettings(file.value());
-    if (!read)
-        return state;
-    state = read.value();
-    // Auto-detect starts checked until the first exit writes it.
-    if (Settings::iniRead(path, Settings::SettingsSection, Settings::Keys::AutoDetect.key).isEmpty())
-        state.autoDetect = true;
-    return state;
+    return Settings::effectiveSettings(path, {},
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        QCoreApplication::applicationDirPath())
+        .state;
 }
 
 } // namespace

@@ -316,9 +316,9 @@ FileJobHooks DocumentController::fileHooks(bool folderJob)
         return result;
     };
     const auto save = hooks.save;
-    hooks.save = [this, save](const QString &path, const QString &text) {
+    hooks.save = [this, save](const QString &path, const QString &text, bool replace) {
         m_program.window()->txt(2)->setText(text);
-        return save(path, text);
+        return save(path, text, replace);
     };
     hooks.targetStarting = [this, folderJob](int number, const TargetLanguage &target, const QString &) {
         if (number == 1 && !folderJob) {

@@ -212,9 +212,6 @@ void FolderJobController::runJob(
             m_document.setCancelled(true);
     };
     hooks.stopRequested = [this] { return m_document.cancelled() || m_program.closing(); };
-    hooks.statusLine = [this](const TargetOutcome &outcome) {
-        return outcome.error.isEmpty() ? m_status.line2() : outcome.error;
-    };
 
     const FolderJobResult result = runFolderJob(request, hooks);
     if (m_program.closing())

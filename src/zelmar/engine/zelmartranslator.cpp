@@ -115,7 +115,11 @@ QString ZelmarTranslator::Translate(TranslateRequest &request)
     QStringList notes;
     auto finishInfo = [&] { request.infoText = notes.join(QStringLiteral("; ")); };
 
-    if (request.text.trimmed().isEmpty()) {
+    // A NUL has no meaning in a text and breaks the engines' streams (inside a
+    // tag it fails the whole file), so none reaches an engine.
+    QString text = request.text;
+    text.remove(QChar(0));
+    if (text.trimmed().isEmpty()) {
         request.errorText = QStringLiteral("There is no text to translate");
         return {};
     }
@@ -131,7 +135,7 @@ QString ZelmarTranslator::Translate(TranslateRequest &request)
     }
     if (source.isEmpty()) {
         QString doubt;
-        source = DetectLanguage(request.text, false, false, &doubt);
+        source = DetectLanguage(text, false, false, &doubt);
         if (source.isEmpty()) {
             request.errorText = QStringLiteral(
                 "The language of the text could not be recognised; choose the source language");
@@ -144,8 +148,8 @@ QString ZelmarTranslator::Translate(TranslateRequest &request)
 
     const bool subtitle = request.nextNumber > 0;
     const Translation::TranslationLayout layout
-        = subtitle ? Translation::layoutSubtitles(request.text) : Translation::layoutPlainText(request.text);
-    const qint64 bytes = utf8Size(request.text);
+        = subtitle ? Translation::layoutSubtitles(text) : Translation::layoutPlainText(text);
+    const qint64 bytes = utf8Size(text);
     const QString languageText = englishName(source);
     const QString languageName = englishName(target);
     emit TranslateProgress(0, QStringLiteral("Translating from %1 into %2").arg(languageText, languageName),

@@ -179,12 +179,15 @@ private slots:
         QCOMPARE(s.left, 0);
         QCOMPARE(s.windowState, 0);
         QVERIFY(!s.startHidden);
-        for (bool option : s.options)
-            QVERIFY(!option);
-        QCOMPARE(s.code, std::optional<int>(0));
+        // Keys with a first-start value take it, as at a first start; none reads as 0.
+        QCOMPARE(s.options, SettingsState::firstRunOptions());
+        QVERIFY(s.autoDetect);
+        QCOMPARE(s.sourceLanguage, 14);
+        QCOMPARE(s.targetLanguage, 49);
+        QCOMPARE(s.code, std::optional<int>(3));
         QCOMPARE(s.codePage, std::optional<int>(0));
         QCOMPARE(s.fontName, QStringLiteral("Tahoma"));
-        QCOMPARE(s.fontSize, 6);
+        QCOMPARE(s.fontSize, 12);
         QVERIFY(s.saveFolder.isEmpty());
         QCOMPARE(readBytes(path), QByteArray("[SRT_ScrollDiff]\nfilm.srt=1;2;3\n\n[Settings]\nChrSplit=|\n"));
     }
@@ -246,6 +249,38 @@ private slots:
         QTest::newRow("Top") << "Top"
                              << "-120"
                              << "top" << -120;
+        // A key that is missing, empty or garbage takes its first-start value;
+        // position 0 (Afrikaans) only when it is stored.
+        QTest::newRow("LngS missing") << "Other"
+                                      << "1"
+                                      << "sourceLanguage" << 14;
+        QTest::newRow("LngS empty") << "LngS"
+                                    << ""
+                                    << "sourceLanguage" << 14;
+        QTest::newRow("LngS garbage") << "LngS"
+                                      << "abc"
+                                      << "sourceLanguage" << 14;
+        QTest::newRow("LngS 0 stored") << "LngS"
+                                       << "0"
+                                       << "sourceLanguage" << 0;
+        QTest::newRow("LngT missing") << "Other"
+                                      << "1"
+                                      << "targetLanguage" << 49;
+        QTest::newRow("AutoDetect missing") << "Other"
+                                            << "1"
+                                            << "autoDetect" << 1;
+        QTest::newRow("AutoDetect garbage") << "AutoDetect"
+                                            << "on"
+                                            << "autoDetect" << 1;
+        QTest::newRow("AutoDetect off") << "AutoDetect"
+                                        << "0"
+                                        << "autoDetect" << 0;
+        QTest::newRow("Code empty") << "Code"
+                                    << ""
+                                    << "code" << 3;
+        QTest::newRow("option 5 missing") << "Other"
+                                          << "1"
+                                          << "option5" << 1;
     }
 
     void readingRules()
@@ -265,6 +300,10 @@ private slots:
             { "windowState", s.windowState },
             { "startHidden", s.startHidden },
             { "option3", s.options[3] },
+            { "option5", s.options[5] },
+            { "sourceLanguage", s.sourceLanguage },
+            { "targetLanguage", s.targetLanguage },
+            { "autoDetect", s.autoDetect },
             { "top", s.top },
         };
         QCOMPARE(fields.value(field, -999), expected);

@@ -92,6 +92,29 @@ private slots:
             QVERIFY(QFileInfo(file).isAbsolute());
     }
 
+    // Names are bytes: every byte string comes back from text unchanged, and
+    // valid UTF-8 reads as Qt reads it.
+    void namesRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ascii") << QByteArray("film.srt");
+        QTest::newRow("utf-8") << QByteArray("\xC3\xBC\xE6\x97\xA5\xF0\x9F\x98\x80.srt");
+        QTest::newRow("latin-1 bytes") << QByteArray("bad\xFF\xFE.srt");
+        QTest::newRow("cut sequence") << QByteArray("a\xE6\x97");
+        QTest::newRow("overlong slash") << QByteArray("\xC0\xAF");
+        QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80x");
+        QTest::newRow("escape-like utf-8") << QByteArray("\xED\xB3\xBF");
+    }
+    void namesRoundTrip()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString name = decodeName(bytes);
+        QCOMPARE(encodeName(name), bytes);
+        const QString readByQt = QString::fromUtf8(bytes);
+        if (readByQt.toUtf8() == bytes)
+            QCOMPARE(name, readByQt);
+    }
+
     void folderFilesStopsWhenCancelled()
     {
         FolderScan scan;

@@ -230,23 +230,31 @@ void TestCodePages::singleByteTablesAgreeWithPeer()
 
 void TestCodePages::replacements()
 {
-    // Unmappable characters and undecodable bytes never vanish and never stop the conversion.
+    // Unmappable characters and undecodable bytes never vanish and never stop
+    // the conversion; what a code page cannot hold is written as "?" (never
+    // the control byte 1A) and counted, a surrogate pair as one character.
     const auto cp1252 = converterForCodePage(1252);
-    QCOMPARE(cp1252->encode(QString::fromUtf16(u"a\u4E2Db\U0001F600c")),
-        QByteArray("a\x1A"
-                   "b\x1A"
-                   "c"));
+    int lost = -1;
+    QCOMPARE(cp1252->encode(QString::fromUtf16(u"a\u4E2Db\U0001F600c?"), &lost), QByteArray("a?b?c?"));
+    QCOMPARE(lost, 2);
+    QCOMPARE(cp1252->encode(QString::fromUtf16(u"caf\u00E9 \u20AC"), &lost), QByteArray("caf\xE9 \x80"));
+    QCOMPARE(lost, 0);
+    // A default-ignorable character without a mapping is left out, not counted.
+    QCOMPARE(cp1252->encode(QString::fromUtf16(u"a\u200Bb"), &lost), QByteArray("ab"));
+    QCOMPARE(lost, 0);
     QCOMPARE(cp1252->decode(QByteArray("a\x81"
                                        "b")),
         QString::fromUtf16(u"a\u0081b"));
     const auto cp932 = converterForCodePage(932);
     QCOMPARE(cp932->decode(QByteArray("a\x82")), QString::fromUtf16(u"a\u001A"));
-    QCOMPARE(cp932->encode(QString::fromUtf16(u"\u00E9x")), QByteArray("\xFC\xFCx"));
+    QCOMPARE(cp932->encode(QString::fromUtf16(u"\u00E9x\u0416\u0105"), &lost), QByteArray("?x\x84\x47?"));
+    QCOMPARE(lost, 2);
     const auto johab = converterForCodePage(1361);
     QCOMPARE(johab->decode(QByteArray("a\xFF"
                                       "b")),
         QString::fromUtf16(u"a\uFFFDb"));
-    QCOMPARE(johab->encode(QString::fromUtf16(u"a\u0416\u00E9b")).size(), 5);
+    QCOMPARE(johab->encode(QString::fromUtf16(u"a\u0416\u00E9b"), &lost).size(), 5);
+    QCOMPARE(lost, 1);
     QCOMPARE(johab->encode(QString::fromUtf16(u"\u00E9b")).right(1), QByteArray("b"));
     // The DOS tables keep the ASCII control codes as they are.
     const auto cp437 = converterForCodePage(437);

@@ -68,28 +68,30 @@ void TestTextCodec::detection_data()
                               << QStringLiteral("A");
     QTest::newRow("utf-32le before utf-16le") << QByteArray("\xFF\xFE\x00\x00\xE9\x00\x00\x00", 8) << 1
                                               << 1252 << 12000 << QString::fromUtf16(u"\u00E9");
-    QTest::newRow("utf-32le signature alone is utf-16le")
-        << QByteArray("\xFF\xFE\x00\x00", 4) << 1 << 1252 << 1200 << units({ 0 });
+    // A file of nothing but a signature is an empty text in that coding.
+    QTest::newRow("utf-32le signature alone")
+        << QByteArray("\xFF\xFE\x00\x00", 4) << 1 << 1252 << 12000 << QString();
+    QTest::newRow("utf-32be signature alone")
+        << QByteArray("\x00\x00\xFE\xFF", 4) << 1 << 1252 << 12001 << QString();
+    QTest::newRow("utf-16be signature alone") << QByteArray("\xFE\xFF", 2) << 1 << 1252 << 1201 << QString();
     QTest::newRow("utf-16be") << QByteArray("\xFE\xFF\x00\x41\x00\xE9", 6) << 1 << 1252 << 1201
                               << QString::fromUtf16(u"A\u00E9");
     QTest::newRow("utf-16le") << QByteArray("\xFF\xFE\x41\x00", 4) << 1 << 1252 << 1200
                               << QStringLiteral("A");
     QTest::newRow("utf-16le odd last byte")
         << QByteArray("\xFF\xFE\x41\x00\x42", 5) << 1 << 1252 << 1200 << QString::fromUtf16(u"A\uFFFD");
-    QTest::newRow("utf-16 signature alone is ansi")
-        << QByteArray("\xFF\xFE", 2) << 1 << 1252 << 0 << QString::fromUtf16(u"\u00FF\u00FE");
+    QTest::newRow("utf-16le signature alone") << QByteArray("\xFF\xFE", 2) << 1 << 1252 << 1200 << QString();
     QTest::newRow("utf-8 signature") << QByteArray("\xEF\xBB\xBF\x41\xC3\xA9") << 1 << 1252 << 65001
                                      << QString::fromUtf16(u"A\u00E9");
     QTest::newRow("utf-8 signature alone, test on")
-        << QByteArray("\xEF\xBB\xBF") << 1 << 1252 << 1 << units({ 0xFEFF });
+        << QByteArray("\xEF\xBB\xBF") << 1 << 1252 << 65001 << QString();
     QTest::newRow("utf-8 signature alone, test off")
-        << QByteArray("\xEF\xBB\xBF") << 0 << 1252 << 0 << QString::fromUtf16(u"\u00EF\u00BB\u00BF");
+        << QByteArray("\xEF\xBB\xBF") << 0 << 1252 << 65001 << QString();
     QTest::newRow("utf-7 signature") << QByteArray("+/v8-Hi +AOk-") << 1 << 1252 << 65000
                                      << QString::fromUtf16(u"Hi \u00E9");
     QTest::newRow("utf-7 signature without dash")
         << QByteArray("+/v8abc") << 1 << 1252 << 0 << QStringLiteral("+/v8abc");
-    QTest::newRow("utf-7 signature alone")
-        << QByteArray("+/v8-") << 1 << 1252 << 0 << QStringLiteral("+/v8-");
+    QTest::newRow("utf-7 signature alone") << QByteArray("+/v8-") << 1 << 1252 << 65000 << QString();
     QTest::newRow("utf-7 other signature form")
         << QByteArray("+/v9abc") << 1 << 1252 << 0 << QStringLiteral("+/v9abc");
     QTest::newRow("utf-8 without signature")
@@ -184,7 +186,7 @@ void TestTextCodec::encodeExamples_data()
     QTest::newRow("1") << ae << 1 << QByteArray("\x41\xC3\xA9");
     QTest::newRow("0 in 1252") << ae << 0 << QByteArray("\x41\xE9");
     QTest::newRow("0 in 1252, euro and unmappable")
-        << QString::fromUtf16(u"\u20AC\u4E2D") << 0 << QByteArray("\x80\x1A");
+        << QString::fromUtf16(u"\u20AC\u4E2D") << 0 << QByteArray("\x80?");
     QTest::newRow("65000") << ae << 65000 << QByteArray("+/v8-A+AOk-");
     QTest::newRow("65000 plus sign") << QString::fromUtf16(u"1+1") << 65000 << QByteArray("+/v8-1+-1");
     QTest::newRow("12000 pair") << units({ 0xD83D, 0xDE00 }) << 12000

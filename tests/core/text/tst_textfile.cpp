@@ -1,7 +1,9 @@
 #include "testmain.h"
 
+#include "system/files.h"
 #include "text/textfile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -9,6 +11,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Dravik;
@@ -58,6 +61,9 @@ private slots:
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
     void failedWriteKeepsOldFile();
+    void replacingALinkReplacesTheLinkOnly();
+    void staleTemporariesOfOurOwnAreRemoved();
+    void namesThatAreNotUtf8();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -209,9 +215,75 @@ void TestTextFile::failedWriteKeepsOldFile()
 
     QCOMPARE(replaced.errorCode(), Error::Unwritable);
     QCOMPARE(created.errorCode(), Error::Unwritable);
+    // What happened, once, with the system's reason.
+    QCOMPARE(replaced.errorMessage(), QStringLiteral("Cannot write '%1': File too large").arg(path));
     QCOMPARE(readAll(path), QByteArray("old content"));
     QCOMPARE(
         QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("big.txt") });
+}
+
+void TestTextFile::replacingALinkReplacesTheLinkOnly()
+{
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("precious.txt"));
+    QVERIFY(writeFile(target, "precious"));
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
+    const QString link = m_dir->filePath(QStringLiteral("out.txt"));
+    QVERIFY(QFile::link(target, link));
+    QVERIFY(saveTextFile(link, QStringLiteral("new"), 1, 0, true).ok());
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QCOMPARE(readAll(link), QByteArray("new"));
+    QCOMPARE(readAll(target), QByteArray("precious"));
+
+    // A replaced regular file keeps its permissions.
+    QVERIFY(QFile::setPermissions(link, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QVERIFY(saveTextFile(link, QStringLiteral("newer"), 1, 0, true).ok());
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(link).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0640));
+}
+
+void TestTextFile::staleTemporariesOfOurOwnAreRemoved()
+{
+    // What a save killed before its rename leaves behind: a hidden, recognisable name.
+    const QString path = m_dir->filePath(QStringLiteral("s [Spanish].srt"));
+    QString pattern = temporaryName(path);
+    QVERIFY(QFileInfo(pattern).fileName().startsWith(QLatin1Char('.')));
+    QVERIFY(pattern.endsWith(QLatin1String(TemporarySuffix)));
+    const QString stale = QString(pattern).replace(QStringLiteral("XXXXXX"), QStringLiteral("a1b2c3"));
+    const QString fresh = QString(pattern).replace(QStringLiteral("XXXXXX"), QStringLiteral("d4e5f6"));
+    const QString notOurs = m_dir->filePath(QStringLiteral(".s [Spanish].srt.backup"));
+    const QString otherName
+        = m_dir->filePath(QStringLiteral(".t.srt.a1b2c3") + QLatin1String(TemporarySuffix));
+    for (const QString &file : { stale, fresh, notOurs, otherName })
+        QVERIFY(writeFile(file, "half"));
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-2 * StaleTemporarySeconds);
+    for (const QString &file : { stale, notOurs, otherName }) {
+        QFile handle(file);
+        QVERIFY(handle.open(QIODevice::ReadWrite));
+        QVERIFY(handle.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    QVERIFY(saveTextFile(path, QStringLiteral("done"), 1, 0, false).ok());
+    QVERIFY(!QFileInfo::exists(stale));
+    // One that another save may still be writing, and files not of this name or pattern, stay.
+    QVERIFY(QFileInfo::exists(fresh));
+    QVERIFY(QFileInfo::exists(notOurs));
+    QVERIFY(QFileInfo::exists(otherName));
+    QCOMPARE(readAll(path), QByteArray("done"));
+}
+
+void TestTextFile::namesThatAreNotUtf8()
+{
+    // File names are bytes: one that is not UTF-8 is written and read under its very bytes.
+    const QByteArray raw = QFile::encodeName(m_dir->path()) + "/bad\xFF\xFE.srt";
+    const QString path = System::decodeName(raw);
+    QCOMPARE(System::encodeName(path), raw);
+    QVERIFY(saveTextFile(path, QStringLiteral("hello"), 1, 0, false).ok());
+    QVERIFY(::access(raw.constData(), F_OK) == 0);
+    const Result<LoadedText> loaded = loadTextFile(path, 1, 1252);
+    QVERIFY2(loaded.ok(), qPrintable(loaded.errorMessage()));
+    QCOMPARE(loaded->text, QStringLiteral("hello"));
+    QCOMPARE(System::folderFiles(m_dir->path(), QStringLiteral("srt"), false), QStringList { path });
 }
 
 DRAVIK_TEST_MAIN_CORE(TestTextFile)

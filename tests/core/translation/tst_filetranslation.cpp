@@ -1,4 +1,7 @@
+#include "system/files.h"
 #include "testmain.h"
+#include "text/coding.h"
+#include "text/textfile.h"
 #include "translation/filetranslation.h"
 
 #include <QDir>
@@ -31,18 +34,13 @@ FileJobHooks fileHooks(QStringList *asked, QStringList *told)
             call.sourceCode = QStringLiteral("en");
         return QStringLiteral("[%1] %2").arg(call.targetCode, call.text);
     };
-    hooks.exists = [](const QString &path) { return QFileInfo::exists(path); };
-    hooks.makeFolder = [](const QString &folder) -> Status {
-        if (QDir().mkpath(folder))
-            return Done {};
-        return makeError(Error::Unwritable, folder);
-    };
-    hooks.save = [](const QString &path, const QString &text) -> Status {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return makeError(Error::Unwritable, QStringLiteral("cannot write '%1'").arg(path));
-        file.write(text.toUtf8());
-        return Done {};
+    hooks.exists = [](const QString &path) { return System::pathExists(path); };
+    hooks.makeFolder = [](const QString &folder) { return System::makePath(folder); };
+    hooks.save = [](const QString &path, const QString &text, bool replace) -> Result<int> {
+        int lost = 0;
+        if (const Status saved = Text::saveTextFile(path, text, Text::Utf8NoBom, 0, replace, &lost); !saved)
+            return saved.error();
+        return lost;
     };
     hooks.askReplace = [asked](const QString &path) {
         asked->append(path);
@@ -140,6 +138,49 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("a [Spanish].txt"))));
     }
 
+    // A symbolic link standing at the output name: without replacing, the
+    // link and its target stay and the next free name is written; replacing
+    // replaces the link itself, never the file it leads to.
+    void linkAtTheOutputName_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("dangling");
+        QTest::addColumn<QString>("writtenName");
+        QTest::newRow("link, keep") << int(Answer::No) << false << "film[Spanish]1.txt";
+        QTest::newRow("dangling link, keep") << int(Answer::No) << true << "film[Spanish]1.txt";
+        QTest::newRow("link, replace") << int(Answer::Yes) << false << "film [Spanish].txt";
+        QTest::newRow("dangling link, replace") << int(Answer::Yes) << true << "film [Spanish].txt";
+    }
+    void linkAtTheOutputName()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, dangling);
+        QFETCH(QString, writtenName);
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString source = dir.filePath(QStringLiteral("film.txt"));
+        writeFile(source, "hello");
+        const QString target = elsewhere.filePath(QStringLiteral("precious.txt"));
+        if (!dangling)
+            writeFile(target, "precious");
+        const QString link = dir.filePath(QStringLiteral("film [Spanish].txt"));
+        QVERIFY(QFile::link(target, link));
+        QStringList asked, told;
+        FileJobHooks hooks = fileHooks(&asked, &told);
+        hooks.askReplace = [&](const QString &) { return Answer(answer); };
+        FileJobRequest request { source, QStringLiteral("hello"), QStringLiteral("en"),
+            { { "es", "Spanish", {} } }, false, {} };
+        const FileJobResult result = translateFile(request, hooks);
+        QCOMPARE(result.doneCount, 1);
+        QCOMPARE(result.outcomes.first().outputPath, dir.filePath(writtenName));
+        QCOMPARE(readFile(dir.filePath(writtenName)), QByteArray("[es] hello"));
+        QCOMPARE(QFileInfo(link).isSymLink(), answer == int(Answer::No));
+        QCOMPARE(QFileInfo::exists(target), !dangling);
+        if (!dangling)
+            QCOMPARE(readFile(target), QByteArray("precious"));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden).size(), dangling ? 0 : 1);
+    }
+
     void failedWriteIsReported()
     {
         QTemporaryDir dir;
@@ -147,7 +188,7 @@ private slots:
         writeFile(source, "x");
         QStringList asked, told;
         FileJobHooks hooks = fileHooks(&asked, &told);
-        hooks.save = [](const QString &, const QString &) -> Status {
+        hooks.save = [](const QString &, const QString &, bool) -> Result<int> {
             return makeError(Error::Unwritable, QStringLiteral("disk full"));
         };
         FileJobRequest request { source, QStringLiteral("x"), QStringLiteral("en"),

@@ -1,4 +1,7 @@
+#include "system/files.h"
 #include "testmain.h"
+#include "text/coding.h"
+#include "text/textfile.h"
 #include "translation/folderjob.h"
 
 #include <QDir>
@@ -34,6 +37,10 @@ QString messageText(int n)
         return QStringLiteral("selected");
     case 41:
         return QStringLiteral("to translate into");
+    case 3:
+        return QStringLiteral("cancelled");
+    case 49:
+        return QStringLiteral("Done");
     case 51:
         return QStringLiteral("same as source");
     case 59:
@@ -52,22 +59,18 @@ FolderJobHooks hooks(int *translations)
         call.sourceCode = QStringLiteral("en");
         return QStringLiteral("[%1] %2").arg(call.targetCode, call.text);
     };
-    hooks.file.exists = [](const QString &path) { return QFileInfo::exists(path); };
-    hooks.file.makeFolder = [](const QString &folder) -> Status {
-        return QDir().mkpath(folder) ? Status(Done {}) : Status(makeError(Error::Unwritable, folder));
-    };
-    hooks.file.save = [](const QString &path, const QString &text) -> Status {
-        QFile file(path);
-        if (!file.open(QIODevice::NewOnly))
-            return makeError(Error::Exists, path);
-        file.write(text.toUtf8());
-        return Done {};
+    hooks.file.exists = [](const QString &path) { return System::pathExists(path); };
+    hooks.file.makeFolder = [](const QString &folder) { return System::makePath(folder); };
+    hooks.file.save = [](const QString &path, const QString &text, bool replace) -> Result<int> {
+        if (const Status saved = Text::saveTextFile(path, text, Text::Utf8NoBom, 0, replace); !saved)
+            return saved.error();
+        return 0;
     };
     hooks.load = [](const QString &path) -> Result<QString> {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return makeError(Error::Unreadable, path);
-        return QString::fromUtf8(file.readAll());
+        Result<Text::LoadedText> loaded = Text::loadTextFile(path, 1, 1252);
+        if (!loaded)
+            return loaded.error();
+        return loaded->text;
     };
     hooks.messageText = messageText;
     hooks.now = [] { return QDateTime(QDate(2026, 12, 13), QTime(10, 20, 30)); };
@@ -158,6 +161,69 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("Spanish/c.txt"))));
     }
 
+    // Every file gets one entry per target, each naming its own target and
+    // result; a file that could not be used says why in each of its entries.
+    void logEntriesNameTheirOwnTargetAndResult()
+    {
+        QTemporaryDir dir;
+        const QStringList files { dir.filePath(QStringLiteral("a.txt")),
+            dir.filePath(QStringLiteral("b.txt")), dir.filePath(QStringLiteral("empty.txt")),
+            dir.filePath(QStringLiteral("bom.txt")) };
+        writeFile(files[0], "one");
+        writeFile(files[1], "two");
+        writeFile(files[2], "");
+        writeFile(files[3], "\xEF\xBB\xBF");
+        int translations = 0;
+        FolderJobHooks jobHooks = hooks(&translations);
+        const auto translate = jobHooks.file.translate;
+        // French fails for b.txt; the language after it is then not tried for that file.
+        jobHooks.file.translate = [&](TranslateCall &call) {
+            if (call.targetCode == QLatin1String("fr") && call.text == QLatin1String("two")) {
+                call.errorText = QStringLiteral("no engine can translate en to fr");
+                return QString();
+            }
+            return translate(call);
+        };
+        FolderJobRequest request;
+        request.files = files;
+        request.targets = { { "es", "Spanish", {} }, { "fr", "French", {} }, { "ca", "Catalan", {} } };
+        request.writeLog = true;
+        const FolderJobResult result = runFolderJob(request, jobHooks);
+        QCOMPARE(result.doneCount, 4);
+        QCOMPARE(result.failedCount, 8);
+        QCOMPARE(result.skippedFiles, (QStringList { files[2], files[3] }));
+        QVERIFY(result.skipReasons.at(0).contains(QStringLiteral("is empty")));
+        QVERIFY(result.skipReasons.at(1).contains(QStringLiteral("is empty")));
+
+        // Entry: output line, blank, time, source line, status line.
+        const QStringList lines = result.log.split(QStringLiteral("\r\n"));
+        QStringList statuses;
+        QStringList outputs;
+        for (int i = 0; i + 4 < lines.size(); ++i) {
+            if (lines.at(i + 1).isEmpty() && lines.at(i + 3).contains(QStringLiteral("    ("))
+                && files.contains(lines.at(i + 3).section(QStringLiteral("    ("), 0, 0))) {
+                outputs << lines.at(i);
+                statuses << lines.at(i + 3).section(QStringLiteral("    ("), 0, 0).section(u'/', -1)
+                        + QStringLiteral(": ") + lines.at(i + 4);
+                i += 4;
+            }
+        }
+        QCOMPARE(statuses,
+            (QStringList { "a.txt: Spanish: Done", "a.txt: French: Done", "a.txt: Catalan: Done",
+                "b.txt: Spanish: Done", "b.txt: French: no engine can translate en to fr",
+                "b.txt: Catalan: not translated, the job stopped for this file before this language",
+                "empty.txt: Spanish: '" + files[2] + "' is empty: it holds no text",
+                "empty.txt: French: '" + files[2] + "' is empty: it holds no text",
+                "empty.txt: Catalan: '" + files[2] + "' is empty: it holds no text",
+                "bom.txt: Spanish: '" + files[3] + "' is empty: it holds no text",
+                "bom.txt: French: '" + files[3] + "' is empty: it holds no text",
+                "bom.txt: Catalan: '" + files[3] + "' is empty: it holds no text" }));
+        QCOMPARE(outputs.at(0), dir.filePath(QStringLiteral("Spanish/a.txt")) + QStringLiteral(" (8 bytes)"));
+        QCOMPARE(outputs.at(2), dir.filePath(QStringLiteral("Catalan/a.txt")) + QStringLiteral(" (8 bytes)"));
+        QCOMPARE(outputs.at(5), QStringLiteral("(nothing written)"));
+        QCOMPARE(outputs.at(6), QStringLiteral("(nothing written)"));
+    }
+
     void unreadableFileIsSkipped()
     {
         QTemporaryDir dir;
@@ -167,8 +233,53 @@ private slots:
         request.targets = { { "es", "Spanish", {} } };
         const FolderJobResult result = runFolderJob(request, hooks(&translations));
         QCOMPARE(result.skippedFiles, request.files);
+        QVERIFY(result.skipReasons.first().contains(QStringLiteral("does not exist")));
         QCOMPARE(translations, 0);
         QCOMPARE(result.failedCount, 1);
+    }
+
+    // Logs written in the same second each keep a name of their own.
+    void logsNeverReplaceEachOther()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Log files"));
+        QStringList written;
+        for (int i = 0; i < 3; ++i) {
+            const Result<QString> path
+                = writeJobLog(folder, QStringLiteral("13/12/2026 10:20"), QStringLiteral("log %1").arg(i));
+            QVERIFY2(path, qPrintable(path.errorMessage()));
+            written << *path;
+        }
+        QCOMPARE(written,
+            (QStringList { folder + QStringLiteral("/Log file 13-12-2026 10.20.txt"),
+                folder + QStringLiteral("/Log file 13-12-2026 10.20 (2).txt"),
+                folder + QStringLiteral("/Log file 13-12-2026 10.20 (3).txt") }));
+        for (int i = 0; i < 3; ++i) {
+            QFile file(written.at(i));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBFlog ") + QByteArray::number(i));
+        }
+    }
+
+    // A recursive listing skips the language folders an earlier job made, and
+    // only those: a folder named after a language that holds files of its own is listed.
+    void earlierOutputFoldersAreNotListed()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("a.srt")), "1");
+        writeFile(dir.filePath(QStringLiteral("Spanish/a.srt")), "1");
+        writeFile(dir.filePath(QStringLiteral("Spanish/a[1].srt")), "1");
+        writeFile(dir.filePath(QStringLiteral("French/own.srt")), "1");
+        writeFile(dir.filePath(QStringLiteral("extra/b.srt")), "1");
+        writeFile(dir.filePath(QStringLiteral("extra/Spanish/b.srt")), "1");
+        const QStringList names { QStringLiteral("Spanish"), QStringLiteral("French") };
+        const QStringList files = System::folderFiles(
+            dir.path(), QStringLiteral("srt"), true, nullptr, [&](const QString &folder) {
+                return isLanguageOutputFolder(folder, names, QStringLiteral("srt"));
+            });
+        QCOMPARE(files,
+            (QStringList { dir.filePath(QStringLiteral("a.srt")), dir.filePath(QStringLiteral("extra/b.srt")),
+                dir.filePath(QStringLiteral("French/own.srt")) }));
     }
 };
 

@@ -165,14 +165,65 @@ private slots:
         QCOMPARE(result.headerLength, 0);
     }
 
+    void outputNames_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("numbered");
+        QTest::addColumn<QString>("folderJob");
+        QTest::addColumn<QString>("folderNumbered");
+        QTest::newRow("srt") << "/m/film.srt"
+                             << "/m/film [German].srt"
+                             << "/m/film[German]2.srt"
+                             << "/m/German/film.srt"
+                             << "/m/German/film[3].srt";
+        // Only the file name changes: no extension, a short one, dots in folders, a hidden file.
+        QTest::newRow("no extension") << "/d/x/y"
+                                      << "/d/x/y [German]"
+                                      << "/d/x/y[German]2"
+                                      << "/d/x/German/y"
+                                      << "/d/x/German/y[3]";
+        QTest::newRow("notes") << "notes"
+                               << "notes [German]"
+                               << "notes[German]2"
+                               << "German/notes"
+                               << "German/notes[3]";
+        QTest::newRow("short extension") << "/m/a.md"
+                                         << "/m/a [German].md"
+                                         << "/m/a[German]2.md"
+                                         << "/m/German/a.md"
+                                         << "/m/German/a[3].md";
+        QTest::newRow("dot in folder") << "/m.v2/readme"
+                                       << "/m.v2/readme [German]"
+                                       << "/m.v2/readme[German]2"
+                                       << "/m.v2/German/readme"
+                                       << "/m.v2/German/readme[3]";
+        QTest::newRow("hidden file") << "/m/.profile"
+                                     << "/m/.profile [German]"
+                                     << "/m/.profile[German]2"
+                                     << "/m/German/.profile"
+                                     << "/m/German/.profile[3]";
+        QTest::newRow("two dots") << "/m/film.en.srt"
+                                  << "/m/film.en [German].srt"
+                                  << "/m/film.en[German]2.srt"
+                                  << "/m/German/film.en.srt"
+                                  << "/m/German/film.en[3].srt";
+    }
     void outputNames()
     {
-        QCOMPARE(documentOutputPath(QStringLiteral("/m/film.srt"), QStringLiteral("German")),
-            QStringLiteral("/m/film [German].srt"));
-        QCOMPARE(folderJobOutputPath(QStringLiteral("/m/film.srt"), QStringLiteral("German")),
-            QStringLiteral("/m/German/film.srt"));
-        QCOMPARE(documentNumberedPath(QStringLiteral("/m/film.srt"), QStringLiteral("German"), 2),
-            QStringLiteral("/m/film[German]2.srt"));
+        QFETCH(QString, source);
+        QFETCH(QString, document);
+        QFETCH(QString, numbered);
+        QFETCH(QString, folderJob);
+        QFETCH(QString, folderNumbered);
+        QCOMPARE(documentOutputPath(source, QStringLiteral("German")), document);
+        QCOMPARE(documentNumberedPath(source, QStringLiteral("German"), 2), numbered);
+        QCOMPARE(folderJobOutputPath(source, QStringLiteral("German")), folderJob);
+        QCOMPARE(folderJobNumberedPath(folderJob, source, 3), folderNumbered);
+    }
+
+    void folderJobNumbersAndSubtitlePaths()
+    {
         const QString out = QStringLiteral("/m/German/film.srt");
         QCOMPARE(folderJobNumberedPath(out, QStringLiteral("/m/film.srt"), 10),
             QStringLiteral("/m/German/film[10].srt"));

@@ -108,7 +108,7 @@ private slots:
                                   << QStringList { "One}\r\n{line", "Two" } << 3;
         QTest::newRow("missing number")
             << QStringLiteral("00:00:01,000 --> 00:00:02,000\nOne\n\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
-            << QStringList { "One", "Two" } << 2;
+            << QStringList { "One", "Two" } << 3;
         QTest::newRow("broken time line")
             << QStringLiteral("1\n00:00:01 --> soon\nOne\n\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
             << QStringList { "One", "Two" } << 3;
@@ -164,7 +164,26 @@ private slots:
         QCOMPARE(assembleTranslation(layout, layout.segments, 1).text,
             QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,000\r\nOne\r\n\r\n2\r\n00:00:03,000 --> "
                            "00:00:04,000\r\nTwo\r\n"
-                           "\r\n00:00:05,000 --> 00:00:06,000\r\nThree\r\n"));
+                           "\r\n3\r\n00:00:05,000 --> 00:00:06,000\r\nThree\r\n"));
+    }
+
+    // Entries that came without their number line are numbered with the
+    // others: 1, -, -, 2, 3 comes out as one unbroken run from NextNumber.
+    void entriesWithoutNumbersAreNumbered()
+    {
+        const TranslationLayout layout = layoutSubtitles(
+            QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\nA\n\n00:00:03,000 --> 00:00:04,000\nB\n\n"
+                           "00:00:05,000 --> 00:00:06,000\nC\n\n2\n00:00:07,000 --> 00:00:08,000\nD\n\n"
+                           "3\n00:00:09,000 --> 00:00:10,000\nE\n"));
+        const AssembledText out = assembleTranslation(layout, layout.segments, 2);
+        QStringList numbers;
+        const QStringList lines = out.text.split(QStringLiteral("\r\n"));
+        for (int i = 0; i + 1 < lines.size(); ++i) {
+            if (lines.at(i + 1).contains(QLatin1String("-->")))
+                numbers << lines.at(i);
+        }
+        QCOMPARE(numbers, QStringList({ "2", "3", "4", "5", "6" }));
+        QCOMPARE(out.nextNumber, 7);
     }
 
     void engineLineBreaksDoNotBreakEntries()

@@ -168,11 +168,13 @@ void TestProgram::settingsReadWithClamps_data()
     QTest::addColumn<int>("codePageItem");
     QTest::addColumn<bool>("tall");
     QTest::newRow("small font, big codes")
-        << QByteArray("[Settings]\nFntSz=3\nCode=9\nCodeP=50\nWinState=7\n") << 6 << 2 << 0 << false;
+        << QByteArray("[Settings]\nFntSz=3\nCode=9\nCodeP=50\nWinState=7\nmnuO_13=0\n") << 6 << 2 << 0
+        << false;
     QTest::newRow("big font") << QByteArray(
         "[Settings]\nFntSz=72\nCode=1\nCodeP=12\nWinState=-5\nmnuO_13=-1\n")
                               << 30 << 1 << 12 << true;
-    QTest::newRow("no settings section") << QByteArray("[Other]\nx=1\n") << 6 << 0 << 0 << false;
+    // Missing keys take their first-start values (font 12, UTF-8, text boxes shown).
+    QTest::newRow("no settings section") << QByteArray("[Other]\nx=1\n") << 12 << 3 << 0 << true;
 }
 
 void TestProgram::settingsReadWithClamps()
