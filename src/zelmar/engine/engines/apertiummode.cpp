@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace Dravik::Zelmar {
 
@@ -61,28 +62,80 @@ bool takesNullFlushOption(const QString &program)
 
 } // namespace
 
-QList<ApertiumMode> findApertiumModes(const QString &modesDir)
+QList<ApertiumMode> modesFromNames(const QList<std::pair<QString, QString>> &namesAndPaths)
 {
-    QList<ApertiumMode> modes;
-    const QDir dir(modesDir);
-    const auto files
-        = dir.entryInfoList({ QStringLiteral("*.mode") }, QDir::Files | QDir::Readable, QDir::Name);
-    for (const QFileInfo &file : files) {
-        const QString name = file.completeBaseName();
+    struct Candidate
+    {
+        ApertiumMode mode;
+        int rank; // 0: the mode names this pair; 1: its plain form stands in for a variant
+    };
+    QList<Candidate> candidates;
+    auto offer = [&](const QString &name, const QString &path, const QString &source, const QString &target,
+                     bool member, int rank) {
+        if (source.isEmpty() || target.isEmpty() || source == target)
+            return;
+        candidates.append({ { name, source, target, path, member }, rank });
+    };
+
+    for (const auto &[name, path] : namesAndPaths) {
         const QStringList parts = name.split(u'-');
         if (parts.size() != 2)
             continue;
-        const QString source = ApertiumCodes::toIso(parts.at(0));
-        const QString target = ApertiumCodes::toIso(parts.at(1));
-        if (source.isEmpty() || target.isEmpty() || source == target)
+        const QString sourcePart = parts.at(0).section(u'_', 0, 0);
+        const QString targetPart = parts.at(1).section(u'_', 0, 0);
+        const QString targetVariant = parts.at(1).section(u'_', 1);
+        // A variant of the source ("oc_aran-ca") reads a regional form only.
+        if (parts.at(0).contains(u'_'))
             continue;
-        const bool taken = std::any_of(modes.begin(), modes.end(),
-            [&](const ApertiumMode &m) { return m.sourceCode == source && m.targetCode == target; });
-        if (taken)
+        const QString source = ApertiumCodes::toIso(sourcePart);
+        const QString target = ApertiumCodes::toIso(targetPart);
+        if (source.isEmpty() || target.isEmpty())
             continue;
-        modes.append({ name, source, target, file.absoluteFilePath() });
+        QStringList sources { source };
+        sources += ApertiumCodes::membersOf(source);
+        for (const QString &from : std::as_const(sources)) {
+            const bool readsMember = from != source;
+            if (!targetVariant.isEmpty()) {
+                const QString member = ApertiumCodes::memberOf(targetPart, targetVariant);
+                if (!member.isEmpty())
+                    offer(name, path, from, member, true, 0);
+                continue;
+            }
+            offer(name, path, from, target, readsMember, 0);
+            for (const QString &member : ApertiumCodes::membersOf(target))
+                offer(name, path, from, member, true, 1);
+        }
     }
+
+    // Lower ranks first, then by name: the first candidate for a pair keeps it.
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        return a.mode.name < b.mode.name;
+    });
+    QList<ApertiumMode> modes;
+    QSet<QString> taken;
+    for (const Candidate &candidate : std::as_const(candidates)) {
+        const QString key = candidate.mode.sourceCode + u'>' + candidate.mode.targetCode;
+        if (taken.contains(key))
+            continue;
+        taken.insert(key);
+        modes.append(candidate.mode);
+    }
+    std::stable_sort(modes.begin(), modes.end(),
+        [](const ApertiumMode &a, const ApertiumMode &b) { return a.name < b.name; });
     return modes;
+}
+
+QList<ApertiumMode> findApertiumModes(const QString &modesDir)
+{
+    QList<std::pair<QString, QString>> namesAndPaths;
+    const QDir dir(modesDir);
+    const auto files
+        = dir.entryInfoList({ QStringLiteral("*.mode") }, QDir::Files | QDir::Readable, QDir::Name);
+    for (const QFileInfo &file : files)
+        namesAndPaths.append({ file.completeBaseName(), file.absoluteFilePath() });
+    return modesFromNames(namesAndPaths);
 }
 
 Result<QList<QStringList>> parseModeCommands(const QString &modeText)
