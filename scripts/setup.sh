@@ -7,13 +7,15 @@ cd "$(dirname "$0")/.."
 # Every Debian 12 Apertium pair with a side among the offered languages (or
 # with Esperanto, Occitan, Aragonese, Asturian, Sardinian, Arpitan or Silesian
 # on one side and an offered language on the other, which also serve as steps
-# of longer routes). The transitional dummy packages (apertium-en-es,
-# apertium-es-ca, apertium-mk-en, ...) only pull in these under new names.
-# Installed size of the 46 packages (sum of their Installed-Size): 376 MiB.
+# of longer routes). Left out: the transitional dummy packages (apertium-en-es,
+# apertium-es-ca, apertium-mk-en, ...), which only pull in these under new
+# names, and apertium-eo-ca and apertium-eo-es, whose only modes (ca-eo, es-eo)
+# name a data folder the packages do not install, so they cannot run.
+# Installed size of the 44 packages (sum of their Installed-Size): 369 MiB.
 APERTIUM_PAIRS=(
   apertium-afr-nld apertium-arg-cat apertium-bel-rus apertium-br-fr apertium-cat-ita
   apertium-cat-srd apertium-dan-nor apertium-en-gl apertium-eng-cat apertium-eng-spa
-  apertium-eo-ca apertium-eo-en apertium-eo-es apertium-eo-fr apertium-es-gl
+  apertium-eo-en apertium-eo-fr apertium-es-gl
   apertium-es-pt apertium-es-ro apertium-eu-en apertium-eu-es apertium-fr-es
   apertium-fra-cat apertium-fra-frp apertium-hbs-eng apertium-hbs-mkd apertium-hbs-slv
   apertium-ind-zlm apertium-isl-eng apertium-isl-swe apertium-mkd-bul apertium-mkd-eng

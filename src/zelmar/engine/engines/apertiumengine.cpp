@@ -35,8 +35,8 @@ QString ApertiumEngine::name() const
 Status ApertiumEngine::loadModes()
 {
     if (!m_routes)
-        m_routes.emplace(findApertiumModes(m_settings.apertiumModesDir));
-    if (m_routes->modes().isEmpty())
+        m_routes.emplace(findApertiumModes(m_settings.apertiumModesDir, &m_broken));
+    if (m_routes->modes().isEmpty() && m_broken.isEmpty())
         return makeError(Error::EngineMissing,
             QStringLiteral("Apertium is not installed: no language pairs in %1")
                 .arg(m_settings.apertiumModesDir));
@@ -247,8 +247,15 @@ Result<QStringList> ApertiumEngine::translate(
     if (pair.from == pair.to)
         return segments;
     const QList<ApertiumMode> steps = m_routes->route(pair.from, pair.to);
-    if (steps.isEmpty())
+    if (steps.isEmpty()) {
+        // A direct pair that is installed but broken says why, rather than
+        // claiming the pair does not exist.
+        for (const BrokenMode &broken : std::as_const(m_broken)) {
+            if (broken.mode.sourceCode == pair.from && broken.mode.targetCode == pair.to)
+                return makeError(Error::EngineMissing, broken.problem);
+        }
         return unsupportedPairError(pair, name());
+    }
     if (segments.isEmpty())
         return QStringList();
     if (steps.size() > 1 && control.info) {

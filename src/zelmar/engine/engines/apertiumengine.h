@@ -50,6 +50,7 @@ private:
 
     EngineSettings m_settings;
     std::optional<ApertiumRoutes> m_routes;
+    QList<BrokenMode> m_broken; // installed modes that cannot run
     QHash<QString, std::shared_ptr<ApertiumPipeline>> m_pipelines;
 };
 

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
+#include <QStandardPaths>
 
 namespace Dravik::Zelmar {
 
@@ -127,14 +129,54 @@ QList<ApertiumMode> modesFromNames(const QList<std::pair<QString, QString>> &nam
     return modes;
 }
 
-QList<ApertiumMode> findApertiumModes(const QString &modesDir)
+QString modeProblem(const QString &modePath)
+{
+    QFile file(modePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read the Apertium mode %1: %2").arg(modePath, file.errorString());
+    const auto programs = parseModeCommands(QString::fromUtf8(file.readAll()));
+    if (!programs)
+        return programs.errorMessage();
+    static QHash<QString, bool> found; // program name -> on PATH; PATH does not change while we run
+    for (const QStringList &program : *programs) {
+        const QString &executable = program.first();
+        auto known = found.find(executable);
+        if (known == found.end()) {
+            const bool present = executable.contains(u'/')
+                ? QFileInfo(executable).isExecutable()
+                : !QStandardPaths::findExecutable(executable).isEmpty();
+            known = found.insert(executable, present);
+        }
+        if (!*known)
+            return QStringLiteral("Apertium is not fully installed: %1 was not found").arg(executable);
+        for (qsizetype i = 1; i < program.size(); ++i) {
+            if (program.at(i).startsWith(u'/') && !QFileInfo::exists(program.at(i)))
+                return QStringLiteral("the Apertium mode %1 names a file that is missing: %2")
+                    .arg(QFileInfo(modePath).completeBaseName(), program.at(i));
+        }
+    }
+    return {};
+}
+
+QList<ApertiumMode> findApertiumModes(const QString &modesDir, QList<BrokenMode> *broken)
 {
     QList<std::pair<QString, QString>> namesAndPaths;
     const QDir dir(modesDir);
     const auto files
         = dir.entryInfoList({ QStringLiteral("*.mode") }, QDir::Files | QDir::Readable, QDir::Name);
-    for (const QFileInfo &file : files)
-        namesAndPaths.append({ file.completeBaseName(), file.absoluteFilePath() });
+    for (const QFileInfo &file : files) {
+        // Special modes are left out by name before their files are read.
+        const QString name = file.completeBaseName();
+        if (name.count(u'-') != 1 || name.section(u'-', 0, 0).contains(u'_'))
+            continue;
+        const QString problem = modeProblem(file.absoluteFilePath());
+        if (problem.isEmpty()) {
+            namesAndPaths.append({ name, file.absoluteFilePath() });
+        } else if (broken) {
+            for (const ApertiumMode &mode : modesFromNames({ { name, file.absoluteFilePath() } }))
+                broken->append({ mode, problem });
+        }
+    }
     return modesFromNames(namesAndPaths);
 }
 

@@ -32,7 +32,21 @@ struct ApertiumMode
 // and Bosnian: a target variant ("eng-hbs_HR") writes that standard, and
 // where a mode has no variant for one, its plain form serves it; an "hbs-"
 // mode reads all three.
-QList<ApertiumMode> findApertiumModes(const QString &modesDir);
+// A mode that is installed but cannot run, with the reason.
+struct BrokenMode
+{
+    ApertiumMode mode;
+    QString problem;
+};
+
+// Modes that cannot run are not steps either (a program not installed, a data
+// file missing: a package that names the wrong folder in its mode); they go
+// to broken, when given, so a caller can say why a pair does not work.
+QList<ApertiumMode> findApertiumModes(const QString &modesDir, QList<BrokenMode> *broken = nullptr);
+
+// Why a mode cannot run: a program not on PATH or a file it names missing;
+// empty when it can.
+QString modeProblem(const QString &modePath);
 
 // The same from a list of mode names ("eng-spa") with their paths, for tests
 // and callers that already listed the folder.
