@@ -66,36 +66,30 @@ private slots:
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("language");
         QTest::addColumn<QStringList>("source"); // the two entries' texts
-        QTest::addColumn<QString>("route");
         QTest::addColumn<QStringList>("words"); // one word expected in each translated entry
         const QStringList english { "<i>The house is big.</i>\nThe window is open.",
             "<b>Where is the dog?</b>" };
-        QTest::newRow("English to Macedonian")
-            << "en"
-            << "mk"
-            << "Macedonian" << english << "English -> Serbo-Croatian -> Macedonian"
-            << QStringList { "голем", "Каде" };
-        QTest::newRow("English to Slovenian")
-            << "en"
-            << "sl"
-            << "Slovenian" << english << "English -> Serbo-Croatian -> Slovenian"
-            << QStringList { "okno", "Kje" };
+        QTest::newRow("English to Macedonian") << "en"
+                                               << "mk"
+                                               << "Macedonian" << english << QStringList { "голем", "Каде" };
+        QTest::newRow("English to Slovenian") << "en"
+                                              << "sl"
+                                              << "Slovenian" << english << QStringList { "okno", "Kje" };
         QTest::newRow("Romanian to English")
             << "ro"
             << "en"
             << "English"
             << QStringList { "<i>Casa este mare.</i>\nFereastra este deschisă.", "<b>Unde este câinele?</b>" }
-            << "Romanian -> Spanish -> English" << QStringList { "House", "dog" };
+            << QStringList { "House", "dog" };
     }
     // A route of two steps: tags and line breaks kept, entries renumbered
-    // behind the notice entry, the download notice last, the route named.
+    // behind the notice entry, the download notice last.
     void translatesThroughARoute()
     {
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(QString, language);
         QFETCH(QStringList, source);
-        QFETCH(QString, route);
         QFETCH(QStringList, words);
         QTemporaryDir dir;
         const QString input = dir.filePath(QStringLiteral("film.srt"));
@@ -111,7 +105,6 @@ private slots:
 
         const Run run = runDravik({ "translate", "--to", to, "--from", from, "--coding", "utf-8", input });
         QVERIFY2(run.status == 0, qPrintable(run.err));
-        QVERIFY2(run.err.contains(route) || run.out.contains(route), qPrintable(run.err + run.out));
         const QStringList entries = srtEntries(dir.filePath(QStringLiteral("film [%1].srt").arg(language)));
         QCOMPARE(entries.size(), 4);
         QVERIFY(entries.at(0).startsWith(QStringLiteral("1|")));

@@ -99,6 +99,24 @@ private slots:
         QCOMPARE(translator.Reach("en", "es").kind, LanguageReach::Kind::Direct);
         QCOMPARE(translator.Reach("en", "en").kind, LanguageReach::Kind::Same);
         QCOMPARE(translator.Reach("en", "ru").kind, LanguageReach::Kind::None);
+
+        // The user sees the route with the translation, to judge a rough one.
+        TranslateRequest request;
+        request.text = QStringLiteral("The house is big.");
+        request.sourceCode = QStringLiteral("en");
+        request.targetCode = QStringLiteral("mk");
+        request.noCache = true;
+        QVERIFY(!translator.Translate(request).isEmpty());
+        QVERIFY2(request.errorText.isEmpty(), qPrintable(request.errorText));
+        QVERIFY2(request.infoText.contains(QStringLiteral("English -> Serbo-Croatian -> Macedonian")),
+            qPrintable(request.infoText));
+
+        // The end-of-job message of a pair out of reach.
+        request.targetCode = QStringLiteral("ru");
+        QVERIFY(translator.Translate(request).isEmpty());
+        QVERIFY2(request.errorText.contains(QStringLiteral("English to Russian"))
+                && request.errorText.contains(QStringLiteral("Translation settings")),
+            qPrintable(request.errorText));
     }
 };
 

@@ -272,7 +272,7 @@ private slots:
         QTest::newRow("unsupported pair") << "The house is big."
                                           << "ja"
                                           << "en"
-                                          << "ja";
+                                          << "English to Japanese";
         QTest::newRow("unknown target") << "The house is big."
                                         << "xx"
                                         << "en"
