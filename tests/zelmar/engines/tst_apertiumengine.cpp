@@ -5,6 +5,7 @@
 #include "engine/engines/apertiumstream.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -31,6 +32,18 @@ void writeMode(const QString &dir, const QString &name, const QByteArray &comman
     QFile file(dir + u'/' + name + QStringLiteral(".mode"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(commandLine);
+}
+
+// True when Apertium's own wrapper gives a translation of the text with that mode.
+bool apertiumItselfTranslates(const QString &modeName, const QString &text)
+{
+    QProcess apertium;
+    apertium.start(QStringLiteral("apertium"), { QStringLiteral("-u"), modeName });
+    apertium.write(text.toUtf8());
+    apertium.closeWriteChannel();
+    if (!apertium.waitForFinished(60000))
+        return false;
+    return !apertium.readAllStandardOutput().trimmed().isEmpty();
 }
 
 } // namespace
@@ -203,6 +216,12 @@ private slots:
             const auto result
                 = engine.translate(pair, { sample, QStringLiteral("<i>%1</i>").arg(sample) }, {});
             const QString label = mode.name;
+            if (!result.ok() && !apertiumItselfTranslates(mode.name, sample)) {
+                // The package is broken (rus-bel's tagger crashes on Debian 12): our reading is not at fault.
+                qWarning("%s does not run with apertium itself either: %s", qPrintable(label),
+                    qPrintable(result.errorMessage()));
+                continue;
+            }
             QVERIFY2(result.ok(), qPrintable(label + u' ' + result.errorMessage()));
             QCOMPARE(result->size(), 2);
             QVERIFY2(!result->at(0).trimmed().isEmpty() && !result->at(0).contains(u'*'),
