@@ -129,7 +129,42 @@ QList<ApertiumMode> modesFromNames(const QList<std::pair<QString, QString>> &nam
     return modes;
 }
 
-QString modeProblem(const QString &modePath)
+namespace {
+
+// What one look at the modes folder has found out about programs and data
+// folders: most modes share both, and listing a folder once is cheaper than
+// asking for each of its files.
+struct FileChecks
+{
+    QHash<QString, bool> programs;
+    QHash<QString, QSet<QString>> folders;
+
+    bool programFound(const QString &executable)
+    {
+        auto known = programs.find(executable);
+        if (known == programs.end()) {
+            const bool present = executable.contains(u'/')
+                ? QFileInfo(executable).isExecutable()
+                : !QStandardPaths::findExecutable(executable).isEmpty();
+            known = programs.insert(executable, present);
+        }
+        return *known;
+    }
+
+    bool fileExists(const QString &path)
+    {
+        const qsizetype slash = path.lastIndexOf(u'/');
+        const QString folder = path.left(slash);
+        auto listed = folders.find(folder);
+        if (listed == folders.end()) {
+            const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+            listed = folders.insert(folder, QSet<QString>(names.begin(), names.end()));
+        }
+        return listed->contains(path.mid(slash + 1));
+    }
+};
+
+QString modeProblem(const QString &modePath, FileChecks &checks)
 {
     QFile file(modePath);
     if (!file.open(QIODevice::ReadOnly))
@@ -137,20 +172,11 @@ QString modeProblem(const QString &modePath)
     const auto programs = parseModeCommands(QString::fromUtf8(file.readAll()));
     if (!programs)
         return programs.errorMessage();
-    static QHash<QString, bool> found; // program name -> on PATH; PATH does not change while we run
     for (const QStringList &program : *programs) {
-        const QString &executable = program.first();
-        auto known = found.find(executable);
-        if (known == found.end()) {
-            const bool present = executable.contains(u'/')
-                ? QFileInfo(executable).isExecutable()
-                : !QStandardPaths::findExecutable(executable).isEmpty();
-            known = found.insert(executable, present);
-        }
-        if (!*known)
-            return QStringLiteral("Apertium is not fully installed: %1 was not found").arg(executable);
+        if (!checks.programFound(program.first()))
+            return QStringLiteral("Apertium is not fully installed: %1 was not found").arg(program.first());
         for (qsizetype i = 1; i < program.size(); ++i) {
-            if (program.at(i).startsWith(u'/') && !QFileInfo::exists(program.at(i)))
+            if (program.at(i).startsWith(u'/') && !checks.fileExists(program.at(i)))
                 return QStringLiteral("the Apertium mode %1 names a file that is missing: %2")
                     .arg(QFileInfo(modePath).completeBaseName(), program.at(i));
         }
@@ -158,9 +184,18 @@ QString modeProblem(const QString &modePath)
     return {};
 }
 
+} // namespace
+
+QString modeProblem(const QString &modePath)
+{
+    FileChecks checks;
+    return modeProblem(modePath, checks);
+}
+
 QList<ApertiumMode> findApertiumModes(const QString &modesDir, QList<BrokenMode> *broken)
 {
     QList<std::pair<QString, QString>> namesAndPaths;
+    FileChecks checks;
     const QDir dir(modesDir);
     const auto files
         = dir.entryInfoList({ QStringLiteral("*.mode") }, QDir::Files | QDir::Readable, QDir::Name);
@@ -169,7 +204,7 @@ QList<ApertiumMode> findApertiumModes(const QString &modesDir, QList<BrokenMode>
         const QString name = file.completeBaseName();
         if (name.count(u'-') != 1 || name.section(u'-', 0, 0).contains(u'_'))
             continue;
-        const QString problem = modeProblem(file.absoluteFilePath());
+        const QString problem = modeProblem(file.absoluteFilePath(), checks);
         if (problem.isEmpty()) {
             namesAndPaths.append({ name, file.absoluteFilePath() });
         } else if (broken) {
