@@ -4,6 +4,27 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Every Debian 12 Apertium pair with a side among the offered languages (or
+# with Esperanto, Occitan, Aragonese, Asturian, Sardinian, Arpitan or Silesian
+# on one side and an offered language on the other, which also serve as steps
+# of longer routes). Left out: the transitional dummy packages (apertium-en-es,
+# apertium-es-ca, apertium-mk-en, ...), which only pull in these under new
+# names, and apertium-eo-ca and apertium-eo-es, whose only modes (ca-eo, es-eo)
+# name a data folder the packages do not install, so they cannot run.
+# Installed size of the 44 packages (sum of their Installed-Size): 369 MiB.
+APERTIUM_PAIRS=(
+  apertium-afr-nld apertium-arg-cat apertium-bel-rus apertium-br-fr apertium-cat-ita
+  apertium-cat-srd apertium-dan-nor apertium-en-gl apertium-eng-cat apertium-eng-spa
+  apertium-eo-en apertium-eo-fr apertium-es-gl
+  apertium-es-pt apertium-es-ro apertium-eu-en apertium-eu-es apertium-fr-es
+  apertium-fra-cat apertium-fra-frp apertium-hbs-eng apertium-hbs-mkd apertium-hbs-slv
+  apertium-ind-zlm apertium-isl-eng apertium-isl-swe apertium-mkd-bul apertium-mkd-eng
+  apertium-nno-nob apertium-oc-ca apertium-oc-es apertium-oci-fra apertium-pol-szl
+  apertium-por-cat apertium-pt-gl apertium-rus-ukr apertium-spa-arg apertium-spa-ast
+  apertium-spa-cat apertium-spa-ita apertium-srd-ita apertium-swe-dan apertium-swe-nor
+  apertium-urd-hin
+)
+
 PACKAGES=(
   cmake g++ ninja-build pkg-config ccache clang-format git
   qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-tools-dev-tools libqt6sql6-sqlite
@@ -12,8 +33,7 @@ PACKAGES=(
   libxtst-dev libx11-dev famfamfam-flag-png famfamfam-silk
   gstreamer1.0-plugins-good
   apertium apertium-apy
-  apertium-eng-spa apertium-eng-cat apertium-en-gl apertium-spa-ita
-  apertium-es-pt apertium-fr-es apertium-spa-cat apertium-es-ro
+  "${APERTIUM_PAIRS[@]}"
   libgtest-dev libbenchmark-dev xvfb xdotool imagemagick python3-srt libc-bin
 )
 

@@ -1,6 +1,8 @@
 #include "languagescommand.h"
 
 #include "commandparser.h"
+#include "languagesreport.h"
+
 #include "engine/resourcestore.h"
 #include "engine/zelmartranslator.h"
 
@@ -10,12 +12,21 @@ namespace Dravik::Cli {
 
 int runLanguages(const QStringList &args)
 {
-    CommandParser command(QStringLiteral("languages"), QStringLiteral("[--engine NAME]"),
-        QStringLiteral("Lists the offered languages: position, English name, code, and whether the engine\n"
-                       "translates English into it (yes, no, or ? when it cannot tell)."));
+    CommandParser command(QStringLiteral("languages"),
+        QStringLiteral("[--engine NAME] [--from CODE] [--matrix]"),
+        QStringLiteral(
+            "Lists the offered languages: position, English name, code, and how the engine reaches\n"
+            "each from the source language (direct, via other languages, or no). --matrix prints\n"
+            "the reachability of every pair of offered languages."));
     const QCommandLineOption engineOption(
         QStringLiteral("engine"), QStringLiteral("The engine to ask."), QStringLiteral("NAME"));
+    const QCommandLineOption fromOption(
+        QStringLiteral("from"), QStringLiteral("The source language (default en)."), QStringLiteral("CODE"));
+    const QCommandLineOption matrixOption(QStringLiteral("matrix"),
+        QStringLiteral("Print the reachability of every pair of offered languages."));
     command.addOption(engineOption);
+    command.addOption(fromOption);
+    command.addOption(matrixOption);
     if (const std::optional<int> ended = command.parse(args))
         return *ended;
     if (!command.parser().positionalArguments().isEmpty())
@@ -26,27 +37,48 @@ int runLanguages(const QStringList &args)
         if (!chosen)
             return command.usageError(chosen.errorMessage());
     }
+    const QString from = command.parser().isSet(fromOption) ? command.parser().value(fromOption).trimmed()
+                                                            : QStringLiteral("en");
+    const bool matrix = command.parser().isSet(matrixOption);
+
+    QList<ReportLanguage> offered;
+    bool knownSource = false;
+    for (const Zelmar::LanguageRecord &record : Zelmar::ResourceStore::instance().languages()) {
+        knownSource = knownSource || record.code == from;
+        if (record.hidden != -1)
+            offered.append({ record.englishName, record.code });
+    }
+    if (!knownSource)
+        return command.usageError(QStringLiteral("unknown source language \"%1\"").arg(from));
 
     Result<Zelmar::TranslationEngine *> engine = translator.engine();
     QString problem = engine ? QString() : engine.errorMessage();
-    int position = 0;
-    for (const Zelmar::LanguageRecord &record : Zelmar::ResourceStore::instance().languages()) {
-        if (record.hidden == -1)
-            continue;
-        QString can = QStringLiteral("?");
-        if (record.code == QLatin1String("en")) {
-            can = QStringLiteral("yes");
-        } else if (engine) {
-            const Result<bool> supported = engine.value()->supports({ QStringLiteral("en"), record.code });
-            if (supported)
-                can = supported.value() ? QStringLiteral("yes") : QStringLiteral("no");
-            else if (problem.isEmpty())
-                problem = supported.errorMessage();
-        }
-        std::fprintf(stdout, "%d\t%s\t%s\t%s\n", position, qPrintable(record.englishName),
-            qPrintable(record.code), qPrintable(can));
-        ++position;
+    if (engine) {
+        if (const auto pairs = engine.value()->pairs(); !pairs)
+            problem = pairs.errorMessage();
     }
+    const bool canAsk = problem.isEmpty();
+    // The embedded engine knows its routes; a server engine is asked for its pairs.
+    const ReachFunction reach = [&](const QString &source, const QString &target) {
+        using Zelmar::LanguageReach;
+        if (source == target || !canAsk)
+            return Zelmar::reachOf({ source, target }, std::nullopt);
+        LanguageReach found = translator.Reach(source, target);
+        if (found.kind != LanguageReach::Kind::Unknown)
+            return found;
+        const Result<bool> supported = engine.value()->supports({ source, target });
+        if (!supported) {
+            if (problem.isEmpty())
+                problem = supported.errorMessage();
+            return found;
+        }
+        return supported.value() ? LanguageReach { LanguageReach::Kind::Direct, { source, target } }
+                                 : LanguageReach { LanguageReach::Kind::None, {} };
+    };
+
+    const QStringList lines = matrix ? reachMatrix(offered, reach) : reachLines(offered, from, reach);
+    for (const QString &line : lines)
+        std::fprintf(stdout, "%s\n", qPrintable(line));
     if (!problem.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(problem));
         return 1;

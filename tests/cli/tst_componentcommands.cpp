@@ -42,9 +42,9 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 57);
-        QCOMPARE(lines.at(14), QStringLiteral("14\tEnglish\ten\tyes"));
-        QCOMPARE(lines.at(49), QStringLiteral("49\tSpanish\tes\tyes"));
-        QVERIFY(lines.contains(QStringLiteral("30\tItalian\tit\tyes"))); // through Spanish
+        QCOMPARE(lines.at(14), QStringLiteral("14\tEnglish\ten\tsource"));
+        QCOMPARE(lines.at(49), QStringLiteral("49\tSpanish\tes\tdirect"));
+        QVERIFY(lines.contains(QStringLiteral("30\tItalian\tit\tvia Spanish")));
         QVERIFY(lines.contains(QStringLiteral("31\tJapanese\tja\tno")));
     }
 
@@ -71,7 +71,7 @@ private slots:
         QTest::newRow("unsupported pair")
             << QStringList { "translate-text", "--to", "ja", "--from", "en", "Hello" } << QByteArray() << 1
             << ""
-            << "ja";
+            << "English to Japanese";
         QTest::newRow("unknown engine")
             << QStringList { "translate-text", "--to", "es", "--engine", "magic", "Hello" } << QByteArray()
             << 2 << ""

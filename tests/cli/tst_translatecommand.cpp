@@ -166,7 +166,7 @@ private slots:
                                       << 1 << "film.srt";
         QTest::newRow("pair no engine has") << QStringList { QStringLiteral("--to"), QStringLiteral("ja"),
             QStringLiteral("--from"), QStringLiteral("en"), QStringLiteral("@SOURCE@") }
-                                            << 1 << "ja";
+                                            << 1 << "English to Japanese";
     }
     void failuresAndUsage()
     {

@@ -205,7 +205,7 @@ private slots:
         request.noCache = true;
         const QString out = translate(request);
         QVERIFY2(!out.isEmpty(), qPrintable(request.errorText));
-        QVERIFY2(request.infoText.contains(QStringLiteral("es")), qPrintable(request.infoText));
+        QVERIFY2(request.infoText.contains(QStringLiteral("Spanish")), qPrintable(request.infoText));
     }
 
     void translationMemoryHitAndRefresh()
@@ -272,7 +272,7 @@ private slots:
         QTest::newRow("unsupported pair") << "The house is big."
                                           << "ja"
                                           << "en"
-                                          << "ja";
+                                          << "English to Japanese";
         QTest::newRow("unknown target") << "The house is big."
                                         << "xx"
                                         << "en"

@@ -410,6 +410,35 @@ bool ZelmarTranslator::IsRightToLeft(const QString &code) const
     return false;
 }
 
+TranslationEngine *ZelmarTranslator::offlineEngine()
+{
+    // A server engine is not set up just to be asked: that could reach for
+    // the keyring, and it could not tell without the server anyway.
+    if (!m_engine && m_options->engine() != QLatin1String("apertium"))
+        return nullptr;
+    Result<TranslationEngine *> current = engine();
+    return current ? current.value() : nullptr;
+}
+
+LanguageReach ZelmarTranslator::Reach(const QString &sourceCode, const QString &targetCode)
+{
+    const LanguagePair pair { sourceCode, targetCode };
+    if (pair.from == pair.to)
+        return reachOf(pair, std::nullopt);
+    TranslationEngine *translator = offlineEngine();
+    return reachOf(pair, translator ? translator->offlineRoute(pair) : std::nullopt);
+}
+
+UnreachableLanguages ZelmarTranslator::UnreachableTargets(
+    const QStringList &codesByPosition, const QStringList &namesByPosition, const QString &sourceCode)
+{
+    TranslationEngine *translator = offlineEngine();
+    if (!translator)
+        return {};
+    return unreachableLanguages(codesByPosition, namesByPosition, sourceCode,
+        [translator](const LanguagePair &pair) { return translator->offlineRoute(pair); });
+}
+
 QString ZelmarTranslator::knownCode(const QString &code) const
 {
     const QString wanted = code.trimmed();

@@ -3,6 +3,7 @@
 #include "engine/engines/translationengine.h"
 #include "engine/interaction.h"
 #include "engine/languagedetector.h"
+#include "engine/languagereach.h"
 #include "engine/pendingfeatures.h"
 #include "engine/tools.h"
 #include "engine/translationmemory.h"
@@ -101,6 +102,14 @@ public:
     Result<TranslationEngine *> engine();
     // Drops the current engine, so the next translation uses the options anew.
     void resetEngine();
+    // How the current engine reaches one language from another, as far as it
+    // knows without asking a server (Unknown for server engines).
+    LanguageReach Reach(const QString &sourceCode, const QString &targetCode);
+    // The display positions a window greys in its flag panel and language
+    // menus: targets the current engine cannot reach from sourceCode ("" for
+    // automatic detection, counted as English), each with its tooltip.
+    UnreachableLanguages UnreachableTargets(
+        const QStringList &codesByPosition, const QStringList &namesByPosition, const QString &sourceCode);
     // Translation totals per engine and pair, from the translation memory.
     Result<QList<TranslationStatistics>> statistics();
     QString cachePath() const;
@@ -139,6 +148,8 @@ signals:
 
 private:
     QString englishName(const QString &code) const;
+    // The engine when it can tell routes without a server, else nullptr.
+    TranslationEngine *offlineEngine();
     QString knownCode(const QString &code) const;
     Result<QStringList> translateSegments(const QStringList &segments, const LanguagePair &pair, bool noCache,
         QString &infoText, qint64 bytes, const QString &languageText, const QString &languageName);

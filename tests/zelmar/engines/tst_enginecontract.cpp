@@ -180,8 +180,8 @@ private slots:
         QFETCH(QString, engineName);
         const auto result = engine(engineName).translate({ "en", "ja" }, { QStringLiteral("Hello") }, {});
         QCOMPARE(result.errorCode(), Error::Unsupported);
-        QVERIFY2(
-            result.errorMessage().contains(QStringLiteral("en to ja")), qPrintable(result.errorMessage()));
+        QVERIFY2(result.errorMessage().contains(QStringLiteral("English to Japanese")),
+            qPrintable(result.errorMessage()));
         QVERIFY(!engine(engineName).supports({ "en", "ja" }).value());
         QVERIFY(engine(engineName).supports({ "en", "es" }).value());
         QVERIFY(engine(engineName).pairs()->contains(LanguagePair { "en", "es" }));

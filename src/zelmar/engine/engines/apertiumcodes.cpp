@@ -14,6 +14,7 @@ const QHash<QString, QString> &alpha3ToIso()
         { "ara", "ar" },
         { "arg", "an" },
         { "bel", "be" },
+        { "bos", "bs" },
         { "ben", "bn" },
         { "bre", "br" },
         { "bul", "bg" },
@@ -59,7 +60,8 @@ const QHash<QString, QString> &alpha3ToIso()
         { "msa", "ms" },
         { "nld", "nl" },
         { "nno", "nn" },
-        { "nob", "nb" },
+        // Norwegian Bokmål is what the offered "Norwegian" means; Nynorsk keeps its own code.
+        { "nob", "no" },
         { "nor", "no" },
         { "oci", "oc" },
         { "pol", "pl" },
@@ -81,6 +83,8 @@ const QHash<QString, QString> &alpha3ToIso()
         { "uzb", "uz" },
         { "vie", "vi" },
         { "zho", "zh" },
+        // Malaysian Malay, the Malay of Apertium's pairs.
+        { "zlm", "ms" },
     };
     return table;
 }
@@ -90,8 +94,12 @@ const QHash<QString, QString> &isoToAlpha3()
     static const QHash<QString, QString> table = [] {
         QHash<QString, QString> reverse;
         const auto &forward = alpha3ToIso();
-        for (auto it = forward.begin(); it != forward.end(); ++it)
-            reverse.insert(it.value(), it.key());
+        for (auto it = forward.begin(); it != forward.end(); ++it) {
+            // Several Apertium codes can stand for one language ("nob", "nor"):
+            // the first in alphabetical order answers, so the result is stable.
+            if (!reverse.contains(it.value()) || it.key() < reverse.value(it.value()))
+                reverse.insert(it.value(), it.key());
+        }
         return reverse;
     }();
     return table;
@@ -123,6 +131,38 @@ QString toIso(const QString &apertiumCode)
 QString toAlpha3(const QString &isoCode)
 {
     return isoToAlpha3().value(isoCode.toLower());
+}
+
+QString memberOf(const QString &apertiumCode, const QString &variant)
+{
+    if (toIso(apertiumCode) != QLatin1String("sh"))
+        return {};
+    static const QHash<QString, QString> members {
+        { "HR", "hr" },
+        { "SR", "sr" },
+        { "BS", "bs" },
+    };
+    return members.value(variant.toUpper());
+}
+
+QStringList membersOf(const QString &isoCode)
+{
+    if (isoCode == QLatin1String("sh"))
+        return { QStringLiteral("bs"), QStringLiteral("hr"), QStringLiteral("sr") };
+    return {};
+}
+
+QString extraName(const QString &isoCode)
+{
+    static const QHash<QString, QString> names {
+        { "sh", "Serbo-Croatian" },
+        { "nn", "Norwegian Nynorsk" },
+        { "sc", "Sardinian" },
+        { "se", "Northern Sami" },
+        { "oc", "Occitan" },
+        { "eo", "Esperanto" },
+    };
+    return names.value(isoCode);
 }
 
 } // namespace Dravik::Zelmar::ApertiumCodes

@@ -1,6 +1,5 @@
 #include "engine/engines/apertiumengine.h"
 
-#include "engine/engines/apertiumpipeline.h"
 #include "engine/engines/apertiumstream.h"
 
 #include <QFile>
@@ -35,13 +34,19 @@ QString ApertiumEngine::name() const
 
 Status ApertiumEngine::loadModes()
 {
-    if (!m_modes)
-        m_modes = findApertiumModes(m_settings.apertiumModesDir);
-    if (m_modes->isEmpty())
+    if (!m_routes)
+        m_routes.emplace(findApertiumModes(m_settings.apertiumModesDir, &m_broken));
+    if (m_routes->modes().isEmpty() && m_broken.isEmpty())
         return makeError(Error::EngineMissing,
             QStringLiteral("Apertium is not installed: no language pairs in %1")
                 .arg(m_settings.apertiumModesDir));
     return Done {};
+}
+
+const ApertiumRoutes &ApertiumEngine::routes()
+{
+    loadModes();
+    return *m_routes;
 }
 
 Result<QList<LanguagePair>> ApertiumEngine::pairs()
@@ -49,7 +54,7 @@ Result<QList<LanguagePair>> ApertiumEngine::pairs()
     if (auto loaded = loadModes(); !loaded)
         return loaded.error();
     QList<LanguagePair> result;
-    for (const ApertiumMode &mode : std::as_const(*m_modes))
+    for (const ApertiumMode &mode : m_routes->modes())
         result.append({ mode.sourceCode, mode.targetCode });
     return result;
 }
@@ -58,47 +63,29 @@ Result<bool> ApertiumEngine::supports(const LanguagePair &pair)
 {
     if (auto loaded = loadModes(); !loaded)
         return loaded.error();
-    return pair.from == pair.to || !route(pair).isEmpty();
+    return pair.from == pair.to || !m_routes->route(pair.from, pair.to).isEmpty();
 }
 
-QList<ApertiumMode> ApertiumEngine::route(const LanguagePair &pair) const
+std::optional<QStringList> ApertiumEngine::offlineRoute(const LanguagePair &pair)
 {
-    if (!m_modes)
-        return {};
-    for (const ApertiumMode &mode : *m_modes) {
-        if (mode.sourceCode == pair.from && mode.targetCode == pair.to)
-            return { mode };
-    }
-    // Through one intermediate language; Spanish first, since most pairs meet there.
-    QList<QList<ApertiumMode>> candidates;
-    for (const ApertiumMode &first : *m_modes) {
-        if (first.sourceCode != pair.from)
-            continue;
-        for (const ApertiumMode &second : *m_modes) {
-            if (second.sourceCode == first.targetCode && second.targetCode == pair.to)
-                candidates.append({ first, second });
-        }
-    }
-    if (candidates.isEmpty())
-        return {};
-    for (const auto &candidate : std::as_const(candidates)) {
-        if (candidate.first().targetCode == QLatin1String("es"))
-            return candidate;
-    }
-    return candidates.first();
+    if (!loadModes())
+        return QStringList();
+    if (pair.from == pair.to)
+        return QStringList { pair.from, pair.to };
+    return ApertiumRoutes::languagesOf(m_routes->route(pair.from, pair.to));
 }
 
 QList<qint64> ApertiumEngine::pipelineProcessIds(const LanguagePair &pair) const
 {
-    if (!m_modes)
+    if (!m_routes)
         return {};
-    for (const ApertiumMode &mode : *m_modes) {
-        if (mode.sourceCode == pair.from && mode.targetCode == pair.to) {
-            const auto pipeline = m_pipelines.value(mode.path);
-            return pipeline ? pipeline->processIds() : QList<qint64>();
-        }
+    QList<qint64> ids;
+    for (const ApertiumMode &step : m_routes->route(pair.from, pair.to)) {
+        const auto pipeline = m_pipelines.value(step.path);
+        if (pipeline)
+            ids += pipeline->processIds();
     }
-    return {};
+    return ids;
 }
 
 Result<ApertiumPipeline *> ApertiumEngine::pipelineFor(const ApertiumMode &mode)
@@ -121,25 +108,32 @@ Result<ApertiumPipeline *> ApertiumEngine::pipelineFor(const ApertiumMode &mode)
     return pipeline.get();
 }
 
-Result<QStringList> ApertiumEngine::runBlocks(const ApertiumMode &mode, const QStringList &blocks,
-    const TranslateControl &control, const std::function<void(int)> &blockDone)
+Result<QList<std::optional<QString>>> ApertiumEngine::runBlocks(const QList<ApertiumMode> &steps,
+    const QStringList &blocks, const ApertiumPipeline::Relay &relay, const TranslateControl &control,
+    const std::function<void(int, int)> &answered)
 {
     // A chain that died since the last call, or dies during this one, is
     // started again once; a second failure is reported.
     for (int attempt = 0;; ++attempt) {
-        auto pipeline = pipelineFor(mode);
-        if (!pipeline)
-            return pipeline.error();
-        // Keep the chain alive while its event loop runs, even if a nested call drops it.
-        const auto keep = m_pipelines.value(mode.path);
-        auto outputs = (*pipeline)->translate(blocks, control, blockDone, m_settings.pipelineIdleTimeoutMs);
+        QList<ApertiumPipeline *> chains;
+        // Keep the chains alive while their event loop runs, even if a nested call drops them.
+        QList<std::shared_ptr<ApertiumPipeline>> keep;
+        for (const ApertiumMode &step : steps) {
+            auto pipeline = pipelineFor(step);
+            if (!pipeline)
+                return pipeline.error();
+            chains.append(*pipeline);
+            keep.append(m_pipelines.value(step.path));
+        }
+        auto outputs = ApertiumPipeline::translateThrough(
+            chains, blocks, relay, control, answered, m_settings.pipelineIdleTimeoutMs);
         if (outputs || outputs.errorCode() != Error::EngineMissing || attempt > 0)
             return outputs;
     }
 }
 
-Result<QStringList> ApertiumEngine::translateLeg(const ApertiumMode &mode, const QStringList &segments,
-    const TranslateControl &control, int progressOffset, int progressTotal)
+Result<QStringList> ApertiumEngine::translateRoute(
+    const QList<ApertiumMode> &steps, const QStringList &segments, const TranslateControl &control)
 {
     QStringList result = segments;
     QList<QList<int>> batches;
@@ -162,62 +156,86 @@ Result<QStringList> ApertiumEngine::translateLeg(const ApertiumMode &mode, const
         batches.append(batch);
 
     QStringList blocks;
-    QList<int> segmentsBefore; // segments in the batches before each batch
     int counted = 0;
     for (const auto &indices : std::as_const(batches)) {
         QStringList texts;
         for (int index : indices)
             texts.append(segments.at(index));
         blocks.append(ApertiumStream::encodeBlock(texts));
-        segmentsBefore.append(counted);
         counted += int(indices.size());
     }
-    const int skipped = int(segments.size()) - counted;
+    const int total = int(segments.size());
+    const int skipped = total - counted;
+    const qint64 stepCount = steps.size();
+    qint64 answeredSegments = 0; // summed over the chains of the route
     auto report = [&](int done) {
         if (control.progress)
-            control.progress(progressOffset + done, progressTotal);
+            control.progress(std::min(done, total), total);
     };
     report(skipped);
 
-    auto outputs = runBlocks(mode, blocks, control, [&](int blocksDone) {
-        const int done = blocksDone < segmentsBefore.size() ? segmentsBefore.at(blocksDone) : counted;
-        report(skipped + done);
+    // A batch's answer split into its segments, or nothing when the chain
+    // moved or lost a separator or emptied a segment.
+    auto piecesOf = [&](int b, const QString &output) -> std::optional<QStringList> {
+        const auto &indices = batches.at(b);
+        auto pieces = ApertiumStream::decodeBlock(output, int(indices.size()));
+        if (!pieces)
+            return std::nullopt;
+        for (qsizetype k = 0; k < indices.size(); ++k) {
+            if (!hasWords(pieces->at(k)))
+                return std::nullopt;
+            (*pieces)[k] = ApertiumStream::tidy(segments.at(indices.at(k)), pieces->at(k));
+        }
+        return pieces;
+    };
+    // Between two steps every batch is checked and encoded afresh, so the
+    // next chain reads clean text and a misaligned batch goes no further.
+    const ApertiumPipeline::Relay relay = [&](int, int b, const QString &output) -> std::optional<QString> {
+        auto pieces = piecesOf(b, output);
+        if (!pieces)
+            return std::nullopt;
+        return ApertiumStream::encodeBlock(*pieces);
+    };
+    auto outputs = runBlocks(steps, blocks, relay, control, [&](int, int b) {
+        answeredSegments += batches.at(b).size();
+        report(skipped + int(answeredSegments / stepCount));
     });
     if (!outputs)
         return outputs.error();
 
-    for (qsizetype b = 0; b < batches.size(); ++b) {
-        const auto &indices = batches.at(b);
-        auto pieces = ApertiumStream::decodeBlock(outputs->at(b), int(indices.size()));
-        bool aligned = pieces.has_value();
-        if (aligned) {
-            for (qsizetype k = 0; k < indices.size(); ++k) {
-                if (!hasWords(pieces->at(k)))
-                    aligned = false;
-            }
+    QList<int> redo; // segment indexes of the batches that lost their alignment
+    for (int b = 0; b < batches.size(); ++b) {
+        const auto pieces = outputs->at(b) ? piecesOf(b, *outputs->at(b)) : std::nullopt;
+        if (!pieces) {
+            redo += batches.at(b);
+            continue;
         }
-        if (!aligned) {
-            // The engine moved or lost a separator: translate this batch one
-            // segment per block, which cannot misalign.
-            QStringList single;
-            for (int index : indices)
-                single.append(ApertiumStream::encodeBlock({ segments.at(index) }));
-            auto singleOutputs = runBlocks(mode, single, control, {});
-            if (!singleOutputs)
-                return singleOutputs.error();
-            QStringList fixed;
-            for (const QString &output : std::as_const(*singleOutputs)) {
-                auto piece = ApertiumStream::decodeBlock(output, 1);
-                fixed.append(piece ? piece->first() : QString());
-            }
-            pieces = fixed;
-        }
-        for (qsizetype k = 0; k < indices.size(); ++k) {
-            const int index = indices.at(k);
-            result[index] = ApertiumStream::tidy(segments.at(index), pieces->at(k));
+        for (qsizetype k = 0; k < batches.at(b).size(); ++k)
+            result[batches.at(b).at(k)] = pieces->at(k);
+    }
+    if (!redo.isEmpty()) {
+        // Those segments go through the route one per block, which cannot misalign.
+        QStringList single;
+        for (int index : std::as_const(redo))
+            single.append(ApertiumStream::encodeBlock({ segments.at(index) }));
+        auto pieceOf = [](const QString &output) {
+            const auto piece = ApertiumStream::decodeBlock(output, 1);
+            return piece ? piece->first() : QString();
+        };
+        const ApertiumPipeline::Relay singleRelay
+            = [&](int, int, const QString &output) -> std::optional<QString> {
+            return ApertiumStream::encodeBlock({ pieceOf(output) });
+        };
+        auto singleOutputs = runBlocks(steps, single, singleRelay, control, {});
+        if (!singleOutputs)
+            return singleOutputs.error();
+        for (qsizetype k = 0; k < redo.size(); ++k) {
+            const int index = redo.at(k);
+            result[index]
+                = ApertiumStream::tidy(segments.at(index), pieceOf(singleOutputs->at(k).value_or(QString())));
         }
     }
-    report(int(segments.size()));
+    report(total);
     return result;
 }
 
@@ -228,25 +246,30 @@ Result<QStringList> ApertiumEngine::translate(
         return loaded.error();
     if (pair.from == pair.to)
         return segments;
-    const QList<ApertiumMode> legs = route(pair);
-    if (legs.isEmpty())
+    const QList<ApertiumMode> steps = m_routes->route(pair.from, pair.to);
+    if (steps.isEmpty()) {
+        // A direct pair that is installed but broken says why, rather than
+        // claiming the pair does not exist.
+        for (const BrokenMode &broken : std::as_const(m_broken)) {
+            if (broken.mode.sourceCode == pair.from && broken.mode.targetCode == pair.to)
+                return makeError(Error::EngineMissing, broken.problem);
+        }
         return unsupportedPairError(pair, name());
+    }
     if (segments.isEmpty())
         return QStringList();
-    if (legs.size() > 1 && control.info)
-        control.info(
-            QStringLiteral("Apertium has no %1-%2 pair; translated through %3 (%4, then %5)")
-                .arg(pair.from, pair.to, legs.first().targetCode, legs.first().name, legs.last().name));
-
-    const int total = int(segments.size() * legs.size());
-    QStringList current = segments;
-    for (qsizetype leg = 0; leg < legs.size(); ++leg) {
-        auto translated = translateLeg(legs.at(leg), current, control, int(leg * segments.size()), total);
-        if (!translated)
-            return translated.error();
-        current = *translated;
+    if (steps.size() > 1 && control.info) {
+        QStringList names;
+        for (const QString &code : ApertiumRoutes::languagesOf(steps))
+            names.append(languageName(code));
+        QStringList modeNames;
+        for (const ApertiumMode &step : steps)
+            modeNames.append(step.name);
+        control.info(QStringLiteral("Apertium has no direct %1-%2 pair; translated by the route %3 (%4)")
+                         .arg(names.first(), names.last(), names.join(QStringLiteral(" -> ")),
+                             modeNames.join(QStringLiteral(", "))));
     }
-    return current;
+    return translateRoute(steps, segments, control);
 }
 
 } // namespace Dravik::Zelmar

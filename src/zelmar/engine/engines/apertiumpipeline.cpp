@@ -124,21 +124,61 @@ QString ApertiumPipeline::describeFailure() const
 Result<QStringList> ApertiumPipeline::translate(const QStringList &blocks, const TranslateControl &control,
     const std::function<void(int)> &blockDone, int idleTimeoutMs)
 {
-    if (m_busy)
-        return makeError(
-            Error::Busy, QStringLiteral("the Apertium pipeline is busy with another translation"));
-    if (!isRunning())
-        return makeError(Error::EngineMissing, describeFailure());
+    int done = 0;
+    auto outputs = translateThrough(
+        { this }, blocks, {}, control,
+        [&](int, int) {
+            if (blockDone)
+                blockDone(++done);
+        },
+        idleTimeoutMs);
+    if (!outputs)
+        return outputs.error();
+    QStringList result;
+    for (const auto &output : std::as_const(*outputs))
+        result.append(output.value_or(QString()));
+    return result;
+}
+
+Result<QList<std::optional<QString>>> ApertiumPipeline::translateThrough(
+    const QList<ApertiumPipeline *> &chains, const QStringList &blocks, const Relay &relay,
+    const TranslateControl &control, const std::function<void(int, int)> &answered, int idleTimeoutMs)
+{
+    if (chains.isEmpty())
+        return makeError(Error::EngineMissing, QStringLiteral("the Apertium route has no steps"));
+    for (ApertiumPipeline *chain : chains) {
+        if (chain->m_busy)
+            return makeError(
+                Error::Busy, QStringLiteral("the Apertium pipeline is busy with another translation"));
+    }
+    for (ApertiumPipeline *chain : chains) {
+        if (!chain->isRunning())
+            return makeError(Error::EngineMissing, chain->describeFailure());
+    }
+    QList<std::optional<QString>> results(blocks.size());
     if (blocks.isEmpty())
-        return QStringList();
+        return results;
 
-    m_busy = true;
-    QProcess *first = m_processes.front().get();
-    QProcess *last = m_processes.back().get();
+    // One chain may serve two steps of a route only if it is free between
+    // them, which a stream cannot promise.
+    for (qsizetype i = 0; i < chains.size(); ++i) {
+        for (qsizetype j = i + 1; j < chains.size(); ++j) {
+            if (chains.at(i) == chains.at(j))
+                return makeError(Error::Busy, QStringLiteral("the Apertium route uses one chain twice"));
+        }
+    }
 
-    QStringList outputs;
-    QByteArray pending;
-    bool died = false;
+    const int stages = int(chains.size());
+    for (ApertiumPipeline *chain : chains)
+        chain->m_busy = true;
+
+    // Per chain: the blocks written to it in order, how many have come back,
+    // and the bytes of an answer not yet complete.
+    QList<QList<int>> sent(stages);
+    QList<int> received(stages, 0);
+    QList<QByteArray> pending(stages);
+    int settled = 0;
+    int diedAt = -1;
     bool cancelled = false;
     bool timedOut = false;
 
@@ -146,30 +186,52 @@ Result<QStringList> ApertiumPipeline::translate(const QStringList &blocks, const
     QElapsedTimer sinceOutput;
     sinceOutput.start();
 
-    auto drain = [&] {
-        pending += last->readAllStandardOutput();
+    auto write = [&](int stage, int block, const QString &text) {
+        QByteArray bytes = text.toUtf8();
+        bytes.append('\0');
+        chains.at(stage)->m_processes.front()->write(bytes);
+        sent[stage].append(block);
+    };
+    std::function<void(int)> drain = [&](int stage) {
+        QProcess *last = chains.at(stage)->m_processes.back().get();
+        pending[stage] += last->readAllStandardOutput();
         qsizetype nul;
-        bool progressed = false;
-        while ((nul = pending.indexOf('\0')) >= 0) {
-            outputs.append(QString::fromUtf8(pending.constData(), nul));
-            pending.remove(0, nul + 1);
-            progressed = true;
-        }
-        if (progressed) {
+        while ((nul = pending[stage].indexOf('\0')) >= 0) {
+            const QString output = QString::fromUtf8(pending[stage].constData(), nul);
+            pending[stage].remove(0, nul + 1);
             sinceOutput.restart();
-            if (blockDone)
-                blockDone(int(outputs.size()));
+            if (received[stage] >= sent[stage].size())
+                continue; // an answer to nothing sent: ignored
+            const int block = sent[stage].at(received[stage]++);
+            if (answered)
+                answered(stage, block);
+            if (stage + 1 == stages) {
+                results[block] = output;
+                ++settled;
+                continue;
+            }
+            const std::optional<QString> next = relay ? relay(stage, block, output) : output;
+            if (next)
+                write(stage + 1, block, *next);
+            else
+                ++settled;
         }
-        if (outputs.size() >= blocks.size())
+        if (settled >= blocks.size())
             loop.quit();
     };
+
     QObject context;
-    QObject::connect(last, &QProcess::readyReadStandardOutput, &context, drain);
-    for (const auto &process : m_processes) {
-        QObject::connect(process.get(), &QProcess::finished, &context, [&] {
-            died = true;
-            loop.quit();
-        });
+    for (int stage = 0; stage < stages; ++stage) {
+        ApertiumPipeline *chain = chains.at(stage);
+        QObject::connect(chain->m_processes.back().get(), &QProcess::readyReadStandardOutput, &context,
+            [&drain, stage] { drain(stage); });
+        for (const auto &process : chain->m_processes) {
+            QObject::connect(process.get(), &QProcess::finished, &context, [&diedAt, &loop, stage] {
+                if (diedAt < 0)
+                    diedAt = stage;
+                loop.quit();
+            });
+        }
     }
     QTimer poll;
     poll.setInterval(cancelPollMs);
@@ -184,22 +246,22 @@ Result<QStringList> ApertiumPipeline::translate(const QStringList &blocks, const
     });
     poll.start();
 
-    for (const QString &block : blocks) {
-        QByteArray bytes = block.toUtf8();
-        bytes.append('\0');
-        first->write(bytes);
-    }
-    drain();
-    if (outputs.size() < blocks.size() && !died)
+    for (int block = 0; block < blocks.size(); ++block)
+        write(0, block, blocks.at(block));
+    for (int stage = 0; stage < stages; ++stage)
+        drain(stage);
+    if (settled < blocks.size() && diedAt < 0)
         loop.exec();
     poll.stop();
 
-    m_busy = false;
-    if (outputs.size() >= blocks.size())
-        return outputs.mid(0, blocks.size());
+    for (ApertiumPipeline *chain : chains)
+        chain->m_busy = false;
+    if (settled >= blocks.size())
+        return results;
 
-    const QString failure = describeFailure();
-    stop();
+    const QString failure = chains.at(std::max(diedAt, 0))->describeFailure();
+    for (ApertiumPipeline *chain : chains)
+        chain->stop();
     if (cancelled)
         return makeError(Error::Cancelled, QStringLiteral("the translation was cancelled"));
     if (timedOut)

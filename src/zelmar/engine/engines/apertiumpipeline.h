@@ -7,7 +7,9 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QProcess;
@@ -40,6 +42,20 @@ public:
     // timeout the chain is stopped, so no stale answer can reach the next call.
     Result<QStringList> translate(const QStringList &blocks, const TranslateControl &control,
         const std::function<void(int blocksDone)> &blockDone, int idleTimeoutMs);
+
+    // What goes on from one chain to the next: the text for the next chain, or
+    // nothing to take the block out of the stream there.
+    using Relay = std::function<std::optional<QString>(int chain, int block, const QString &output)>;
+
+    // Streams the blocks through several chains one after another, as a shell
+    // pipe would: each answer of one chain goes, through relay, into the next
+    // while the first already works on later blocks. Returns the last chain's
+    // output per block, or nothing for a block that relay took out. answered
+    // reports every answer of every chain. Waiting, cancel and timeout as for
+    // translate(); after a cancel, an error or a timeout every chain is stopped.
+    static Result<QList<std::optional<QString>>> translateThrough(const QList<ApertiumPipeline *> &chains,
+        const QStringList &blocks, const Relay &relay, const TranslateControl &control,
+        const std::function<void(int chain, int block)> &answered, int idleTimeoutMs);
 
 private:
     QString describeFailure() const;

@@ -143,9 +143,15 @@ std::optional<QStringList> decodeBlock(const QString &output, int segmentCount)
             }
             continue;
         }
-        if (c == u'.' && output.mid(i + 1, 2) == QLatin1String("[]")) {
-            i += 3;
-            continue;
+        if (c == u'.') {
+            // Our sentence break; some chains put a blank between its stop and its superblank.
+            qsizetype j = i + 1;
+            while (j < n && output.at(j) == u' ')
+                ++j;
+            if (QStringView(output).mid(j, 2) == QLatin1String("[]")) {
+                i = j + 2;
+                continue;
+            }
         }
         if (c == u']' || c == u'\0') {
             ++i;

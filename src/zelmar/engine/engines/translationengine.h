@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace Dravik::Zelmar {
 
@@ -60,14 +61,24 @@ public:
     virtual Result<QStringList> translate(
         const LanguagePair &pair, const QStringList &segments, const TranslateControl &control)
         = 0;
+
+    // The languages the engine passes through from pair.from to pair.to, both
+    // included (["en", "es"] directly, ["en", "sh", "mk"] in two steps); an
+    // empty list when it has no way. Nothing when it cannot tell without asking
+    // a server: server engines answer only when asked to translate.
+    virtual std::optional<QStringList> offlineRoute(const LanguagePair &pair)
+    {
+        Q_UNUSED(pair);
+        return std::nullopt;
+    }
 };
 
-// The one-line error for a pair an engine cannot translate.
-inline Error unsupportedPairError(const LanguagePair &pair, const QString &engineName)
-{
-    return makeError(Error::Unsupported,
-        QStringLiteral("no engine can translate %1 to %2 (%3 has no such pair)")
-            .arg(pair.from, pair.to, engineName));
-}
+// The one-line error for a pair an engine cannot translate: both languages
+// by name, and what would translate them.
+Error unsupportedPairError(const LanguagePair &pair, const QString &engineName);
+
+// The English name of a language code: the offered languages' names, then the
+// few languages Apertium routes pass through ("sh": Serbo-Croatian), else the code.
+QString languageName(const QString &code);
 
 } // namespace Dravik::Zelmar

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# `dravik translate` of a 3,000-entry SRT from English into Macedonian, a route
+# of two Apertium steps (eng-hbs, then hbs-mkd), with a cold translation
+# memory, against the two raw `apertium -f html-noent` runs piped one into the
+# other on the same text lines. Prints both wall times (median of RUNS) and the
+# ratio. FROM, TO and the raw MODES can be changed for other routes.
+set -euo pipefail
+DRAVIK=${1:-build/bin/dravik}
+ENTRIES=${ENTRIES:-3000}
+RUNS=${RUNS:-3}
+FROM=${FROM:-en}
+TO=${TO:-mk}
+TO_NAME=${TO_NAME:-Macedonian}
+MODES=${MODES:-eng-hbs hbs-mkd}
+export BENCH_DIR="$(cd "$(dirname "$0")" && pwd)"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+python3 - "$ENTRIES" "$work/film.srt" "$work/lines.txt" <<'PY'
+import os, sys
+n, srt, lines = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+sys.path.insert(0, os.environ["BENCH_DIR"])
+from dialogue import POOL as pool
+with open(srt, "w", newline="") as f, open(lines, "w") as g:
+    for i in range(n):
+        a, b = pool[(2 * i) % len(pool)], pool[(2 * i + 1) % len(pool)]
+        if i % 5 == 0:
+            a = "<i>" + a + "</i>"
+        start = i * 3
+        f.write(f"{i+1}\r\n{start//3600:02}:{start//60%60:02}:{start%60:02},000 --> "
+                f"{(start+2)//3600:02}:{(start+2)//60%60:02}:{(start+2)%60:02},500\r\n{a}\r\n{b}\r\n\r\n")
+        g.write(f"{a}\n{b}\n")
+PY
+
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+now() { date +%s.%N; }
+
+raw_pipe() {
+  local cmd="" m
+  for m in $MODES; do cmd+="${cmd:+ | }apertium -f html-noent $m"; done
+  bash -c "$cmd" < "$work/lines.txt" > "$work/raw.txt"
+}
+
+raw=()
+dravik=()
+for _ in $(seq "$RUNS"); do
+  t0=$(now); raw_pipe; t1=$(now)
+  raw+=("$(echo "$t1 - $t0" | bc)")
+  home="$work/home"; rm -rf "$home" "$work/film [$TO_NAME].srt"; mkdir -p "$home"
+  t0=$(now)
+  HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+    "$DRAVIK" translate --to "$TO" --from "$FROM" --no-cache "$work/film.srt" 2>/dev/null
+  t1=$(now)
+  dravik+=("$(echo "$t1 - $t0" | bc)")
+done
+test -s "$work/film [$TO_NAME].srt"
+r=$(printf '%s\n' "${raw[@]}" | median)
+d=$(printf '%s\n' "${dravik[@]}" | median)
+printf 'entries %d, runs %d, %s -> %s through %s\nraw apertium pipe %.3f s\ndravik translate  %.3f s\nratio %.2f (target <= 1.10)\n' \
+  "$ENTRIES" "$RUNS" "$FROM" "$TO" "$MODES" "$r" "$d" "$(echo "$d / $r" | bc -l)"
