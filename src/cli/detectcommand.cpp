@@ -1,26 +1,24 @@
 #include "detectcommand.h"
 
 #include "engine/zelmartranslator.h"
+#include "system/files.h"
 #include "text/textcodec.h"
 
-#include <QFile>
-
 #include <cstdio>
+#include <unistd.h>
 
 namespace Dravik::Cli {
 
 Result<QString> readTextInput(const QString &pathOrDash)
 {
-    QFile file;
-    const bool standardInput = pathOrDash == QLatin1String("-");
-    const bool opened = standardInput ? file.open(stdin, QIODevice::ReadOnly)
-                                      : (file.setFileName(pathOrDash), file.open(QIODevice::ReadOnly));
-    if (!opened)
-        return makeError(Error::Unreadable,
-            QStringLiteral("Cannot read %1: %2")
-                .arg(standardInput ? QStringLiteral("standard input") : pathOrDash, file.errorString()));
+    // Both reads are capped, and a path that is not a regular file (a FIFO, /dev/zero) is refused.
+    const Result<QByteArray> bytes = pathOrDash == QLatin1String("-")
+        ? System::readStream(STDIN_FILENO, QStringLiteral("standard input"))
+        : System::readRegularFile(pathOrDash);
+    if (!bytes)
+        return bytes.error();
     // Signatures first, then the UTF-8 test, else Western European (Windows-1252).
-    return Text::decodeText(file.readAll(), 1, 1252).text;
+    return Text::decodeText(*bytes, 1, 1252).text;
 }
 
 int runDetect(const QStringList &args)
