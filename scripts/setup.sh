@@ -14,7 +14,7 @@ PACKAGES=(
   apertium apertium-apy
   apertium-eng-spa apertium-eng-cat apertium-en-gl apertium-spa-ita
   apertium-es-pt apertium-fr-es apertium-spa-cat apertium-es-ro
-  libgtest-dev libbenchmark-dev xvfb xdotool imagemagick python3-srt libc-bin
+  libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool imagemagick python3-srt libc-bin
 )
 
 missing=()

@@ -1,6 +1,6 @@
 // The subtitle reader and layout: any text is laid out without a crash, every
-// segment is made of text lines, and putting the segments back unchanged
-// keeps every text line and gives well-formed entries.
+// text line belongs to a segment, putting the segments back unchanged keeps
+// every text line, and subtitles once written read back and write the same.
 #include "fuzzinput.h"
 #include "translation/subtitlelines.h"
 #include "translation/translationlayout.h"
@@ -37,9 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         if (subtitle) {
             Fuzz::require(assembled.nextNumber >= 1, "numbering moves forward");
-            // Laying out what was written gives the same segments again.
+            // What was written strictly reads back and writes the same again.
             const auto again = Translation::layoutSubtitles(assembled.text);
-            Fuzz::require(again.segments.size() <= layout.segments.size() + 1, "no segments appear");
+            Fuzz::require(Translation::assembleTranslation(again, again.segments, 1).text == assembled.text,
+                "written subtitles are a fixed point");
         }
     }
     return 0;

@@ -36,9 +36,13 @@ inline constexpr qint64 MaxReadBytes = qint64(0x7FFFFFFF);
 // system's reason, "not a regular file" or "too large").
 Result<QByteArray> readRegularFile(const QString &path, qint64 maxBytes = MaxReadBytes);
 
+// The most read from standard input: text piped in for one translation or
+// detection, so that an endless stream (/dev/zero) ends with an error soon.
+inline constexpr qint64 MaxStreamBytes = 64 * 1024 * 1024;
+
 // Reads an open descriptor (standard input) to its end, holding at most
 // maxBytes; name is used in the messages. Errors: Unreadable.
-Result<QByteArray> readStream(int fd, const QString &name, qint64 maxBytes = MaxReadBytes);
+Result<QByteArray> readStream(int fd, const QString &name, qint64 maxBytes = MaxStreamBytes);
 
 // Progress and cancel of a folder listing, kept by the batch job.
 struct FolderScan

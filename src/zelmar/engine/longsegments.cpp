@@ -1,5 +1,7 @@
 #include "engine/longsegments.h"
 
+#include <vector>
+
 namespace Dravik::Zelmar::LongSegments {
 
 namespace {
@@ -16,30 +18,37 @@ bool endsSentence(QChar c)
 }
 
 // Where to cut text[from, from + limit): the length of the piece taken. The
-// window is scanned once from its end; the strongest break in its last half
-// wins, then the strongest anywhere.
+// strongest break in the last half of the window wins, then the strongest
+// anywhere, then the last place allowed at all.
 qsizetype cutLength(QStringView text, qsizetype from, qsizetype limit)
 {
     const QStringView window = text.mid(from, limit + 1); // one more: a blank right after the limit counts
     const qsizetype size = std::min(limit, window.size());
-    // Tags: a '<' with no '>' after it within the window marks where the piece must end at the latest.
-    qsizetype tagStart = -1;
-    for (qsizetype i = size - 1; i >= 0; --i) {
-        if (window.at(i) == u'>')
-            break;
-        if (window.at(i) == u'<') {
-            tagStart = i;
-            break;
-        }
+    // blocked[i]: a cut at i would fall inside a tag ("<" then a letter or "/",
+    // up to its ">"), or a tag still open at the window's end.
+    std::vector<char> blocked(size_t(size + 1), 0);
+    for (qsizetype j = 0; j + 1 < window.size(); ++j) {
+        if (window.at(j) != u'<' || !(window.at(j + 1).isLetter() || window.at(j + 1) == u'/'))
+            continue;
+        qsizetype k = j + 1;
+        while (k < window.size() && window.at(k) != u'>' && window.at(k) != u'<')
+            ++k;
+        for (qsizetype c = j + 1; c <= std::min(k, size); ++c)
+            blocked[size_t(c)] = 1;
+        j = k - 1;
     }
-    const qsizetype end = tagStart > 0 ? tagStart : size;
+    // A cut at i leaves window[0, i) in the piece; window.at(i) starts the rest.
     qsizetype lineBreak = -1;
     qsizetype sentence = -1;
     qsizetype blank = -1;
-    for (qsizetype i = end; i > 0; --i) {
-        // A cut at i leaves window[0, i) in the piece; window.at(i) starts the rest.
+    qsizetype anywhere = -1;
+    for (qsizetype i = size; i > 0; --i) {
+        if (blocked[size_t(i)])
+            continue;
         const QChar next = i < window.size() ? window.at(i) : QChar();
         const QChar last = window.at(i - 1);
+        if (anywhere < 0 && !(last.isHighSurrogate() && next.isLowSurrogate()))
+            anywhere = i;
         if (lineBreak < 0 && last == u'\n')
             lineBreak = i;
         if (sentence < 0 && endsSentence(last) && (isBlank(next) || last.unicode() >= 0x3000))
@@ -50,17 +59,15 @@ qsizetype cutLength(QStringView text, qsizetype from, qsizetype limit)
             break;
     }
     for (const qsizetype at : { lineBreak, sentence }) {
-        if (at >= end / 2)
+        if (at >= size / 2)
             return at;
     }
-    for (const qsizetype at : { lineBreak, sentence, blank }) {
+    for (const qsizetype at : { lineBreak, sentence, blank, anywhere }) {
         if (at > 0)
             return at;
     }
-    qsizetype at = end;
-    if (at > 1 && window.at(at - 1).isHighSurrogate())
-        --at;
-    return at;
+    // One tag longer than a whole piece: it has to be cut.
+    return size;
 }
 
 } // namespace
