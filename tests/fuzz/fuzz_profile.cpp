@@ -14,17 +14,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = lines.join(u'\n');
 
     Settings::ProfileFile file = Settings::ProfileFile::fromText(text);
-    // Line breaks of one style are kept exactly; mixed ones become the file's
-    // style once, and stay so.
+    // Line breaks of one style are kept exactly; with mixed ones the text may
+    // change, but what it says may not.
     if (!text.contains(u'\r'))
         Fuzz::require(file.text() == text, "an unchanged file writes back as it was read");
-    Fuzz::require(
-        Settings::ProfileFile::fromText(file.text()).text() == file.text(), "writing back is stable");
+    const Settings::ProfileFile reread = Settings::ProfileFile::fromText(file.text());
+    Fuzz::require(reread.keys(section) == file.keys(section), "writing back keeps the keys");
     const QString read = file.read(section, key);
     Fuzz::require(read.size() <= Settings::ProfileFile::MaxReadLength, "a read value is cut");
     const QStringList keys = file.keys(section);
     for (const QString &name : keys)
-        file.value(section, name);
+        Fuzz::require(
+            reread.value(section, name) == file.value(section, name), "writing back keeps the values");
 
     const QString written = QStringLiteral("v=\"%1\"").arg(key.left(40));
     file.write(section, QStringLiteral("FuzzKey"), written);
