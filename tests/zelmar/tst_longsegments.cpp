@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "engine/longsegments.h"
+#include "engine/zelmartranslator.h"
 
 using namespace Dravik::Zelmar;
 
@@ -73,6 +74,26 @@ private slots:
         for (const QString &piece : split.pieces)
             upper.append(piece.toUpper());
         QCOMPARE(LongSegments::join(split, upper), text.toUpper());
+    }
+
+    // One long line through the component and the real Apertium engine: it
+    // goes in pieces and comes back whole, every sentence in its place.
+    void longLineThroughTheComponent()
+    {
+        constexpr int sentences = 1500;
+        TranslateRequest request;
+        for (int i = 0; i < sentences; ++i)
+            request.text
+                += i % 2 ? QStringLiteral("The dog is small. ") : QStringLiteral("The house is big. ");
+        QVERIFY(request.text.size() > 10 * LongSegments::MaxPieceChars);
+        request.targetCode = QStringLiteral("es");
+        request.sourceCode = QStringLiteral("en");
+        request.noCache = true;
+        ZelmarTranslator translator;
+        const QString out = translator.Translate(request);
+        QVERIFY2(request.errorText.isEmpty(), qPrintable(request.errorText));
+        QCOMPARE(out.count(QStringLiteral("La casa es grande. El perro es pequeño.")), sentences / 2);
+        QVERIFY(!out.contains(u'\n'));
     }
 };
 
