@@ -34,7 +34,7 @@ PACKAGES=(
   gstreamer1.0-plugins-good
   apertium apertium-apy
   "${APERTIUM_PAIRS[@]}"
-  libgtest-dev libbenchmark-dev xvfb xdotool imagemagick python3-srt libc-bin
+  libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool imagemagick python3-srt libc-bin
 )
 
 missing=()

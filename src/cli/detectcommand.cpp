@@ -4,14 +4,14 @@
 #include "engine/zelmartranslator.h"
 #include "settings/effectivesettings.h"
 #include "settings/settingsfile.h"
+#include "system/files.h"
 #include "text/codepages.h"
 #include "text/textcodec.h"
 #include "text/textfile.h"
 #include "translation/languagetable.h"
 
-#include <QFile>
-
 #include <cstdio>
+#include <unistd.h>
 
 namespace Dravik::Cli {
 
@@ -23,12 +23,12 @@ Result<QString> readTextInput(const QString &pathOrDash, int codePage)
             return loaded.error();
         return loaded->text;
     }
-    QFile input;
-    if (!input.open(stdin, QIODevice::ReadOnly))
-        return makeError(
-            Error::Unreadable, QStringLiteral("Cannot read standard input: %1").arg(input.errorString()));
+    // Capped, like every file read.
+    const Result<QByteArray> bytes = System::readStream(STDIN_FILENO, QStringLiteral("standard input"));
+    if (!bytes)
+        return bytes.error();
     // Signatures first, then the UTF-8 test, else the file code page of the settings.
-    return Text::decodeText(input.readAll(), 1, Text::resolveCodePage(codePage)).text;
+    return Text::decodeText(*bytes, 1, Text::resolveCodePage(codePage)).text;
 }
 
 int readCodePageOfSettings(Zelmar::ZelmarTranslator &translator)

@@ -1,5 +1,7 @@
 #include "settings/profilefile.h"
 
+#include "system/files.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -82,14 +84,12 @@ Result<ProfileFile> ProfileFile::load(const QString &path)
         return makeError(Error::NotFound, QStringLiteral("The file '%1' does not exist.").arg(path));
     if (info.isDir())
         return makeError(Error::Unreadable, QStringLiteral("'%1' is a folder, not a file.").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return makeError(
-            Error::Unreadable, QStringLiteral("Cannot read '%1': %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return makeError(
-            Error::Unreadable, QStringLiteral("Cannot read '%1': %2").arg(path, file.errorString()));
+    // A FIFO or a link to a device is refused rather than waited on or read
+    // without end.
+    const Result<QByteArray> read = System::readRegularFile(path, MaxFileBytes);
+    if (!read)
+        return read.error();
+    const QByteArray &bytes = *read;
 
     QString text;
     bool bom = false;

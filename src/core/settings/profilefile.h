@@ -21,6 +21,8 @@ public:
     // Longest value a read returns: the profile read uses a 255-character
     // buffer that keeps one place for its terminating NUL.
     static constexpr int MaxReadLength = 254;
+    // Largest file load() reads; a settings or language file is far smaller.
+    static constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
 
     ProfileFile() = default;
 
@@ -28,7 +30,8 @@ public:
     static ProfileFile fromText(const QString &text);
 
     // Reads a file: NotFound when it does not exist, Unreadable when it cannot
-    // be read, Damaged when it holds NUL bytes (not a text file).
+    // be read, is not a regular file or is larger than MaxFileBytes, Damaged when it holds NUL bytes (not a
+    // text file).
     static Result<ProfileFile> load(const QString &path);
 
     // Writes the text atomically: the old file stays intact when the write

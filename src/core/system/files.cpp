@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Dravik::System {
 
@@ -119,6 +121,104 @@ Status makePath(const QString &path)
         return makeError(made.errorCode(),
             QStringLiteral("Cannot create the folder '%1': %2").arg(path, made.errorMessage()));
     return Done {};
+}
+
+namespace {
+
+QString quotedPath(const QString &path)
+{
+    return QLatin1Char('\'') + path + QLatin1Char('\'');
+}
+
+QString kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("it is a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("it is a pipe (FIFO), not a regular file");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("it is a device, not a regular file");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("it is a socket, not a regular file");
+    return QStringLiteral("it is not a regular file");
+}
+
+Error tooLarge(const QString &name, qint64 maxBytes)
+{
+    return makeError(Error::Unreadable,
+        maxBytes >= MaxReadBytes
+            ? QStringLiteral("Cannot read %1: files of 2 GiB or more are not supported").arg(name)
+            : QStringLiteral("Cannot read %1: it is larger than %2 bytes").arg(name).arg(maxBytes));
+}
+
+// Reads fd to its end in blocks, stopping as soon as more than maxBytes came.
+Result<QByteArray> readCapped(int fd, const QString &name, qint64 maxBytes, qint64 expectedSize)
+{
+    QByteArray bytes;
+    if (expectedSize > 0)
+        bytes.reserve(qsizetype(std::min(expectedSize, maxBytes) + 1));
+    constexpr qsizetype block = 1 << 16;
+    for (;;) {
+        const qsizetype at = bytes.size();
+        const qsizetype want = qsizetype(std::min<qint64>(block, maxBytes + 1 - at));
+        bytes.resize(at + want);
+        const ssize_t got = ::read(fd, bytes.data() + at, size_t(want));
+        if (got < 0) {
+            if (errno == EINTR) {
+                bytes.resize(at);
+                continue;
+            }
+            return makeError(
+                Error::Unreadable, QStringLiteral("Cannot read %1: %2").arg(name, sysErrorText()));
+        }
+        bytes.resize(at + got);
+        if (bytes.size() > maxBytes)
+            return tooLarge(name, maxBytes);
+        if (got == 0)
+            return bytes;
+    }
+}
+
+} // namespace
+
+Result<QByteArray> readRegularFile(const QString &path, qint64 maxBytes)
+{
+    if (path.isEmpty())
+        return makeError(Error::InvalidArgument, QStringLiteral("No file name given"));
+    const QString name = quotedPath(path);
+    const QByteArray encoded = encodeName(path);
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; the descriptor's
+    // own type decides afterwards, so nothing can swap the file in between.
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return makeError(Error::NotFound, QStringLiteral("%1 does not exist").arg(name));
+        return makeError(
+            Error::Unreadable, QStringLiteral("Cannot read %1: %2").arg(name, sysErrorText(error)));
+    }
+    struct FdCloser
+    {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer { fd };
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0)
+        return makeError(Error::Unreadable, QStringLiteral("Cannot read %1: %2").arg(name, sysErrorText()));
+    if (!S_ISREG(info.st_mode))
+        return makeError(
+            Error::Unreadable, QStringLiteral("Cannot read %1: %2").arg(name, kindOf(info.st_mode)));
+    if (qint64(info.st_size) > maxBytes)
+        return tooLarge(name, maxBytes);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return readCapped(fd, name, maxBytes, qint64(info.st_size));
+}
+
+Result<QByteArray> readStream(int fd, const QString &name, qint64 maxBytes)
+{
+    return readCapped(fd, name, maxBytes, 0);
 }
 
 Status checkPathLimits(const QString &path)

@@ -37,6 +37,25 @@ bool folderExists(const QString &path);
 // Size of a file in bytes, -1 when it does not exist or is not a file.
 qint64 fileSize(const QString &path);
 
+// The most a file read whole may hold: files of 2 GiB and more are refused.
+inline constexpr qint64 MaxReadBytes = qint64(0x7FFFFFFF);
+
+// Reads a whole regular file (a symbolic link is followed), holding at most
+// maxBytes in memory. Anything else (a FIFO, a device such as /dev/zero, a
+// socket) is refused without reading, and opening never waits for a writer.
+// The size limit is checked while reading, so a file that grows or reports a
+// wrong size cannot exhaust memory. Errors: NotFound, Unreadable (with the
+// system's reason, "not a regular file" or "too large").
+Result<QByteArray> readRegularFile(const QString &path, qint64 maxBytes = MaxReadBytes);
+
+// The most read from standard input: text piped in for one translation or
+// detection, so that an endless stream (/dev/zero) ends with an error soon.
+inline constexpr qint64 MaxStreamBytes = 64 * 1024 * 1024;
+
+// Reads an open descriptor (standard input) to its end, holding at most
+// maxBytes; name is used in the messages. Errors: Unreadable.
+Result<QByteArray> readStream(int fd, const QString &name, qint64 maxBytes = MaxStreamBytes);
+
 // Progress and cancel of a folder listing, kept by the batch job.
 struct FolderScan
 {

@@ -6,6 +6,7 @@
 
 #include "system/files.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -19,8 +20,6 @@
 namespace Dravik::Text {
 
 namespace {
-
-constexpr qint64 kMaxFileSize = qint64(0x7FFFFFFF);
 
 QString quoted(const QString &path)
 {
@@ -99,35 +98,15 @@ Result<LoadedText> loadTextFile(const QString &path, int ifNoByteOrderMark, int 
     if (!converterForCodePage(codePage))
         return makeError(Error::UnknownCoding, QStringLiteral("Code page %1 is not supported").arg(codePage));
 
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return makeError(Error::Unreadable,
-            QStringLiteral("Cannot read %1: %2")
-                .arg(quoted(path), QString::fromLocal8Bit(std::strerror(errno))));
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return makeError(
-            Error::Unreadable, QStringLiteral("Cannot read %1: %2").arg(quoted(path), file.errorString()));
-    }
-    const qint64 size = file.size();
-    if (size > kMaxFileSize)
-        return makeError(Error::Unreadable,
-            QStringLiteral("Cannot read %1: files of 2 GiB or more are not supported").arg(quoted(path)));
-    if (size < 1 && file.atEnd()) {
-        // Files such as /proc entries report size 0 yet have content; only a true empty file is empty.
-        const QByteArray probe = file.read(1);
-        if (probe.isEmpty())
-            return LoadedText { QString(), std::nullopt };
-        QByteArray bytes = probe + file.readAll();
-        DecodedText decoded = decodeText(bytes, ifNoByteOrderMark, resolveCodePage(codePage));
-        return LoadedText { std::move(decoded.text), decoded.coding };
-    }
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty() && file.error() != QFileDevice::NoError)
-        return makeError(
-            Error::Unreadable, QStringLiteral("Cannot read %1: %2").arg(quoted(path), file.errorString()));
-    DecodedText decoded = decodeText(bytes, ifNoByteOrderMark, resolveCodePage(codePage));
+    // Only regular files are read, with the size cap applied while reading:
+    // a FIFO or a device such as /dev/zero is refused instead of blocking or
+    // filling memory.
+    const Result<QByteArray> bytes = System::readRegularFile(path);
+    if (!bytes)
+        return bytes.error();
+    if (bytes->isEmpty())
+        return LoadedText { QString(), std::nullopt };
+    DecodedText decoded = decodeText(*bytes, ifNoByteOrderMark, resolveCodePage(codePage));
     return LoadedText { std::move(decoded.text), decoded.coding };
 }
 

@@ -19,7 +19,8 @@ struct LoadedText
 // Reads a whole text file and recognises its coding (see decodeText).
 // codePage 0 stands for the locale's code page. Errors: NotFound when there
 // is no such file, Unreadable (with the system's reason) when it cannot be
-// opened or read, or is 2 GiB or larger; UnknownCoding for a code page
+// opened or read, is not a regular file (a FIFO, a device), or is 2 GiB or
+// larger; UnknownCoding for a code page
 // without converter.
 Result<LoadedText> loadTextFile(const QString &path, int ifNoByteOrderMark, int codePage);
 

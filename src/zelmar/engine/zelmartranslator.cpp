@@ -1,6 +1,7 @@
 #include "engine/zelmartranslator.h"
 
 #include "engine/componentfolders.h"
+#include "engine/longsegments.h"
 #include "engine/resourcestore.h"
 #include "engine/textformat.h"
 #include "translation/subtitlelines.h"
@@ -241,8 +242,16 @@ Result<QStringList> ZelmarTranslator::translateSegments(const QStringList &segme
         control.cancelled = [this] { return m_cancelRequested || !m_translateReady; };
         const int cachedCount = int(unique.size() - toSend.size());
         const int total = int(unique.size());
+        // Long segments go to the engine as bounded pieces, joined again below.
+        QList<LongSegments::Split> splits;
+        QStringList pieces;
+        for (const QString &segment : std::as_const(toSend)) {
+            splits.append(LongSegments::split(segment));
+            pieces += splits.last().pieces;
+        }
         control.progress = [&](int done, int count) {
-            const int finished = cachedCount + std::min(done, count);
+            const qint64 sent = count > 0 ? qint64(std::min(done, count)) * toSend.size() / count : 0;
+            const int finished = cachedCount + int(sent);
             const int percent = total > 0 ? finished * 100 / total : 100;
             emit TranslateProgress(percent,
                 QStringLiteral("Translating from %1 into %2: %3%")
@@ -254,20 +263,24 @@ Result<QStringList> ZelmarTranslator::translateSegments(const QStringList &segme
             if (!info.isEmpty() && !notes.contains(info))
                 notes << info;
         };
-        Result<QStringList> answer = translator->translate(pair, toSend, control);
+        Result<QStringList> answer = translator->translate(pair, pieces, control);
         infoText = notes.join(QStringLiteral("; "));
         if (!answer)
             return answer.error();
-        if (answer->size() != toSend.size())
+        if (answer->size() != pieces.size())
             return makeError(Error::Server,
                 QStringLiteral("%1 returned %2 of %3 pieces of text")
                     .arg(translator->name())
                     .arg(answer->size())
-                    .arg(toSend.size()));
+                    .arg(pieces.size()));
         QList<QPair<QString, QString>> fresh;
+        qsizetype at = 0;
         for (qsizetype i = 0; i < toSend.size(); ++i) {
-            known.insert(toSend.at(i), answer->at(i));
-            fresh.append({ toSend.at(i), answer->at(i) });
+            const qsizetype count = splits.at(i).pieces.size();
+            const QString translated = LongSegments::join(splits.at(i), answer->mid(at, count));
+            at += count;
+            known.insert(toSend.at(i), translated);
+            fresh.append({ toSend.at(i), translated });
         }
         // NoCache skips the lookup but still refreshes what is stored.
         if (cache) {

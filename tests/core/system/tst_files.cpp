@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Dravik;
 using namespace Dravik::System;
@@ -193,6 +195,76 @@ private slots:
         QCOMPARE(missing.errorCode(), Error::Unwritable);
         QCOMPARE(missing.errorMessage(), QString::fromLocal8Bit(std::strerror(ENOENT)));
         QCOMPARE(attempted, path + " [Backup 3].txt");
+    }
+
+    void readRegularFile_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<qint64>("maxBytes");
+        QTest::addColumn<int>("expectedCode");
+        QTest::addColumn<QByteArray>("expectedBytes");
+        QTest::addColumn<QString>("expectedReason");
+        const QString dir = m_tree.path();
+        QTest::newRow("regular file")
+            << dir + "/b.srt" << MaxReadBytes << int(Error::None) << QByteArray("x") << "";
+        QTest::newRow("empty file") << dir + "/empty" << MaxReadBytes << int(Error::None) << QByteArray()
+                                    << "";
+        QTest::newRow("at the cap") << dir + "/ten" << qint64(10) << int(Error::None)
+                                    << QByteArray("0123456789") << "";
+        QTest::newRow("over the cap")
+            << dir + "/ten" << qint64(9) << int(Error::Unreadable) << QByteArray() << "larger than 9 bytes";
+        QTest::newRow("missing") << dir + "/nothing" << MaxReadBytes << int(Error::NotFound) << QByteArray()
+                                 << "does not exist";
+        QTest::newRow("folder") << dir + "/sub1" << MaxReadBytes << int(Error::Unreadable) << QByteArray()
+                                << "folder";
+        QTest::newRow("FIFO without writer")
+            << dir + "/fifo" << MaxReadBytes << int(Error::Unreadable) << QByteArray() << "FIFO";
+        QTest::newRow("/dev/zero") << "/dev/zero" << MaxReadBytes << int(Error::Unreadable) << QByteArray()
+                                   << "device";
+        QTest::newRow("link to /dev/urandom")
+            << dir + "/random-link" << MaxReadBytes << int(Error::Unreadable) << QByteArray() << "device";
+        // Size 0 in its directory entry, yet it has content.
+        QTest::newRow("/proc file") << "/proc/self/stat" << MaxReadBytes << int(Error::None) << QByteArray()
+                                    << "";
+    }
+    void readRegularFile()
+    {
+        QFETCH(QString, path);
+        QFETCH(qint64, maxBytes);
+        QFETCH(int, expectedCode);
+        QFETCH(QByteArray, expectedBytes);
+        QFETCH(QString, expectedReason);
+        const QString dir = m_tree.path();
+        if (!QFileInfo::exists(dir + "/fifo")) {
+            writeFile(dir + "/empty", QByteArray());
+            writeFile(dir + "/ten", "0123456789");
+            QCOMPARE(::mkfifo(QFile::encodeName(dir + "/fifo").constData(), 0600), 0);
+            QVERIFY(QFile::link("/dev/urandom", dir + "/random-link"));
+        }
+        const Result<QByteArray> read = System::readRegularFile(path, maxBytes);
+        QCOMPARE(int(read.errorCode()), expectedCode);
+        if (read.ok() && path.startsWith(QLatin1String("/proc")))
+            QVERIFY(read->startsWith(QByteArray::number(QCoreApplication::applicationPid()) + ' '));
+        else if (read.ok())
+            QCOMPARE(*read, expectedBytes);
+        else
+            QVERIFY2(read.errorMessage().contains(expectedReason), qPrintable(read.errorMessage()));
+    }
+
+    void readStreamStopsAtTheCap()
+    {
+        int ends[2];
+        QCOMPARE(::pipe(ends), 0);
+        QCOMPARE(::write(ends[1], "0123456789", 10), ssize_t(10));
+        // The writer stays open: the read must stop at the cap, not wait for the end.
+        const Result<QByteArray> capped = System::readStream(ends[0], QStringLiteral("standard input"), 4);
+        QCOMPARE(capped.errorCode(), Error::Unreadable);
+        QVERIFY(capped.errorMessage().contains(QLatin1String("standard input")));
+        ::close(ends[1]);
+        const Result<QByteArray> rest = System::readStream(ends[0], QStringLiteral("standard input"), 100);
+        QVERIFY(rest.ok());
+        QCOMPARE(*rest, QByteArray("56789"));
+        ::close(ends[0]);
     }
 
     void commandLine_data()

@@ -323,6 +323,50 @@ private slots:
             QCOMPARE(server.translateRequests().size(), s.maxRetries + 1);
     }
 
+    void keyEchoedInAnyFormIsScrubbed_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        const QString key = QStringLiteral("Sk/Live+Key=0123456789abcXYZ");
+        const QByteArray encoded = QUrl::toPercentEncoding(key);
+        auto json = [](const QString &error) {
+            return QJsonDocument(QJsonObject { { QStringLiteral("error"), error } })
+                .toJson(QJsonDocument::Compact);
+        };
+        QTest::newRow("as sent") << json(QStringLiteral("Invalid API key: ") + key);
+        QTest::newRow("percent-encoded")
+            << json(QStringLiteral("bad query api_key=") + QString::fromLatin1(encoded));
+        QTest::newRow("percent-encoded, lower-case hex")
+            << json(QStringLiteral("bad query api_key=") + QString::fromLatin1(encoded).toLower());
+        QTest::newRow("upper-cased") << json(QStringLiteral("INVALID API KEY: ") + key.toUpper());
+        QTest::newRow("lower-cased") << json(QStringLiteral("invalid api key: ") + key.toLower());
+        QTest::newRow("split by a line break")
+            << json(QStringLiteral("Invalid API key: ") + key.left(14) + u'\n' + key.mid(14));
+        // Not JSON: the message keeps the body's first 200 characters, which
+        // cut the key after its first 12.
+        QTest::newRow("cut at 200 characters") << (QByteArray(188, 'x') + key.toUtf8() + " is not valid");
+    }
+    void keyEchoedInAnyFormIsScrubbed()
+    {
+        QFETCH(QByteArray, body);
+        FakeLibreServer server;
+        QVERIFY(server.listen());
+        server.setMode(FakeLibreServer::Mode::Forbidden);
+        server.setRefusalBody([body](const QString &) { return body; });
+        EngineSettings s = settings();
+        s.libreTranslateUrl = server.url();
+        s.apiKey = QStringLiteral("Sk/Live+Key=0123456789abcXYZ");
+        auto libre = std::move(createEngine(QStringLiteral("libretranslate"), s)).value();
+        const auto result = libre->translate({ "en", "es" }, { QStringLiteral("Good morning.") }, {});
+        QCOMPARE(result.errorCode(), Error::Server);
+        const QString message = result.errorMessage();
+        // The server's words are still there, with the key hidden.
+        QVERIFY2(message.contains(QLatin1String("(key)")), qPrintable(message));
+        for (const QString &form : { s.apiKey, QString::fromLatin1(QUrl::toPercentEncoding(s.apiKey)) }) {
+            for (qsizetype at = 0; at + 8 <= form.size(); ++at)
+                QVERIFY2(!message.contains(form.mid(at, 8), Qt::CaseInsensitive), qPrintable(message));
+        }
+    }
+
     void libreHonoursCharLimitAndSendsKey()
     {
         FakeLibreServer server;

@@ -10,6 +10,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <functional>
+
 // A small LibreTranslate-compatible server on 127.0.0.1 for the client's
 // tests: it speaks the documented endpoints (/languages, /frontend/settings,
 // /translate) and can be told to refuse, throttle or stall. Its "translation"
@@ -28,6 +30,11 @@ public:
     // In TooManyRequests mode, answer 429 this many times, then normally (-1: always).
     void setThrottleCount(int count) { m_throttleCount = count; }
     void setCharLimit(int limit) { m_charLimit = limit; }
+    // In Forbidden mode, the body to answer with, made from the key received.
+    void setRefusalBody(std::function<QByteArray(const QString &key)> body)
+    {
+        m_refusalBody = std::move(body);
+    }
 
     // The JSON bodies of the /translate requests received so far.
     QList<QJsonObject> translateRequests() const { return m_requests; }
@@ -42,6 +49,7 @@ private:
     Mode m_mode = Mode::Normal;
     int m_throttleCount = -1;
     int m_charLimit = 0;
+    std::function<QByteArray(const QString &key)> m_refusalBody;
     QList<QJsonObject> m_requests;
 };
 
@@ -135,6 +143,8 @@ inline QByteArray FakeLibreServer::answer(
         return R"({"error":"Invalid request: unsupported format"})";
     case Mode::Forbidden:
         *status = 403;
+        if (m_refusalBody)
+            return m_refusalBody(request.value(QLatin1String("api_key")).toString());
         // Some servers quote the rejected key back.
         return QJsonDocument(QJsonObject { { QStringLiteral("error"),
                                  QStringLiteral("Invalid API key: %1")

@@ -89,6 +89,36 @@ Result<HttpAnswer> exchangeHttp(QNetworkAccessManager &network, const QUrl &url,
     return answer;
 }
 
+QString scrubSecret(const QString &text, const QString &secret)
+{
+    if (secret.isEmpty() || text.isEmpty())
+        return text;
+    constexpr qsizetype fragment = 8;
+    // Percent-encoding as a form body or a query writes it; either hex case
+    // is matched since the comparison ignores case.
+    const QStringList forms { secret, QString::fromLatin1(QUrl::toPercentEncoding(secret)),
+        QString::fromLatin1(QUrl::toPercentEncoding(secret, " ")).replace(u' ', u'+') };
+    QList<bool> hidden(text.size(), false);
+    for (const QString &form : forms) {
+        const qsizetype window = std::min(fragment, form.size());
+        for (qsizetype start = 0; start + window <= form.size(); ++start) {
+            const QStringView piece = QStringView(form).mid(start, window);
+            for (qsizetype at = text.indexOf(piece, 0, Qt::CaseInsensitive); at >= 0;
+                 at = text.indexOf(piece, at + 1, Qt::CaseInsensitive))
+                std::fill(hidden.begin() + at, hidden.begin() + at + window, true);
+        }
+    }
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!hidden.at(i))
+            out += text.at(i);
+        else if (i == 0 || !hidden.at(i - 1))
+            out += QStringLiteral("(key)");
+    }
+    return out;
+}
+
 bool pauseUnlessCancelled(int ms, const TranslateControl &control)
 {
     QElapsedTimer elapsed;

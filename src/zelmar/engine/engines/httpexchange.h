@@ -32,4 +32,12 @@ bool pauseUnlessCancelled(int ms, const TranslateControl &control);
 // The server part of a URL for messages ("http://host:port").
 QString serverName(const QUrl &url);
 
+// The text with every trace of a secret (an API key) replaced by "(key)":
+// the secret as it is and percent-encoded, in any letter case, and any piece
+// of it of 8 or more characters (a server's message cut short, or split by a
+// line break). A secret shorter than 8 characters is hidden where it appears
+// whole. Every text that may hold a server's words goes through this before
+// it reaches a message, a log or a file.
+QString scrubSecret(const QString &text, const QString &secret);
+
 } // namespace Dravik::Zelmar

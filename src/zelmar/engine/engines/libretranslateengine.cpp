@@ -30,9 +30,13 @@ QString LibreTranslateEngine::serverError(const QByteArray &body) const
     if (text.isEmpty())
         text = QString::fromUtf8(body.left(200)).simplified();
     // A server may quote the key back; it must not reach a message or a log.
-    if (!m_settings.apiKey.isEmpty())
-        text.replace(m_settings.apiKey, QStringLiteral("(key)"));
-    return text;
+    return scrubSecret(text, m_settings.apiKey);
+}
+
+Error LibreTranslateEngine::scrubbed(Error error) const
+{
+    error.message = scrubSecret(error.message, m_settings.apiKey);
+    return error;
 }
 
 LibreTranslateEngine::LibreTranslateEngine(EngineSettings settings)
@@ -113,7 +117,7 @@ Status LibreTranslateEngine::loadServerFacts(const TranslateControl &control)
 Result<QList<LanguagePair>> LibreTranslateEngine::pairs()
 {
     if (auto loaded = loadServerFacts({}); !loaded)
-        return loaded.error();
+        return scrubbed(loaded.error());
     return *m_pairs;
 }
 
@@ -185,6 +189,20 @@ Result<QStringList> LibreTranslateEngine::translateRequest(
 }
 
 Result<QStringList> LibreTranslateEngine::translate(
+    const LanguagePair &pair, const QStringList &segments, const TranslateControl &caller)
+{
+    // Whatever leaves the engine as text, an error or a note, is scrubbed of the key.
+    TranslateControl control = caller;
+    if (caller.info)
+        control.info
+            = [this, &caller](const QString &info) { caller.info(scrubSecret(info, m_settings.apiKey)); };
+    Result<QStringList> result = translateSegments(pair, segments, control);
+    if (!result)
+        return scrubbed(result.error());
+    return result;
+}
+
+Result<QStringList> LibreTranslateEngine::translateSegments(
     const LanguagePair &pair, const QStringList &segments, const TranslateControl &control)
 {
     if (auto loaded = loadServerFacts(control); !loaded)

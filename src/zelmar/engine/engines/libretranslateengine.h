@@ -22,6 +22,9 @@ public:
         const LanguagePair &pair, const QStringList &segments, const TranslateControl &control) override;
 
 private:
+    Result<QStringList> translateSegments(
+        const LanguagePair &pair, const QStringList &segments, const TranslateControl &control);
+    Error scrubbed(Error error) const;
     Status loadServerFacts(const TranslateControl &control);
     Result<QStringList> translateRequest(
         const LanguagePair &pair, const QStringList &pieces, const TranslateControl &control);
