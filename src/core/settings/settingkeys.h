@@ -91,8 +91,6 @@ inline constexpr std::int64_t DefColorMinimum = Int32Min;
 inline constexpr std::int64_t DefColorMaximum = Int32Max;
 // A file or folder opened after a start-up message; never written.
 inline constexpr TextSetting Dir { QLatin1String("Dir"), "", FirstRun::None };
-// The program's home page; missing or empty means the built-in address.
-inline constexpr TextSetting HomePage { QLatin1String("HomePage"), "", FirstRun::None };
 // Running totals of translated bytes and files (IniAddValue).
 inline constexpr NumberSetting BTranslated { QLatin1String("bTranslated"), 0, FirstRun::None, Int32Min,
     Int32Max };
