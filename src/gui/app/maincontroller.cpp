@@ -133,10 +133,10 @@ bool MainController::start()
             picture->setToolTip(m_component->translationOptions().ServiceName(true));
         }))
         return false;
-    if (!m_app.developerMode) {
+    if (m_app.developerMode)
+        m_window->testButton()->show();
+    else
         m_window->setWindowIcon(resourceIcon(m_component, QStringLiteral("208")));
-        m_window->testButton()->hide();
-    }
     if (!step("InitMain", [this] { initMain(); }))
         return false;
 

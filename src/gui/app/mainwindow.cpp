@@ -121,6 +121,10 @@ MainWindow::MainWindow(QWidget *parent)
         box->setGeometry(px(left), px(top), 16, 11);
         box->setScaledContents(true);
         box->setCursor(Qt::WhatsThisCursor);
+        // A chosen target's flag gets a dark frame (drawn in the text colour).
+        QPalette dark = box->palette();
+        dark.setColor(QPalette::WindowText, QColor(0x20, 0x20, 0x20));
+        box->setPalette(dark);
         m_flags[p] = box;
     }
 
@@ -180,14 +184,23 @@ MainWindow::MainWindow(QWidget *parent)
         m_boxes[i] = box;
     }
 
-    m_cmd = new QPushButton(QStringLiteral("Test"), m_client);
-    m_cmd->setObjectName(QStringLiteral("cmd"));
-    m_cmd->setGeometry(px(8400), px(60), 40, 22);
-
+    // The menus are part of the window's layout; a desktop-wide menu bar
+    // would take them out of it (and is looked for at start otherwise).
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     m_menus = new MainMenus(menuBar(), this);
 
     qApp->installEventFilter(this);
     showTextBoxes(true);
+}
+
+QPushButton *MainWindow::testButton()
+{
+    if (!m_cmd) {
+        m_cmd = new QPushButton(QStringLiteral("Test"), m_client);
+        m_cmd->setObjectName(QStringLiteral("cmd"));
+        m_cmd->setGeometry(px(8400), px(60), 40, 22);
+    }
+    return m_cmd;
 }
 
 MainWindow::~MainWindow()

@@ -59,7 +59,8 @@ public:
     QFrame *statusPanel() const { return m_statusPanel; }
     QFrame *toolbarStrip() const { return m_strip; }
     ButtonBar *toolbar() const { return m_toolbar; }
-    QPushButton *testButton() const { return m_cmd; }
+    // The developer's test button, made when first asked for.
+    QPushButton *testButton();
     QWidget *client() const { return m_client; }
     MainMenus *menus() const { return m_menus; }
 

@@ -12,6 +12,19 @@
 
 namespace Dravik::Gui {
 
+namespace {
+
+// Label colours through the palette: a style sheet would load the style sheet
+// machinery before the main window's first paint.
+void setTextColour(QLabel *label, const QColor &colour)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+}
+
+} // namespace
+
 Splash::Splash(const QString &title, const QString &version, QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_title(title)
@@ -22,7 +35,7 @@ Splash::Splash(const QString &title, const QString &version, QWidget *parent)
     setCursor(Qt::BusyCursor);
 
     m_version = new QLabel(version, this);
-    m_version->setStyleSheet(QStringLiteral("color: #b8b8b8"));
+    setTextColour(m_version, QColor(0xb8, 0xb8, 0xb8));
     m_version->move(MainWindow::twips(2640), MainWindow::twips(720));
     m_version->adjustSize();
 
@@ -30,7 +43,7 @@ Splash::Splash(const QString &title, const QString &version, QWidget *parent)
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setGeometry(
         MainWindow::twips(1680), MainWindow::twips(960), MainWindow::twips(4485), MainWindow::twips(345));
-    m_status->setStyleSheet(QStringLiteral("color: #ffffff"));
+    setTextColour(m_status, Qt::white);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -41,7 +54,7 @@ Splash::Splash(const QString &title, const QString &version, QWidget *parent)
 void Splash::infoShow(const QString &text, const QColor &color)
 {
     m_info += QLatin1Char(' ') + text;
-    m_status->setStyleSheet(QStringLiteral("color: %1").arg(color.name()));
+    setTextColour(m_status, color);
     show();
 }
 

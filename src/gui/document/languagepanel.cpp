@@ -246,10 +246,10 @@ void LanguagePanel::refresh()
         UniLabel *box = m_view.flag(p);
         const QPoint corner = box->geometry().topLeft() + (box->width() > 16 ? QPoint(1, 1) : QPoint());
         if (targets.contains(p)) {
-            box->setStyleSheet(QStringLiteral("border: 1px solid #202020"));
+            box->setFrameStyle(QFrame::Box | QFrame::Plain);
             box->setGeometry(corner.x() - 1, corner.y() - 1, 18, 13);
         } else {
-            box->setStyleSheet(QString());
+            box->setFrameStyle(QFrame::NoFrame);
             box->setGeometry(corner.x(), corner.y(), 16, 11);
         }
     }
