@@ -130,7 +130,8 @@ qsizetype EditHistory::memoryBytes() const
     constexpr qsizetype stringHeader = 16;
     qsizetype bytes = sizeof(*this);
     bytes += m_currentText.capacity() * qsizetype(sizeof(QChar)) + stringHeader;
-    bytes += m_changes.capacity() * qsizetype(sizeof(Change)) + m_views.capacity() * qsizetype(sizeof(EntryView));
+    bytes += m_changes.capacity() * qsizetype(sizeof(Change))
+        + m_views.capacity() * qsizetype(sizeof(EntryView));
     for (const Change &c : m_changes) {
         if (!c.before.isEmpty())
             bytes += c.before.capacity() * qsizetype(sizeof(QChar)) + stringHeader;

@@ -33,7 +33,8 @@ QString colorDigits(qint32 rgb)
     return part(0) + part(8) + part(16);
 }
 
-TaggedText wrapSelection(const QString &text, int start, int length, const QString &open, const QString &close)
+TaggedText wrapSelection(
+    const QString &text, int start, int length, const QString &open, const QString &close)
 {
     const int s = std::clamp(start, 0, int(text.size()));
     const int n = std::clamp(length, 0, int(text.size()) - s);

@@ -30,7 +30,8 @@ struct TaggedText
 };
 
 // Puts open and close around the length characters from start.
-TaggedText wrapSelection(const QString &text, int start, int length, const QString &open, const QString &close);
+TaggedText wrapSelection(
+    const QString &text, int start, int length, const QString &open, const QString &close);
 
 struct TagRemoval
 {

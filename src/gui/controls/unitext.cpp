@@ -443,6 +443,23 @@ void UniText::setScrollHorizontal(int value)
     horizontalScrollBar()->setValue(value);
 }
 
+int UniText::topTextLine() const
+{
+    return firstVisibleBlock().blockNumber();
+}
+
+void UniText::scrollToTextLine(int line)
+{
+    const QTextBlock block = document()->findBlockByNumber(std::clamp(line, 0, document()->blockCount() - 1));
+    // The vertical bar counts display lines, the same numbering as firstLineNumber().
+    verticalScrollBar()->setValue(block.firstLineNumber());
+}
+
+int UniText::textLineOf(int textPosition) const
+{
+    return document()->findBlock(toDocumentPosition(textPosition)).blockNumber();
+}
+
 bool UniText::loadFile(const QString &fileName, int ifNoByteOrderMark)
 {
     m_lastError = Error {};

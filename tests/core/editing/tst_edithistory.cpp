@@ -31,13 +31,13 @@ private slots:
             << QStringList { "+", "+a", "+ab", "+abc", "<", "<", "+ad", "<", "<", "<", "<", ">", ">" }
             << QStringList { "", "a", "ab", "abc", "ab", "a", "ad", "abc", "ab", "a", "", "a", "ab" } << true
             << true;
-        QTest::newRow("single entry cannot undo") << QStringList { "+x", "<", ">" }
-                                                  << QStringList { "x", "x", "x" } << false << false;
+        QTest::newRow("single entry cannot undo")
+            << QStringList { "+x", "<", ">" } << QStringList { "x", "x", "x" } << false << false;
         QTest::newRow("identical record is an entry of its own")
             << QStringList { "+x", "+x", "<" } << QStringList { "x", "x", "x" } << false << true;
         QTest::newRow("changes at both ends and a whole replacement")
-            << QStringList { "+hello world", "+Hello world!", "+\r\n", "+Hello world!\r\nmore", "<", "<", "<", ">",
-                   ">", ">" }
+            << QStringList { "+hello world", "+Hello world!", "+\r\n", "+Hello world!\r\nmore", "<", "<", "<",
+                   ">", ">", ">" }
             << QStringList { "hello world", "Hello world!", "\r\n", "Hello world!\r\nmore", "\r\n",
                    "Hello world!", "hello world", "Hello world!", "\r\n", "Hello world!\r\nmore" }
             << true << false;

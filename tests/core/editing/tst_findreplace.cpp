@@ -15,12 +15,18 @@ private slots:
         QTest::addColumn<QString>("what");
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("expected");
-        QTest::newRow("case-sensitive") << "The Cat and the cat" << "cat" << 0 << 16;
-        QTest::newRow("no lower-case match") << "A Cat" << "cat" << 0 << -1;
-        QTest::newRow("from after a hit") << "ab ab ab" << "ab" << 1 << 3;
-        QTest::newRow("at the very end") << "abc" << "c" << 2 << 2;
-        QTest::newRow("beyond the end") << "abc" << "c" << 4 << -1;
-        QTest::newRow("empty search") << "abc" << "" << 0 << -1;
+        QTest::newRow("case-sensitive") << "The Cat and the cat"
+                                        << "cat" << 0 << 16;
+        QTest::newRow("no lower-case match") << "A Cat"
+                                             << "cat" << 0 << -1;
+        QTest::newRow("from after a hit") << "ab ab ab"
+                                          << "ab" << 1 << 3;
+        QTest::newRow("at the very end") << "abc"
+                                         << "c" << 2 << 2;
+        QTest::newRow("beyond the end") << "abc"
+                                        << "c" << 4 << -1;
+        QTest::newRow("empty search") << "abc"
+                                      << "" << 0 << -1;
     }
     void find()
     {
@@ -40,13 +46,27 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("lastStart");
-        QTest::newRow("replacement holds the find text") << "aaa" << "a" << "aa" << 0 << "aaaaaa" << 3 << 4;
-        QTest::newRow("blanks only") << "   \r\n  " << " " << "x" << 0 << "   \r\n  " << 0 << -1;
-        QTest::newRow("from the caret in the middle") << "cat cat cat" << "cat" << "dog" << 4 << "cat dog dog" << 2 << 8;
-        QTest::newRow("caret inside an occurrence") << "cat cat" << "cat" << "dog" << 1 << "cat dog" << 1 << 4;
-        QTest::newRow("case-sensitive") << "Cat cat" << "cat" << "dog" << 0 << "Cat dog" << 1 << 4;
-        QTest::newRow("to nothing, across lines") << "a<\r\n>b<\r\n>c" << "<\r\n>" << "" << 0 << "abc" << 2 << 2;
-        QTest::newRow("no occurrence") << "abc" << "x" << "y" << 0 << "abc" << 0 << -1;
+        QTest::newRow("replacement holds the find text") << "aaa"
+                                                         << "a"
+                                                         << "aa" << 0 << "aaaaaa" << 3 << 4;
+        QTest::newRow("blanks only") << "   \r\n  "
+                                     << " "
+                                     << "x" << 0 << "   \r\n  " << 0 << -1;
+        QTest::newRow("from the caret in the middle") << "cat cat cat"
+                                                      << "cat"
+                                                      << "dog" << 4 << "cat dog dog" << 2 << 8;
+        QTest::newRow("caret inside an occurrence") << "cat cat"
+                                                    << "cat"
+                                                    << "dog" << 1 << "cat dog" << 1 << 4;
+        QTest::newRow("case-sensitive") << "Cat cat"
+                                        << "cat"
+                                        << "dog" << 0 << "Cat dog" << 1 << 4;
+        QTest::newRow("to nothing, across lines") << "a<\r\n>b<\r\n>c"
+                                                  << "<\r\n>"
+                                                  << "" << 0 << "abc" << 2 << 2;
+        QTest::newRow("no occurrence") << "abc"
+                                       << "x"
+                                       << "y" << 0 << "abc" << 0 << -1;
     }
     void replaceAll()
     {
@@ -66,9 +86,8 @@ private slots:
     void stopRequestEndsTheRun()
     {
         int asked = 0;
-        const ReplaceAllResult result
-            = Dravik::Editing::replaceAll(QStringLiteral("a a a a"), QStringLiteral("a"), QStringLiteral("b"), 0,
-                [&asked] { return ++asked > 2; });
+        const ReplaceAllResult result = Dravik::Editing::replaceAll(QStringLiteral("a a a a"),
+            QStringLiteral("a"), QStringLiteral("b"), 0, [&asked] { return ++asked > 2; });
         QCOMPARE(result.text, QStringLiteral("b b a a"));
         QCOMPARE(result.count, 2);
     }

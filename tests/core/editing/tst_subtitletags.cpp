@@ -22,12 +22,15 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("selected");
         QTest::newRow("italic word") << "Say Hello now" << 4 << 5 << openTag("i") << closeTag("i")
-                                     << "Say <i>Hello</i> now" << "<i>Hello</i>";
+                                     << "Say <i>Hello</i> now"
+                                     << "<i>Hello</i>";
         QTest::newRow("orange font over two lines")
             << "one\r\ntwo" << 0 << 8 << fontOpenTag("FF8000") << fontCloseTag()
-            << "<font color=\"ff8000\">one\r\ntwo</font>" << "<font color=\"ff8000\">one\r\ntwo</font>";
-        QTest::newRow("underline at the end") << "ab" << 1 << 1 << openTag("u") << closeTag("u") << "a<u>b</u>"
-                                              << "<u>b</u>";
+            << "<font color=\"ff8000\">one\r\ntwo</font>"
+            << "<font color=\"ff8000\">one\r\ntwo</font>";
+        QTest::newRow("underline at the end")
+            << "ab" << 1 << 1 << openTag("u") << closeTag("u") << "a<u>b</u>"
+            << "<u>b</u>";
     }
     void wrap()
     {
@@ -65,13 +68,20 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("spans");
         QTest::addColumn<int>("reported");
-        QTest::newRow("two pairs") << "<i>a</i> <b>b</b>" << "a b" << 4 << 2;
-        QTest::newRow("lone less-than") << "a < b" << "a < b" << 0 << 0;
-        QTest::newRow("one span reports 0") << "<x>" << "" << 1 << 0;
-        QTest::newRow("three spans report 2") << "<a><b><c>" << "" << 3 << 2;
-        QTest::newRow("five spans report 2") << "<1><2><3><4><5>x" << "x" << 5 << 2;
-        QTest::newRow("across lines") << "a<font\r\ncolor=\"ff0000\">b</font>" << "ab" << 2 << 1;
-        QTest::newRow("unclosed tag stays") << "<i>a</i> <b" << "a <b" << 2 << 1;
+        QTest::newRow("two pairs") << "<i>a</i> <b>b</b>"
+                                   << "a b" << 4 << 2;
+        QTest::newRow("lone less-than") << "a < b"
+                                        << "a < b" << 0 << 0;
+        QTest::newRow("one span reports 0") << "<x>"
+                                            << "" << 1 << 0;
+        QTest::newRow("three spans report 2") << "<a><b><c>"
+                                              << "" << 3 << 2;
+        QTest::newRow("five spans report 2") << "<1><2><3><4><5>x"
+                                             << "x" << 5 << 2;
+        QTest::newRow("across lines") << "a<font\r\ncolor=\"ff0000\">b</font>"
+                                      << "ab" << 2 << 1;
+        QTest::newRow("unclosed tag stays") << "<i>a</i> <b"
+                                            << "a <b" << 2 << 1;
     }
     void removeAll()
     {
@@ -95,7 +105,8 @@ private slots:
         QTest::newRow("custom colours taken, then the next empty slot")
             << TagColors { 0x111111 } << 0x0000FF << 0x00FF00 << TagColors { 0x111111, 0x0000FF, 0x00FF00 };
         QTest::newRow("black is never stored") << TagColors {} << 0 << 0 << TagColors {};
-        QTest::newRow("already remembered") << TagColors { 0x111111 } << 0 << 0x111111 << TagColors { 0x111111 };
+        QTest::newRow("already remembered")
+            << TagColors { 0x111111 } << 0 << 0x111111 << TagColors { 0x111111 };
         TagColors full;
         full.fill(0x101010);
         TagColors fullAfter = full;
