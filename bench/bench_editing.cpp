@@ -92,7 +92,8 @@ struct Window
         source->setText(subtitles(20000, false));
         translated->setText(subtitles(20000, true));
         main.show();
-        QTest::qWaitForWindowExposed(&main);
+        if (!QTest::qWaitForWindowExposed(&main))
+            qWarning("the window was not exposed");
     }
 };
 

@@ -54,6 +54,24 @@ void EditHistory::record(const QString &text, const EntryView &view)
     m_current = m_last;
 }
 
+bool EditHistory::recordEdit(const TextEdit &edit, const EntryView &view)
+{
+    if (m_last < 0 || edit.position < 0 || edit.removed < 0
+        || qsizetype(edit.position) + edit.removed > m_currentText.size())
+        return false;
+    Change change;
+    change.base = m_current;
+    change.position = edit.position;
+    change.before = m_currentText.mid(edit.position, edit.removed);
+    change.after = edit.inserted;
+    edit.applyTo(m_currentText);
+    m_changes.append(change);
+    ++m_last;
+    m_views.append(view);
+    m_current = m_last;
+    return true;
+}
+
 int EditHistory::walk(QString &text, int from, int to) const
 {
     // Bases always have lower numbers: climb from the higher side until both

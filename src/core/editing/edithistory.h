@@ -51,6 +51,11 @@ public:
     void reset(const QString &text, const EntryView &view = {});
     // Appends text as the new last entry and makes it current.
     void record(const QString &text, const EntryView &view = {});
+    // The same for a text that is the current entry's text with one edit, so
+    // that recording costs the size of the edit rather than a comparison of
+    // whole texts. False (nothing recorded) when the history is empty or the
+    // edit does not fit the current text.
+    bool recordEdit(const TextEdit &edit, const EntryView &view = {});
 
     bool canUndo() const { return m_last > 0 && m_current > 0; }
     bool canRedo() const { return m_last > 0 && m_current < m_last; }

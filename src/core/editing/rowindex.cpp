@@ -1,5 +1,7 @@
 #include "editing/rowindex.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
 
 namespace Dravik::Editing {
@@ -15,22 +17,22 @@ bool RowIndex::isTimeLine(QStringView line)
 
 void RowIndex::clear()
 {
-    m_timeLines.clear();
     m_heads.clear();
-    m_firstTimeLine.clear();
-    m_lineCount = 0;
+    m_headOffsets.assign(1, 0);
+    m_timeLines.clear();
+    m_byHash.clear();
+    m_sorted = true;
 }
 
 void RowIndex::addLine(int line, QStringView text)
 {
-    const QString head = text.left(HeadLength).toString();
-    m_heads[head].append(line);
-    if (isTimeLine(text)) {
-        m_timeLines.append({ line, head });
-        if (!m_firstTimeLine.contains(head)) // lines come in order: the first one wins
-            m_firstTimeLine.insert(head, line);
-    }
-    m_lineCount = std::max(m_lineCount, line + 1);
+    const QStringView head = text.left(HeadLength);
+    m_heads.append(head);
+    m_headOffsets.push_back(m_heads.size());
+    m_byHash.emplace_back(qHash(head), line);
+    m_sorted = false;
+    if (isTimeLine(text))
+        m_timeLines.push_back(line);
 }
 
 RowIndex RowIndex::fromText(QStringView text)
@@ -51,33 +53,61 @@ RowIndex RowIndex::fromText(QStringView text)
     return index;
 }
 
+QStringView RowIndex::headOf(int line) const
+{
+    const qsizetype from = m_headOffsets[std::size_t(line)];
+    return QStringView(m_heads).mid(from, m_headOffsets[std::size_t(line) + 1] - from);
+}
+
+bool RowIndex::isTimeLineNumber(int line) const
+{
+    return std::binary_search(m_timeLines.cbegin(), m_timeLines.cend(), line);
+}
+
+template <typename Visit> void RowIndex::forEachLineWithHead(QStringView head, Visit visit) const
+{
+    if (!m_sorted) {
+        std::sort(m_byHash.begin(), m_byHash.end());
+        m_sorted = true;
+    }
+    const size_t hash = qHash(head);
+    auto it = std::lower_bound(m_byHash.cbegin(), m_byHash.cend(), std::pair<size_t, int>(hash, -1));
+    for (; it != m_byHash.cend() && it->first == hash; ++it) {
+        if (headOf(it->second) == head && visit(it->second))
+            return;
+    }
+}
+
 std::optional<RowIndex::TimeLine> RowIndex::timeLineFrom(int from) const
 {
-    const auto it = std::lower_bound(m_timeLines.cbegin(), m_timeLines.cend(), from,
-        [](const TimeLine &t, int line) { return t.line < line; });
+    const auto it = std::lower_bound(m_timeLines.cbegin(), m_timeLines.cend(), from);
     if (it == m_timeLines.cend())
         return std::nullopt;
-    return *it;
+    return TimeLine { *it, headOf(*it).toString() };
 }
 
 std::optional<int> RowIndex::lineWithHead(QStringView head, int except) const
 {
-    const auto it = m_heads.constFind(head.toString());
-    if (it == m_heads.cend())
-        return std::nullopt;
-    for (int line : *it) {
-        if (line != except)
-            return line;
-    }
-    return std::nullopt;
+    std::optional<int> found;
+    forEachLineWithHead(head, [&](int line) {
+        if (line == except)
+            return false;
+        found = line;
+        return true;
+    });
+    return found;
 }
 
 std::optional<int> RowIndex::timeLineWithHead(QStringView head) const
 {
-    const auto it = m_firstTimeLine.constFind(head.toString());
-    if (it == m_firstTimeLine.cend())
-        return std::nullopt;
-    return *it;
+    std::optional<int> found;
+    forEachLineWithHead(head, [&](int line) {
+        if (!isTimeLineNumber(line))
+            return false;
+        found = line;
+        return true;
+    });
+    return found;
 }
 
 } // namespace Dravik::Editing

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QHash>
-#include <QList>
 #include <QString>
 #include <QStringView>
 
 #include <optional>
+#include <vector>
 
 namespace Dravik::Editing {
 
@@ -34,9 +33,9 @@ public:
     // Splits at CR LF, LF or CR and adds every line.
     static RowIndex fromText(QStringView text);
 
-    int lineCount() const { return m_lineCount; }
-    const QList<TimeLine> &timeLines() const { return m_timeLines; }
-    bool hasTimeLines() const { return !m_timeLines.isEmpty(); }
+    int lineCount() const { return int(m_headOffsets.size()) - 1; }
+    int timeLineCount() const { return int(m_timeLines.size()); }
+    bool hasTimeLines() const { return !m_timeLines.empty(); }
 
     // The first time line at or after line from.
     std::optional<TimeLine> timeLineFrom(int from) const;
@@ -47,10 +46,20 @@ public:
     std::optional<int> timeLineWithHead(QStringView head) const;
 
 private:
-    QList<TimeLine> m_timeLines;
-    QHash<QString, QList<int>> m_heads;
-    QHash<QString, int> m_firstTimeLine;
-    int m_lineCount = 0;
+    QStringView headOf(int line) const;
+    bool isTimeLineNumber(int line) const;
+    // Lines whose head has the hash of head, in line order.
+    template <typename Visit> void forEachLineWithHead(QStringView head, Visit visit) const;
+
+    // Every line's head, one after the other; line i's head runs from
+    // m_headOffsets[i] to m_headOffsets[i + 1]. Kept in one buffer so that an
+    // index of a large text costs no allocation per line.
+    QString m_heads {};
+    std::vector<qsizetype> m_headOffsets { 0 };
+    std::vector<int> m_timeLines; // line numbers, ascending
+    // (hash of the head, line), sorted on the first look-up.
+    mutable std::vector<std::pair<size_t, int>> m_byHash;
+    mutable bool m_sorted = true;
 };
 
 } // namespace Dravik::Editing

@@ -141,6 +141,11 @@ signals:
     void mouseWheel(int wheel, int shift);
     void scroll(int direction);
     void textUpdate();
+    // Around the handling of one key or one paste or drop: the text changes
+    // in between belong to one user action (a line break typed over a
+    // selection changes the text twice).
+    void inputStarted();
+    void inputFinished();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

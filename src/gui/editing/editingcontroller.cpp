@@ -38,9 +38,17 @@ EditingController::EditingController(EditingHost host, QObject *parent)
         UniText *b = box(k);
         // One history, not two: the box's own undo is off, its keys come here.
         b->setUndoRedoEnabled(false);
+        m_blockCount[k - 1] = b->document()->blockCount();
         b->installEventFilter(this);
-        connect(b->document(), &QTextDocument::contentsChange, this, [this, k] { ++m_revision[k - 1]; });
+        connect(b->document(), &QTextDocument::contentsChange, this,
+            [this, k](
+                int position, int removed, int added) { onContentsChange(k, position, removed, added); });
         connect(b, &UniText::change, this, [this, k] { onChange(k); });
+        connect(b, &UniText::inputStarted, this, [this, k] { m_inInput[k - 1] = true; });
+        connect(b, &UniText::inputFinished, this, [this, k] {
+            m_inInput[k - 1] = false;
+            flushRecording(k);
+        });
         connect(b, &UniText::mouseUp, this, [this, k](int, int, int, int) { onMouseUp(k); });
         connect(b, &UniText::keyUp, this, [this, k](int keyCode, int) { onKeyUp(k, keyCode); });
         connect(b, &UniText::mouseWheel, this,
@@ -99,7 +107,26 @@ void EditingController::onChange(int k)
 {
     if (m_replay || (m_host.recordingSuspended && m_host.recordingSuspended()))
         return;
+    m_recordQueued[k - 1] = true;
+    // Inside one key or paste the entry is made when it ends.
+    if (!m_inInput[k - 1])
+        flushRecording(k);
+}
+
+void EditingController::flushRecording(int k)
+{
+    if (!m_recordQueued[k - 1])
+        return;
+    m_recordQueued[k - 1] = false;
+    if (boxUnchangedSinceHistory(k))
+        return;
     record(k);
+}
+
+void EditingController::flushRecordings()
+{
+    flushRecording(1);
+    flushRecording(2);
 }
 
 bool EditingController::boxUnchangedSinceHistory(int k) const
@@ -110,6 +137,46 @@ bool EditingController::boxUnchangedSinceHistory(int k) const
 void EditingController::markInHistory(int k)
 {
     m_historyRevision[k - 1] = m_revision[k - 1];
+    m_changed[k - 1] = ChangedSpan {};
+}
+
+void EditingController::onContentsChange(int k, int position, int removed, int added)
+{
+    const bool first = boxUnchangedSinceHistory(k);
+    ++m_revision[k - 1];
+    const QTextDocument *doc = box(k)->document();
+    const int oldBlocks = m_blockCount[k - 1];
+    m_blockCount[k - 1] = doc->blockCount();
+    ChangedSpan &span = m_changed[k - 1];
+    if (m_replay || (!first && !span.valid) || m_histories[k - 1].last() < 0 || position < 0 || removed < 0
+        || added < 0 || position + added > doc->characterCount() - 1) {
+        span.valid = false;
+        return;
+    }
+    // The document counts a line break as one character, the text as two (CR
+    // LF): the breaks added are counted in the new text, the breaks removed
+    // follow from the change of the number of lines.
+    QTextCursor cursor(box(k)->document());
+    cursor.setPosition(position);
+    cursor.setPosition(position + added, QTextCursor::KeepAnchor);
+    const QString addedText = cursor.selectedText();
+    const int breaksAdded = int(addedText.count(QChar::ParagraphSeparator));
+    const int breaksRemoved = oldBlocks - m_blockCount[k - 1] + breaksAdded;
+    if (breaksRemoved < 0 || breaksRemoved > removed) {
+        span.valid = false;
+        return;
+    }
+    const int start = position + doc->findBlock(position).blockNumber();
+    const int removedEnd = start + removed + breaksRemoved;
+    const int delta = (added + breaksAdded) - (removed + breaksRemoved);
+    if (first) {
+        span = ChangedSpan { true, start, removedEnd, removedEnd + delta };
+        return;
+    }
+    // Widen the span to cover both changes; text between them is unchanged.
+    const int from = std::min(span.from, start);
+    const int to = std::max(span.boxEnd, removedEnd);
+    span = ChangedSpan { true, from, span.entryEnd + (to - span.boxEnd), to + delta };
 }
 
 Editing::EntryView EditingController::viewOf(int k) const
@@ -125,7 +192,33 @@ void EditingController::record(int k)
 {
     // The entry keeps the box as the change left it, so that coming back to
     // it puts the caret where the change ended.
-    m_histories[k - 1].record(box(k)->text(), viewOf(k));
+    m_recordQueued[k - 1] = false;
+    Editing::EditHistory &history = m_histories[k - 1];
+    const ChangedSpan span = m_changed[k - 1];
+    UniText *b = box(k);
+    bool recorded = false;
+    if (span.valid && !boxUnchangedSinceHistory(k) && span.entryEnd <= history.currentText().size()
+        && span.boxEnd <= b->length()) {
+        // Only the changed span is read from the box.
+        QTextCursor cursor(b->document());
+        cursor.setPosition(b->toDocumentPosition(span.from));
+        cursor.setPosition(b->toDocumentPosition(span.boxEnd), QTextCursor::KeepAnchor);
+        QString inserted = cursor.selectedText();
+        // As text() gives it: line and paragraph separators as CR LF, no-break
+        // spaces as spaces.
+        inserted.replace(QChar::Nbsp, u' ');
+        inserted.replace(QChar::LineSeparator, QChar::ParagraphSeparator);
+        inserted.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
+        const Editing::TextEdit edit { span.from, span.entryEnd - span.from, inserted };
+        if (QStringView(history.currentText()).mid(edit.position, edit.removed) == edit.inserted) {
+            // A change of formatting alone: the text is the entry's.
+            markInHistory(k);
+            return;
+        }
+        recorded = history.recordEdit(edit, viewOf(k));
+    }
+    if (!recorded)
+        history.record(b->text(), viewOf(k));
     markInHistory(k);
     fixMnuEdit();
     m_replay = false;
@@ -133,6 +226,7 @@ void EditingController::record(int k)
 
 void EditingController::reset()
 {
+    m_recordQueued = { false, false };
     for (int k = 1; k <= 2; ++k) {
         m_histories[k - 1].reset(box(k)->text(), viewOf(k));
         markInHistory(k);
@@ -140,23 +234,27 @@ void EditingController::reset()
     fixMnuEdit();
 }
 
-bool EditingController::canUndo(int k) const
+bool EditingController::canUndo(int k)
 {
+    flushRecordings();
     return (k == 1 || k == 2) && m_histories[k - 1].canUndo();
 }
 
-bool EditingController::canRedo(int k) const
+bool EditingController::canRedo(int k)
 {
+    flushRecordings();
     return (k == 1 || k == 2) && m_histories[k - 1].canRedo();
 }
 
-const Editing::EditHistory &EditingController::history(int k) const
+const Editing::EditHistory &EditingController::history(int k)
 {
+    flushRecordings();
     return m_histories[k == 2 ? 1 : 0];
 }
 
 bool EditingController::undo(int k)
 {
+    flushRecordings();
     if (!canUndo(k)) {
         fixMnuEdit();
         return false;
@@ -174,6 +272,7 @@ bool EditingController::undo(int k)
 
 bool EditingController::redo(int k)
 {
+    flushRecordings();
     if (!canRedo(k)) {
         fixMnuEdit();
         return false;
@@ -239,7 +338,7 @@ void EditingController::setBoxText(UniText *b, const QString &text)
 
 // --- Edit menu --------------------------------------------------------------
 
-bool EditingController::editEnabled(int index) const
+bool EditingController::editEnabled(int index)
 {
     const int k = activeBox();
     const UniText *b = box(k);
@@ -316,7 +415,7 @@ bool EditingController::formatMenuEnabled() const
     return !(m_host.translationRunning && m_host.translationRunning());
 }
 
-bool EditingController::tagEnabled(int index) const
+bool EditingController::tagEnabled(int index)
 {
     if (!formatMenuEnabled())
         return false;
@@ -362,6 +461,7 @@ QString EditingController::chooseTextColor()
 
 void EditingController::tagCommand(int index)
 {
+    flushRecordings();
     if (index < 0 || index >= TagItemCount || !tagEnabled(index))
         return;
     const int k = activeBox();

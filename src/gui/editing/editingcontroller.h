@@ -50,10 +50,10 @@ public:
 
     // Edit menu item index (the command of its menu item, key and button).
     void editCommand(int index);
-    bool editEnabled(int index) const;
+    bool editEnabled(int index);
     // "Format Text" item index.
     void tagCommand(int index);
-    bool tagEnabled(int index) const;
+    bool tagEnabled(int index);
     bool formatMenuEnabled() const;
 
     // 1 or 2: the box the Edit commands work on (the focused one of the two,
@@ -67,9 +67,9 @@ public:
     void reset();
     bool undo(int box);
     bool redo(int box);
-    bool canUndo(int box) const;
-    bool canRedo(int box) const;
-    const Editing::EditHistory &history(int box) const;
+    bool canUndo(int box);
+    bool canRedo(int box);
+    const Editing::EditHistory &history(int box);
 
     // Row synchronisation.
     RowSync *rowSync() const { return m_rowSync; }
@@ -97,6 +97,10 @@ private:
     void onChange(int box);
     bool boxUnchangedSinceHistory(int box) const;
     void markInHistory(int box);
+    void onContentsChange(int box, int position, int removed, int added);
+    // Records a due change of the user now.
+    void flushRecording(int box);
+    void flushRecordings();
     void apply(int box, const Editing::HistoryStep &step);
     // Replaces [start, start + length) of a box without recording it.
     void replaceRange(UniText *box, int start, int length, const QString &text);
@@ -109,6 +113,23 @@ private:
     // the history's current entry.
     std::array<quint64, 2> m_revision { 0, 0 };
     std::array<quint64, 2> m_historyRevision { ~quint64(0), ~quint64(0) };
+    // What the user changed since a box last showed the history's current
+    // entry: the span [from, entryEnd) of the entry's text became
+    // [from, boxEnd) of the box's text. Invalid when it could not be followed
+    // (the whole text is then compared).
+    struct ChangedSpan
+    {
+        bool valid = false;
+        int from = 0;
+        int entryEnd = 0;
+        int boxEnd = 0;
+    };
+    std::array<ChangedSpan, 2> m_changed;
+    std::array<int, 2> m_blockCount { 1, 1 };
+    // A recording is due: the changes of one user action (a line break over
+    // a selection is two) become one entry.
+    std::array<bool, 2> m_recordQueued { false, false };
+    std::array<bool, 2> m_inInput { false, false };
     bool m_replay = false;
     RowSync *m_rowSync = nullptr;
     FindWindow *m_find = nullptr;

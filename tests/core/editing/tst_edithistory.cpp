@@ -116,11 +116,15 @@ private slots:
                     s->edit.applyTo(text);
             } else {
                 const int at = random.bounded(int(text.size()));
-                const int cut = random.bounded(4);
+                const int cut = std::min(random.bounded(4), int(text.size()) - at);
                 const QString put = QString(random.bounded(3), QChar(u'a' + random.bounded(26)));
                 text.replace(at, cut, put);
                 editedChars += cut + put.size();
-                history.record(text);
+                // Both ways of recording: the whole text, or the edit alone.
+                if (i % 2 == 0)
+                    history.record(text);
+                else
+                    QVERIFY(history.recordEdit({ at, cut, put }));
                 recorded << text;
             }
             QCOMPARE(history.currentText(), text);

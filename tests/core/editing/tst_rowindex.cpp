@@ -16,7 +16,7 @@ private slots:
                                            "3\r00:00:05,000 --> 00:00:06,000\r00:00:03,000 text");
         const RowIndex index = RowIndex::fromText(srt);
         QCOMPARE(index.lineCount(), 11);
-        QCOMPARE(index.timeLines().size(), 3);
+        QCOMPARE(index.timeLineCount(), 3);
         // The next time line at or after a line.
         QCOMPARE(index.timeLineFrom(0)->line, 1);
         QCOMPARE(index.timeLineFrom(1)->line, 1);

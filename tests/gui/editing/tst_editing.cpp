@@ -9,8 +9,10 @@
 #include "ui/scriptedinteraction.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QRandomGenerator>
 
 using namespace Dravik;
 using namespace Dravik::Gui;
@@ -356,6 +358,91 @@ private slots:
         QCOMPARE(w.translated->text(), QStringLiteral("a"));
         // The source box has a history of its own.
         QVERIFY(!w.editing->canUndo(1));
+    }
+
+    // While a translation is cancelled or a folder job stops, changes are not
+    // recorded; an emptied source box sends the find window away.
+    void suspendedRecordingAndFindWindowClosing()
+    {
+        Window w;
+        bool suspended = false;
+        EditingHost host;
+        w.editing.reset();
+        host.source = w.source;
+        host.translated = w.translated;
+        host.window = &w.main;
+        host.recordingSuspended = [&suspended] { return suspended; };
+        host.messageText = message;
+        host.menuText = menuText;
+        host.interaction = &w.interaction;
+        w.editing = std::make_unique<EditingController>(host);
+        w.editing->reset();
+        w.focus(w.source);
+        QTest::keyClicks(w.source, QStringLiteral("ab"));
+        suspended = true;
+        QTest::keyClicks(w.source, QStringLiteral("cd"));
+        QCOMPARE(w.editing->history(1).last(), 2);
+
+        w.editing->editCommand(EditingController::Find);
+        QVERIFY(w.editing->findWindow()->isVisible());
+        w.source->setText(QString());
+        w.focus(w.translated);
+        w.focus(w.source);
+        QVERIFY(!w.editing->findWindow()->isVisible());
+    }
+
+    // Random typing, line breaks, deletions over selections and pastes: the
+    // history's entry always equals the box, and undo and redo walk back and
+    // forth through exactly the texts the box showed.
+    void historyFollowsRandomEditing()
+    {
+        Window w;
+        w.translated->setText(QStringLiteral("first line\r\nsecond line\r\n\r\nfourth"));
+        w.editing->reset();
+        w.focus(w.translated);
+        QRandomGenerator random(11);
+        QStringList shown { w.translated->text() };
+        for (int i = 0; i < 300; ++i) {
+            const int length = w.translated->length();
+            const int at = random.bounded(length + 1);
+            w.translated->setSel(at, std::min(length, at + random.bounded(3) * random.bounded(4)));
+            const int entriesBefore = w.editing->history(2).last();
+            const int op = random.bounded(6);
+            switch (op) {
+            case 0:
+                QTest::keyClick(w.translated, Qt::Key_Return);
+                break;
+            case 1:
+                QTest::keyClick(w.translated, Qt::Key_Backspace);
+                break;
+            case 2:
+                QTest::keyClick(w.translated, Qt::Key_Delete);
+                break;
+            case 3:
+                QApplication::clipboard()->setText(QStringLiteral("pa\nste"));
+                w.translated->paste();
+                break;
+            default:
+                QTest::keyClick(w.translated, char('a' + random.bounded(26)));
+                break;
+            }
+            const bool changed = w.translated->text() != shown.last();
+            if (changed)
+                shown << w.translated->text();
+            QVERIFY2(w.editing->history(2).last() == entriesBefore + (changed ? 1 : 0),
+                qPrintable(
+                    QStringLiteral("op %1 at %2 sel %3").arg(op).arg(at).arg(w.translated->selLength())));
+            QCOMPARE(w.editing->history(2).currentText(), w.translated->text());
+        }
+        QCOMPARE(w.editing->history(2).last(), int(shown.size()) - 1);
+        for (qsizetype i = shown.size() - 2; i >= 0; --i) {
+            QVERIFY(w.editing->undo(2));
+            QCOMPARE(w.translated->text(), shown.at(i));
+        }
+        for (qsizetype i = 1; i < shown.size(); ++i) {
+            QVERIFY(w.editing->redo(2));
+            QCOMPARE(w.translated->text(), shown.at(i));
+        }
     }
 
     // Edits over line breaks come back exactly, through the edits handed to
