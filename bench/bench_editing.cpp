@@ -9,6 +9,7 @@
 
 #include "controls/unitext.h"
 #include "editing/editingcontroller.h"
+#include "editing/rowsync.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 using namespace Dravik;
@@ -48,6 +50,15 @@ QString subtitles(int count, bool translated)
             + QStringLiteral("\r\n\r\n");
     }
     return text;
+}
+
+// CPU time of this thread in milliseconds: on a shared machine the wall
+// time of short events mostly shows when the scheduler let the thread run.
+double threadCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 double percentile(std::vector<double> samples, double p)
@@ -114,6 +125,7 @@ void BM_SyncEvent(benchmark::State &state)
     QTest::keyRelease(leader, Qt::Key_Down);
     const double buildMs = double(build.nsecsElapsed()) / 1e6;
     std::vector<double> samples;
+    std::vector<double> cpuSamples;
     for (auto _ : state) {
         state.PauseTiming();
         const int line = random.bounded(leader->document()->blockCount() - 200);
@@ -121,11 +133,15 @@ void BM_SyncEvent(benchmark::State &state)
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
+        const double cpu = threadCpuMs();
         QTest::keyRelease(leader, Qt::Key_Down);
+        cpuSamples.push_back(threadCpuMs() - cpu);
         samples.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     state.counters["median_ms"] = percentile(samples, 0.5);
     state.counters["p99_ms"] = percentile(samples, 0.99);
+    state.counters["cpu_median_ms"] = percentile(cpuSamples, 0.5);
+    state.counters["cpu_p99_ms"] = percentile(cpuSamples, 0.99);
     state.counters["first_event_with_index_build_ms"] = buildMs;
     state.counters["text_chars"] = double(leader->length());
 }
@@ -141,19 +157,23 @@ void BM_TypingUndoRedo(benchmark::State &state)
         const qint64 historyBefore = w.editing->history(2).memoryBytes();
         const qint64 rssBefore = residentBytes();
         std::vector<double> keystrokes;
+        std::vector<double> keystrokeCpu;
         std::vector<double> recordings;
         for (int i = 0; i < 1000; ++i) {
             // The whole keystroke: the box inserts the character and the
             // history records the new text.
             QElapsedTimer t;
             t.start();
+            const double cpu = threadCpuMs();
             QTest::keyClick(w.translated, char('a' + i % 26));
+            keystrokeCpu.push_back(threadCpuMs() - cpu);
             keystrokes.push_back(double(t.nsecsElapsed()) / 1e6);
         }
         const qint64 historyAfter = w.editing->history(2).memoryBytes();
         const qint64 rssAfter = residentBytes();
-        // Recording alone, on the same text.
-        for (int i = 0; i < 200; ++i) {
+        // A change made by the program (no edit to follow): the whole text
+        // is read from the box and compared with the entry.
+        for (int i = 0; i < 50; ++i) {
             QElapsedTimer t;
             t.start();
             w.editing->record(2);
@@ -174,7 +194,8 @@ void BM_TypingUndoRedo(benchmark::State &state)
             redos.push_back(double(t.nsecsElapsed()) / 1e6);
         }
         state.counters["keystroke_median_ms"] = percentile(keystrokes, 0.5);
-        state.counters["record_median_ms"] = percentile(recordings, 0.5);
+        state.counters["keystroke_cpu_p99_ms"] = percentile(keystrokeCpu, 0.99);
+        state.counters["program_record_median_ms"] = percentile(recordings, 0.5);
         state.counters["history_growth_bytes"] = double(historyAfter - historyBefore);
         state.counters["rss_growth_bytes"] = double(rssAfter - rssBefore);
         state.counters["undo_median_ms"] = percentile(undos, 0.5);
@@ -182,6 +203,25 @@ void BM_TypingUndoRedo(benchmark::State &state)
         state.counters["text_chars"] = double(w.translated->length());
     }
 }
+// Building the index of one box after its text changed (the first event
+// after an edit pays it).
+void BM_IndexBuild(benchmark::State &state)
+{
+    Window &w = window();
+    const QString text = w.source->text();
+    std::vector<double> cpuSamples;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.source->setText(text);
+        state.ResumeTiming();
+        const double cpu = threadCpuMs();
+        benchmark::DoNotOptimize(w.editing->rowSync()->index(1).timeLineCount());
+        cpuSamples.push_back(threadCpuMs() - cpu);
+    }
+    state.counters["cpu_median_ms"] = percentile(cpuSamples, 0.5);
+}
+BENCHMARK(BM_IndexBuild)->Iterations(10)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_TypingUndoRedo)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
