@@ -71,6 +71,11 @@ EditingController::EditingController(EditingHost host, QObject *parent)
         record(indexOf(b));
     };
     m_find = new FindWindow(m_host.window, findHost);
+    // The texts the boxes start with are the first entries.
+    for (int k = 1; k <= 2; ++k) {
+        m_histories[k - 1].reset(box(k)->text(), viewOf(k));
+        markInHistory(k);
+    }
 }
 
 EditingController::~EditingController()
