@@ -12,13 +12,17 @@
 #include "clipboard/clipboardfeature.h"
 #include "clipboard/clipboardwiring.h"
 #include "clipboard/tipform.h"
+#include "controls/unilabel.h"
 #include "controls/unitext.h"
 #include "document/documentcontroller.h"
 #include "document/folderjobcontroller.h"
 #include "document/languagepanel.h"
 #include "document/statusdisplay.h"
+#include "editing/editingcontroller.h"
+#include "engine/zelmartranslator.h"
 
 #include <QAction>
+#include <QFontDatabase>
 
 namespace Dravik::Gui {
 
@@ -51,6 +55,51 @@ OptionsController::Effects optionEffects(MainWindow &w, const Controllers::Hooks
     return effects;
 }
 
+EditingHost editingHost(
+    const DocumentHost &host, MainWindow &w, const Controllers::Hooks &hooks, Controllers &parts)
+{
+    EditingHost editing;
+    editing.window = &w;
+    editing.source = w.sourceBox();
+    editing.translated = w.translationBox();
+    editing.interaction = host.component->interaction();
+    editing.messageText = host.messageText;
+    editing.menuText = hooks.menuText;
+    editing.appTitle = [title = hooks.appTitle] { return title; };
+    editing.settingsFile = host.settingsFile;
+    editing.rowSyncOff = [host] { return host.option(Settings::NoRowSynchronisation); };
+    editing.translationRunning = [host] { return host.busy(); };
+    editing.clipboardHasText = host.clipboardHasText;
+    // Keys and clicks in the boxes refresh the command states only; the whole
+    // window follows after the commands.
+    editing.fixMnuEdit = [&parts] {
+        if (parts.commands)
+            parts.commands->refresh();
+    };
+    editing.fixMnu = host.refresh;
+    Settings::SettingsState *settings = host.settings;
+    editing.fontName = [settings] { return settings->fontName; };
+    editing.fontSize = [settings] { return settings->fontSize; };
+    editing.setTextFont = [settings](const QString &name, int size) {
+        settings->fontName = name;
+        settings->fontSize = size;
+    };
+    editing.fontList = [] { return QFontDatabase::families(); };
+    UniLabel *tipLine = w.tipLine();
+    editing.showHint = [tipLine, pause = hooks.pauseTips](const QString &text, const QString &fontName) {
+        QFont font(fontName);
+        font.setPointSize(12);
+        font.setBold(false);
+        tipLine->setFont(font);
+        tipLine->setText(text);
+        if (pause)
+            pause();
+    };
+    editing.tagColors = [settings] { return settings->tagColors; };
+    editing.setTagColors = [settings](const Editing::TagColors &colors) { settings->tagColors = colors; };
+    return editing;
+}
+
 } // namespace
 
 Controllers::Controllers(const DocumentHost &host, MainWindow &w, const Hooks &hooks)
@@ -79,12 +128,31 @@ Controllers::Controllers(const DocumentHost &host, MainWindow &w, const Hooks &h
     toolbar->charactersWord = [host] { return host.messageText(33); };
     clipboard = makeClipboardFeature(*documents, *status, host, hooks.menuText);
     QObject::connect(status.get(), &StatusDisplay::shutdownDue, &w, &QWidget::close);
+    editing = std::make_unique<EditingController>(editingHost(host, w, hooks, *this));
+    EditingController *edit = editing.get();
+    // A new document starts both histories over; a translation's result is
+    // one change of the translated box and brings the boxes onto one entry.
+    documents->documentStarted = [edit] { edit->reset(); };
+    documents->resynchronise = [edit](const QString &sourcePath) { edit->findScrollDiffIni(sourcePath); };
+    documents->translationShown = [edit](const QString &scrollKey) {
+        edit->record(2);
+        if (!scrollKey.isEmpty())
+            edit->findScrollDiffIni(scrollKey);
+    };
 
     documents->addCommands(*commands);
     folderJobs->addCommands(*commands);
     languages->addCommands(*commands, *w.menus());
     options->addCommands(*commands, *w.menus());
     addHelpAndToolsCommands(*commands, host, hooks.appVersion, w.settingsPicture());
+    // The Edit menu and "Format Text" are the editing controller's; its rows
+    // replace the document's clipboard rows.
+    commands->add({
+        { Menu::E, 0, EditingController::EditItemCount - 1, [edit](int k, bool) { edit->editCommand(k); },
+            [edit, app](int k) { return !app->translationRunning && edit->editEnabled(k); } },
+        { Menu::Tag, 0, EditingController::TagItemCount - 1, [edit](int k, bool) { edit->tagCommand(k); },
+            [edit](int k) { return edit->tagEnabled(k); } },
+    });
     ClipboardFeature *clip = clipboard.get();
     commands->add({
         { Menu::ClipBoard, -1, -1, [clip](int, bool) { clip->clipboardTranslate(true); },
@@ -124,6 +192,8 @@ DocumentHost hostOf(MainController &main)
 
 Controllers::~Controllers()
 {
+    // The editing controller watches the boxes' documents.
+    editing.reset();
     // The clipboard feature and the toolbar use the others; the language panel
     // removes its event filters from the window's flags.
     clipboard.reset();

@@ -10,6 +10,7 @@ namespace Dravik::Gui {
 class ClipboardFeature;
 class CommandTable;
 class DocumentController;
+class EditingController;
 class FolderJobController;
 class LanguagePanel;
 class MainController;
@@ -33,6 +34,9 @@ struct Controllers
         // Caption of menu text entry n of the current interface texts.
         std::function<QString(int entry)> menuText;
         QString appVersion;
+        QString appTitle;
+        // The tip line shows a message of another part for ten ticks.
+        std::function<void()> pauseTips;
     };
 
     Controllers(const DocumentHost &host, MainWindow &window, const Hooks &hooks);
@@ -46,6 +50,7 @@ struct Controllers
     std::unique_ptr<OptionsController> options;
     std::unique_ptr<ToolbarController> toolbar;
     std::unique_ptr<ClipboardFeature> clipboard;
+    std::unique_ptr<EditingController> editing;
 };
 
 // The host the controllers share, made from the main controller's state and services.

@@ -191,6 +191,8 @@ void MainController::createControllers()
         return entry < m_texts.menus().size() ? m_texts.menus().entry(entry).caption : QString();
     };
     hooks.appVersion = appVersion();
+    hooks.appTitle = kAppTitle;
+    hooks.pauseTips = [this] { m_tips.showForeign(); };
     m_parts = std::make_unique<Controllers>(host(), *m_window, hooks);
     // After every command the whole window follows the state.
     commands().setAfterRun([this] { refresh(); });

@@ -31,6 +31,23 @@ QString fromCrLf(QString text)
     return text;
 }
 
+// Brackets one user action with inputStarted / inputFinished.
+class InputAction
+{
+public:
+    explicit InputAction(UniText *box)
+        : m_box(box)
+    {
+        emit m_box->inputStarted();
+    }
+    ~InputAction() { emit m_box->inputFinished(); }
+    InputAction(const InputAction &) = delete;
+    InputAction &operator=(const InputAction &) = delete;
+
+private:
+    UniText *m_box;
+};
+
 } // namespace
 
 UniText::UniText(QWidget *parent)
@@ -443,6 +460,23 @@ void UniText::setScrollHorizontal(int value)
     horizontalScrollBar()->setValue(value);
 }
 
+int UniText::topTextLine() const
+{
+    return firstVisibleBlock().blockNumber();
+}
+
+void UniText::scrollToTextLine(int line)
+{
+    const QTextBlock block = document()->findBlockByNumber(std::clamp(line, 0, document()->blockCount() - 1));
+    // The vertical bar counts display lines, the same numbering as firstLineNumber().
+    verticalScrollBar()->setValue(block.firstLineNumber());
+}
+
+int UniText::textLineOf(int textPosition) const
+{
+    return document()->findBlock(toDocumentPosition(textPosition)).blockNumber();
+}
+
 bool UniText::loadFile(const QString &fileName, int ifNoByteOrderMark)
 {
     m_lastError = Error {};
@@ -593,6 +627,7 @@ bool UniText::focusNextPrevChild(bool next)
 
 void UniText::keyPressEvent(QKeyEvent *event)
 {
+    const InputAction action(this);
     countMessage();
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers();
@@ -783,6 +818,7 @@ void UniText::insertFromMimeData(const QMimeData *source)
 {
     if (!source || !source->hasText() || isReadOnly())
         return;
+    const InputAction action(this);
     QString pasted = fromCrLf(source->text());
     if (!m_multiline) {
         const qsizetype lineEnd = pasted.indexOf(QLatin1Char('\n'));

@@ -91,6 +91,13 @@ public:
     void setScrollVertical(int value);
     int scrollHorizontal() const;
     void setScrollHorizontal(int value);
+    // Logical lines: the lines of text() split at CR LF, whatever the wrapping.
+    // The 0-based logical line at the top of the box, and a scroll that puts a
+    // logical line at the top (as far as the scroll range allows).
+    int topTextLine() const;
+    void scrollToTextLine(int line);
+    // The 0-based logical line that holds a text position.
+    int textLineOf(int textPosition) const;
     bool canUndo() const { return document()->isUndoAvailable(); }
     void clearUndo() { document()->clearUndoRedoStacks(); }
 
@@ -134,6 +141,11 @@ signals:
     void mouseWheel(int wheel, int shift);
     void scroll(int direction);
     void textUpdate();
+    // Around the handling of one key or one paste or drop: the text changes
+    // in between belong to one user action (a line break typed over a
+    // selection changes the text twice).
+    void inputStarted();
+    void inputFinished();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -207,6 +207,10 @@ void DocumentController::openCommand()
     if (QFileInfo(earlier).isFile() && m_view.translation->loadFile(earlier)) {
         showPath(2, earlier);
         m_host.document->kept[2] = m_view.translation->text();
+        if (documentStarted)
+            documentStarted();
+        if (resynchronise)
+            resynchronise(path);
         m_host.refresh();
     }
 }
@@ -241,6 +245,8 @@ bool DocumentController::loadSource(const QString &rawPath, bool fromFolderJob)
     m_status.setLine2(compact(path, 70));
     showPath(1, path);
     m_host.document->kept[1] = source->text();
+    if (documentStarted)
+        documentStarted();
     if (fromFolderJob)
         return true;
     // The next Open dialog starts where this file came from, however it was opened.
@@ -264,6 +270,8 @@ void DocumentController::clearDocument()
         m_host.document->kept[box].clear();
         showPath(box, QString());
     }
+    if (documentStarted)
+        documentStarted();
     m_status.showIdle();
     m_host.refresh();
     if (m_view.source->isEnabled() && m_view.source->isVisible())
@@ -433,29 +441,33 @@ void DocumentController::showOutcome(const TargetOutcome &outcome, const QString
         translated->setText(outcome.translated.text);
     m_view.source->setProperty("Tag", sourceCode);
     translated->setProperty("Tag", outcome.target.code);
+    bool stored = false;
     if (!outcome.translated.text.isEmpty()) {
         translated->setRightToLeft(m_host.component->IsRightToLeft(outcome.target.code));
-        writeScrollDiff(outcome.translated);
+        stored = writeScrollDiff(outcome.translated);
     }
     m_host.document->kept[2] = translated->text();
+    if (translationShown)
+        translationShown(stored ? m_scrollKey : QString());
     if (outcome.written)
         showPath(2, outcome.outputPath);
 }
 
-void DocumentController::writeScrollDiff(const TranslatedText &translated)
+bool DocumentController::writeScrollDiff(const TranslatedText &translated)
 {
     if (translated.headerLength == 0 && translated.trailerLength == 0 && translated.manualLength == 0
         && !isSubtitlePath(sourcePath()))
-        return;
+        return false;
     const QString label = m_view.sourcePath->text();
     if (!label.isEmpty())
         m_scrollKey = scrollDiffKey(label);
     if (m_scrollKey.isEmpty())
-        return;
+        return false;
     const Settings::ScrollDiff lengths { qint16(translated.headerLength), qint16(translated.trailerLength),
         qint16(translated.manualLength) };
     const Status written = Settings::writeScrollDiff(m_host.settingsFile(), m_scrollKey, lengths);
-    Q_UNUSED(written); // the lengths only help row synchronisation; a failed write loses nothing else
+    // The lengths only help row synchronisation; a failed write loses nothing else.
+    return bool(written);
 }
 
 void DocumentController::translateDocument()
@@ -541,6 +553,8 @@ void DocumentController::translateBox()
     m_view.source->setProperty("Tag", code);
     const QString result = blocks.size() == 1 ? blocks.first().text : joinTargetBlocks(blocks);
     m_view.translation->setText(result);
+    if (translationShown)
+        translationShown(QString());
     setRunning(false);
 
     const bool success = !cancelled && !blocks.isEmpty() && !blocks.last().text.isEmpty()

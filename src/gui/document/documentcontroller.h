@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace Dravik::Gui {
 
 class CommandTable;
@@ -28,6 +30,15 @@ public:
 
     // The File items 0 and 3 to 9 and the Edit items 2 to 5, with their rules.
     void addCommands(CommandTable &commands);
+
+    // A new document was started (both boxes emptied, or a source loaded).
+    std::function<void()> documentStarted;
+    // A translation was put into the translated box; the key of its stored
+    // entry lengths, "" when none were stored.
+    std::function<void(const QString &scrollKey)> translationShown;
+    // An earlier translation of the source was loaded beside it: the boxes
+    // follow the entry lengths stored for the source's file.
+    std::function<void(const QString &sourcePath)> resynchronise;
 
     Session::TranslationSession &session() { return m_session; }
 
@@ -78,7 +89,7 @@ public:
 private:
     void translateDocument();
     void translateBox();
-    void writeScrollDiff(const Translation::TranslatedText &translated);
+    bool writeScrollDiff(const Translation::TranslatedText &translated);
     void showPath(int box, const QString &path);
     UniText *activeBox() const;
     QString compact(const QString &path, int length) const;

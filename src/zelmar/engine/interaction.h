@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <array>
+
 class QObject;
 
 namespace Dravik::Zelmar {
@@ -29,6 +31,23 @@ enum Answer {
 };
 } // namespace MsgBox
 
+// The colour dialog with its 16 custom colours and a caption; colours as
+// 0xBBGGRR (red in the low byte).
+struct ColorRequest
+{
+    int initialColor = 0;
+    std::array<int, 16> customColors {};
+    QString title;
+};
+
+struct ColorAnswer
+{
+    bool accepted = false;
+    int color = 0;
+    // The custom colours as the user left them.
+    std::array<int, 16> customColors {};
+};
+
 // Everything the component asks of a person or of the desktop: message
 // boxes, file and folder dialogs, the clipboard, window captions and the
 // component's own dialogs. The widget layer implements it; tests install a
@@ -52,6 +71,13 @@ public:
     virtual QString BrowseFolder(QObject *owner, const QString &title, const QString &folder) = 0;
     // The colour chosen as 0xBBGGRR, -1 on cancel.
     virtual int ShowColor(QObject *owner, int initialColor) = 0;
+    // The colour dialog with custom colours and a caption. The plain dialog
+    // stands in for it where it is not given.
+    virtual ColorAnswer ChooseColor(QObject *owner, const ColorRequest &request)
+    {
+        const int color = ShowColor(owner, request.initialColor);
+        return ColorAnswer { color >= 0, color, request.customColors };
+    }
 
     virtual QString GetClipboardText() = 0;
     virtual void SetClipboardText(const QString &text) = 0;

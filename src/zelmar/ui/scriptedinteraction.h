@@ -29,6 +29,12 @@ public:
     void queueAnswers(const QList<int> &answers) { m_answers.append(answers); }
     // Paths for the next ShowOpen/ShowSave/BrowseFolder, in order.
     void queuePaths(const QStringList &paths) { m_paths.append(paths); }
+    // Colours for the next colour dialogs (0xBBGGRR), in order; -1 cancels.
+    // The custom colours come back as they were offered unless customAnswer
+    // is set.
+    void queueColors(const QList<int> &colors) { m_colors.append(colors); }
+    std::function<void(std::array<int, 16> &custom)> customAnswer;
+    const QList<ColorRequest> &colorRequests() const { return m_colorRequests; }
     // Called while a message box is "shown", before it is answered.
     std::function<void(const Message &)> onMessage;
 
@@ -76,10 +82,19 @@ public:
     {
         return dialog(QStringLiteral("folder"), folder);
     }
-    int ShowColor(QObject *, int) override
+    int ShowColor(QObject *, int initialColor) override
+    {
+        return ChooseColor(nullptr, ColorRequest { initialColor, {}, QString() }).color;
+    }
+    ColorAnswer ChooseColor(QObject *, const ColorRequest &request) override
     {
         m_dialogs << QStringLiteral("color");
-        return -1;
+        m_colorRequests << request;
+        const int color = m_colors.isEmpty() ? -1 : m_colors.dequeue();
+        ColorAnswer answer { color >= 0, color >= 0 ? color : -1, request.customColors };
+        if (customAnswer)
+            customAnswer(answer.customColors);
+        return answer;
     }
     QString GetClipboardText() override { return m_clipboard; }
     void SetClipboardText(const QString &text) override { m_clipboard = text; }
@@ -98,6 +113,8 @@ private:
 
     QQueue<int> m_answers;
     QQueue<QString> m_paths;
+    QQueue<int> m_colors;
+    QList<ColorRequest> m_colorRequests;
     QList<Message> m_messages;
     QStringList m_dialogs;
     QStringList m_dialogFolders;

@@ -165,6 +165,25 @@ int WidgetInteraction::ShowColor(QObject *owner, int initialColor)
     return chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
 }
 
+ColorAnswer WidgetInteraction::ChooseColor(QObject *owner, const ColorRequest &request)
+{
+    const auto toQColor = [](int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); };
+    const auto fromQColor = [](const QColor &c) { return c.red() | (c.green() << 8) | (c.blue() << 16); };
+    // The dialog's custom colours are shared by every QColorDialog of the
+    // program, so they are set just before it opens and read back after.
+    for (int k = 0; k < 16; ++k)
+        QColorDialog::setCustomColor(k, toQColor(request.customColors[std::size_t(k)]));
+    QColorDialog dialog(toQColor(request.initialColor), ownerWidget(owner));
+    dialog.setWindowTitle(request.title);
+    ColorAnswer answer;
+    answer.accepted = dialog.exec() == QDialog::Accepted;
+    for (int k = 0; k < 16; ++k)
+        answer.customColors[std::size_t(k)] = fromQColor(QColorDialog::customColor(k));
+    if (answer.accepted)
+        answer.color = fromQColor(dialog.selectedColor());
+    return answer;
+}
+
 QString WidgetInteraction::GetClipboardText()
 {
     return QGuiApplication::clipboard()->text();

@@ -35,6 +35,7 @@ public:
         const QString &fileName) override;
     QString BrowseFolder(QObject *owner, const QString &title, const QString &folder) override;
     int ShowColor(QObject *owner, int initialColor) override;
+    ColorAnswer ChooseColor(QObject *owner, const ColorRequest &request) override;
     QString GetClipboardText() override;
     void SetClipboardText(const QString &text) override;
     void SetCaption(QObject *window, const QString &text) override;

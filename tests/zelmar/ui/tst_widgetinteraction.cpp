@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -33,6 +34,7 @@ private slots:
     void settingsDialogStoresChoice();
     void settingsDialogRefusesBadAddress();
     void statisticsDialog();
+    void colorDialogWithCustomColors();
 };
 
 void TestWidgetInteraction::styleMapping_data()
@@ -213,6 +215,45 @@ void TestWidgetInteraction::statisticsDialog()
     ZelmarTranslator component;
     StatisticsDialog fresh(component.statistics());
     QCOMPARE(fresh.table()->rowCount(), 0);
+}
+
+// The colour dialog opens with the caption, the initial colour and the 16
+// custom colours asked for, and gives back the chosen colour with the custom
+// colours as the user left them; cancelling answers not accepted.
+void TestWidgetInteraction::colorDialogWithCustomColors()
+{
+    WidgetInteraction interaction(nullptr, QStringLiteral("Dravik"));
+    ColorRequest request;
+    request.initialColor = 0x0080FF; // orange, red in the low byte
+    request.customColors[2] = 0x123456;
+    request.title = QStringLiteral("Dravik - Select text color");
+    for (const bool accept : { true, false }) {
+        QString seenTitle;
+        QColor seenInitial;
+        QColor seenCustom;
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QColorDialog *>(QApplication::activeModalWidget()), 5000);
+            auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
+            seenTitle = dialog->windowTitle();
+            seenInitial = dialog->currentColor();
+            seenCustom = QColorDialog::customColor(2);
+            QColorDialog::setCustomColor(5, QColor(1, 2, 3));
+            dialog->setCurrentColor(QColor(10, 20, 30));
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        const ColorAnswer answer = interaction.ChooseColor(nullptr, request);
+        QCOMPARE(seenTitle, request.title);
+        QCOMPARE(seenInitial, QColor(255, 128, 0));
+        QCOMPARE(seenCustom, QColor(0x56, 0x34, 0x12));
+        QCOMPARE(answer.accepted, accept);
+        if (accept)
+            QCOMPARE(answer.color, 10 | 20 << 8 | 30 << 16);
+        QCOMPARE(answer.customColors[5], 1 | 2 << 8 | 3 << 16);
+        QCOMPARE(answer.customColors[2], 0x123456);
+    }
 }
 
 DRAVIK_TEST_MAIN_GUI(TestWidgetInteraction)

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <vector>
+
+namespace Dravik::Editing {
+
+// The lines of one subtitle text that matter for keeping two boxes on the
+// same entry: the time lines (lines holding " --> ") in order, and every
+// line's head (its first 12 characters, the start time of a time line) for
+// finding the line that starts with a given time. Built once per text, so
+// that a look-up costs a binary search or a hash probe instead of a scan.
+class RowIndex
+{
+public:
+    static constexpr int HeadLength = 12;
+
+    struct TimeLine
+    {
+        int line = 0; // 0-based logical line (the text split at line breaks)
+        QString head;
+    };
+
+    // True when the line is a time line.
+    static bool isTimeLine(QStringView line);
+
+    // Lines must be added in order, numbered from 0.
+    void clear();
+    void addLine(int line, QStringView text);
+    // Splits at CR LF, LF or CR and adds every line.
+    static RowIndex fromText(QStringView text);
+
+    int lineCount() const { return int(m_headOffsets.size()) - 1; }
+    int timeLineCount() const { return int(m_timeLines.size()); }
+    bool hasTimeLines() const { return !m_timeLines.empty(); }
+
+    // The first time line at or after line from.
+    std::optional<TimeLine> timeLineFrom(int from) const;
+    // The first line, in order, whose head equals head and whose number is
+    // not except.
+    std::optional<int> lineWithHead(QStringView head, int except = -1) const;
+    // The first time line whose head equals head.
+    std::optional<int> timeLineWithHead(QStringView head) const;
+
+private:
+    QStringView headOf(int line) const;
+    bool isTimeLineNumber(int line) const;
+    // Lines whose head has the hash of head, in line order.
+    template <typename Visit> void forEachLineWithHead(QStringView head, Visit visit) const;
+
+    // Every line's head, one after the other; line i's head runs from
+    // m_headOffsets[i] to m_headOffsets[i + 1]. Kept in one buffer so that an
+    // index of a large text costs no allocation per line.
+    QString m_heads {};
+    std::vector<qsizetype> m_headOffsets { 0 };
+    std::vector<int> m_timeLines; // line numbers, ascending
+    // (hash of the head, line), sorted on the first look-up.
+    mutable std::vector<std::pair<size_t, int>> m_byHash;
+    mutable bool m_sorted = true;
+};
+
+} // namespace Dravik::Editing

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace Dravik::Zelmar {
+class Interaction;
+}
+
+namespace Dravik::Gui {
+
+class UniText;
+
+// The small modeless window that finds text, replaces one occurrence or
+// replaces all occurrences in the box it was opened from. It is owned by the
+// main window, placed over the other box so that it does not cover the one
+// being searched, and only hidden when closed.
+class FindWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum Button { FindButton = 0, CloseButton = 1, ReplaceButton = 2, ReplaceAllButton = 3 };
+
+    struct Host
+    {
+        Zelmar::Interaction *interaction = nullptr;
+        std::function<QString(int n)> messageText;
+        std::function<QString(int n)> menuText;
+        std::function<QString()> appTitle;
+        // Replaces the characters [start, start + length) of a box by text as
+        // one recorded change of its history.
+        std::function<void(UniText *box, int start, int length, const QString &text)> replaceInBox;
+        // Sets a box's whole text as one recorded change of its history.
+        std::function<void(UniText *box, const QString &text)> setBoxText;
+    };
+
+    FindWindow(QWidget *mainWindow, Host host);
+
+    // Opens the window for the focused box (source or translated), over the
+    // other one; in replace mode with the replacement row.
+    void findShow(bool replace, UniText *focusedBox, UniText *otherBox);
+    void findNext() { click(FindButton); }
+    // The button handler (0 Find, 1 Replace / Close, 2 Replace, 3 Replace all).
+    void click(int index);
+    void refreshFindButtons();
+
+    bool findShown() const { return m_findShown; }
+    bool replaceMode() const { return m_replaceMode; }
+    QString findText() const;
+    UniText *targetBox() const { return m_target; }
+    UniText *box(int index) const { return m_boxes[std::size_t(index)]; }
+    QPushButton *button(int index) const { return m_buttons[std::size_t(index)]; }
+    QString findTitle() const { return m_findTitle; }
+    // A stop request: what the Close button does while a replace runs.
+    bool replacing() const { return m_replacing; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QString msg(int n) const;
+    QString menu(int n) const;
+    int ask(const QString &prompt, int style);
+    void activateMainWindow();
+    void find();
+    void replaceOne();
+    void replaceAll();
+
+    QWidget *m_mainWindow;
+    Host m_host;
+    QPointer<UniText> m_target;
+    std::array<UniText *, 2> m_boxes {};
+    std::array<QLabel *, 2> m_labels {};
+    std::array<QPushButton *, 4> m_buttons {};
+    QString m_findText;
+    QString m_replaceText;
+    QString m_findTitle;
+    bool m_replaceMode = false;
+    bool m_findShown = false;
+    bool m_replacing = false;
+    bool m_refreshedBusy = false;
+    int m_replaceCount = 0;
+};
+
+} // namespace Dravik::Gui
