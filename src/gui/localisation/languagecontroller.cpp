@@ -216,6 +216,7 @@ void LanguageController::loadLanguage(int position)
         return;
     }
     m_file = LanguageFile(loaded.text);
+    m_filePath = m_currentFile;
     const QStringList ui = m_host.uiTexts ? m_host.uiTexts() : QStringList();
     const QStringList speech = m_host.speechTexts ? m_host.speechTexts() : QStringList();
     const LanguageRead read = readLanguageTexts(m_file, int(ui.size()), int(speech.size()));
@@ -362,6 +363,7 @@ void LanguageController::machineTranslate(int position)
         return;
     }
     m_file = LanguageFile(text);
+    m_filePath = path;
 
     checkLanguage(position);
     if (m_host.selectTarget)
@@ -452,21 +454,32 @@ void LanguageController::openLanguageFile(const QString &path)
         m_host.openFile(file);
 }
 
+LanguageFile LanguageController::currentFile() const
+{
+    // The loaded text may belong to another file than the current one (an
+    // incomplete file left for English); then the current file is read.
+    if (m_filePath == m_currentFile)
+        return m_file;
+    return LanguageFile(m_currentFile.isEmpty() ? QString() : loadText(m_currentFile));
+}
+
 Status LanguageController::setFileValue(const QString &section, const QString &key, const QString &value)
 {
-    if (m_currentFile.isEmpty())
-        return makeError(Error::InvalidArgument, QStringLiteral("No language file is in use"));
-    LanguageFile changed = m_file;
+    LanguageFile changed = currentFile();
+    if (changed.isEmpty())
+        return makeError(Error::NotFound, QStringLiteral("No language file is in use"));
     changed.setValue(section, key, value);
     const Status saved = Text::saveTextFile(m_currentFile, changed.text(), Text::Utf8NoBom, 0);
-    if (saved.ok())
+    if (saved.ok()) {
         m_file = changed;
+        m_filePath = m_currentFile;
+    }
     return saved;
 }
 
 QString LanguageController::startUpMessage() const
 {
-    return m_file.value(kInfo, QStringLiteral("StartUpMsg"));
+    return currentFile().value(kInfo, QStringLiteral("StartUpMsg"));
 }
 
 Status LanguageController::setStartUpMessage(const QString &message)

@@ -109,8 +109,10 @@ public:
 
     // The language-file mode of the settings access, on the loaded file.
     QString fileValue(const QString &section, const QString &key) const { return m_file.value(section, key); }
-    // Changes a value and saves the current language file in UTF-8 without
-    // signature; the old file stays when the save fails.
+    // Changes a value of the current language file and saves it in UTF-8
+    // without signature; the old file stays when the save fails. The text
+    // saved is always the current file's own, never that of another language
+    // loaded before.
     Status setFileValue(const QString &section, const QString &key, const QString &value);
     // The message kept for the next start ([Info] StartUpMsg).
     QString startUpMessage() const;
@@ -146,12 +148,14 @@ private:
     void machineTranslate(int position);
     void setTranslating(bool on);
     void checkLanguage(int position);
+    Localisation::LanguageFile currentFile() const;
 
     LanguageHost m_host;
     Localisation::InterfaceTexts &m_texts;
     Translation::LanguageTable &m_languages;
     QPointer<MenuPresenter> m_presenter;
     Localisation::LanguageFile m_file;
+    QString m_filePath; // where m_file was read from or written to
     QString m_currentFile;
     QString m_englishFile;
     QString m_welcome;

@@ -181,6 +181,11 @@ private slots:
         QCOMPARE(f.menus.item(Menu::File)->text(), f.texts.english().menus[0]);
         QCOMPARE(f.controller->checkedLanguage(), EnglishPosition);
         QCOMPARE(f.controller->currentLanguageFile(), f.file("English"));
+
+        // The start-up message goes into English.lng without the Spanish text loaded before.
+        QVERIFY(f.controller->setStartUpMessage(QStringLiteral("a|b|c")).ok());
+        QCOMPARE(Test::readBytes(f.file("English")), QByteArray("[Info]\r\nStartUpMsg=a|b|c\r\n"));
+        QCOMPARE(f.controller->startUpMessage(), QStringLiteral("a|b|c"));
     }
 
     void missingFileNoReturnsToEnglish()
