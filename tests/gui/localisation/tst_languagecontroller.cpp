@@ -4,6 +4,8 @@
 #include "localisation/interfacelanguage.h"
 #include "localisation/languagefile.h"
 #include "settings/ini.h"
+#include "text/coding.h"
+#include "text/textcodec.h"
 
 #include <QAction>
 #include <QApplication>
@@ -257,6 +259,37 @@ private slots:
         QCOMPARE(f.languages.records().at(106).displayName, f.languages.records().at(106).englishName);
         QCOMPARE(f.controller->checkedLanguage(), kRussian);
         QCOMPARE(f.targets, QList<int> { kRussian });
+    }
+
+    void handWrittenFilesInAnyCoding_data()
+    {
+        QTest::addColumn<int>("coding");
+        QTest::newRow("UTF-8 without signature") << int(Text::Utf8NoBom);
+        QTest::newRow("UTF-16 big endian") << int(Text::Utf16BE);
+        QTest::newRow("UTF-32 little endian") << int(Text::Utf32LE);
+        QTest::newRow("UTF-7") << int(Text::Utf7);
+    }
+
+    void handWrittenFilesInAnyCoding()
+    {
+        QFETCH(int, coding);
+        LanguageFixture f(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        f.init(EnglishPosition);
+        // A complete file made by the program, then saved by an editor in another coding.
+        f.translateOverride = scriptedLines(323, QStringLiteral("Файл"));
+        f.scripted.queueAnswers({ MsgBox::IdYes, MsgBox::IdNo });
+        f.controller->chooseLanguage(kSpanish);
+        const QString text = QString::fromUtf8(Test::readBytes(f.file("Spanish"))).mid(1);
+        Test::writeBytes(f.file("Spanish"), Text::encodeText(text, coding, 0));
+        f.controller->revertToEnglish();
+        QCOMPARE(f.caption(0), QStringLiteral("File"));
+
+        f.scripted.clear();
+        f.controller->chooseLanguage(kSpanish);
+        QCOMPARE(f.scripted.messages().size(), 0);
+        QCOMPARE(f.caption(0), QStringLiteral("Файл"));
+        QCOMPARE(f.caption(2), QStringLiteral("T2"));
+        QCOMPARE(f.controller->checkedLanguage(), kSpanish);
     }
 
     void userLanguageItem_data()
