@@ -122,6 +122,40 @@ private slots:
         }
     }
 
+    void chineseInterfaceInUnicodeMenus()
+    {
+        LanguageFixture f(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        f.init(EnglishPosition);
+        f.unicodeMenus = false;
+        // Every line comes back as 中 and its number.
+        f.translateOverride = [](Translation::TranslateCall &call) {
+            QStringList lines = call.text.split(QStringLiteral("\r\n"));
+            lines.removeLast();
+            for (int k = 0; k < lines.size(); ++k)
+                lines[k] = QStringLiteral("中%1").arg(k);
+            return lines.join(QStringLiteral("\r\n"));
+        };
+        f.scripted.queueAnswers({ MsgBox::IdYes, MsgBox::IdNo });
+        f.controller->chooseLanguage(8); // Chinese (Simplified)
+        QVERIFY(f.unicodeMenus); // switched on by the first caption
+        QCOMPARE(f.presenter->ownerDrawn(), false);
+
+        QCOMPARE(f.menus.item(Menu::File)->text(), QStringLiteral("中0"));
+        QCOMPARE(f.menus.item(Menu::F, 0)->text(), QStringLiteral("中1... \tCtrl+O"));
+        QCOMPARE(f.menus.item(Menu::Pop, 1)->text(), QStringLiteral("中152"));
+        QCOMPARE(f.menus.item(Menu::Pop, 3)->text(), QStringLiteral("中31\tF9"));
+        const int firstName = MenuTextCount + MessageTextCount + int(f.component.UiTexts().size())
+            + int(f.component.speech().GetSpeechTexts().size()) + TipCount;
+        for (const Menu menu : { Menu::P, Menu::S, Menu::T }) {
+            const QAction *spanish = f.menus.item(menu, 49);
+            QCOMPARE(
+                spanish->text(), QStringLiteral("中%1").arg(firstName + f.languages.recordOfPosition(49)));
+            QCOMPARE(argb(spanish->icon().pixmap(16, 11).toImage()),
+                argb(LanguageFixture::picture(f.component, QStringLiteral("150")).toImage()));
+        }
+        QVERIFY(f.menus.item(Menu::P, 8)->isChecked());
+    }
+
     void toggledTenTimesEveryItemStaysAsItWas()
     {
         LanguageFixture f(QLocale(QLocale::English, QLocale::UnitedKingdom));
