@@ -115,7 +115,11 @@ QString MenuPresenter::itemText(
     const Localisation::MenuTextTable &table, const Localisation::EnglishTexts &english, int entry)
 {
     const Localisation::MenuText &shown = table.entry(shownEntry(table, english, entry));
-    QString text = escapeMnemonic(shown.shownCaption());
+    // A blank at the end of a caption ("... ", "Exit ") does not show; it goes.
+    QString text = shown.shownCaption();
+    while (text.endsWith(u' '))
+        text.chop(1);
+    text = escapeMnemonic(text);
     if (!shown.shortcut.isEmpty())
         text += u'\t' + shown.shortcut;
     return text;

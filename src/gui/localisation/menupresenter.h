@@ -74,7 +74,8 @@ public:
     // n's, so an item copying another's caption shows that one's shortcut.
     static int shownEntry(
         const Localisation::MenuTextTable &table, const Localisation::EnglishTexts &english, int entry);
-    // Caption, "... " and TAB + shortcut, with "&" kept literal.
+    // Caption, "..." and TAB + shortcut, with "&" kept literal and the
+    // caption's final blanks left out.
     static QString itemText(
         const Localisation::MenuTextTable &table, const Localisation::EnglishTexts &english, int entry);
 

@@ -67,16 +67,16 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("picture");
-        QTest::newRow("ellipsis and shortcut") << int(Menu::F) << 0 << "Open source file... \tCtrl+O"
+        QTest::newRow("ellipsis and shortcut") << int(Menu::F) << 0 << "Open source file...\tCtrl+O"
                                                << "201";
         QTest::newRow("File menu's Exit") << int(Menu::F) << 10 << "Exit\tCtrl+Q"
                                           << "206";
-        QTest::newRow("tray Exit has its own entry") << int(Menu::Pop) << 1 << "Exit "
+        QTest::newRow("tray Exit has its own entry") << int(Menu::Pop) << 1 << "Exit"
                                                      << "206";
         QTest::newRow("tray clipboard item shows F9")
             << int(Menu::Pop) << 3 << "Translate the clipboard text\tF9"
             << "239";
-        QTest::newRow("copied caption") << int(Menu::F) << 6 << "Save original text as... "
+        QTest::newRow("copied caption") << int(Menu::F) << 6 << "Save original text as..."
                                         << "246";
         QTest::newRow("option") << int(Menu::O) << 7 << "Use unicode menus\tCtrl+M"
                                 << "235";
@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(f.presenter->ownerDrawn(), false);
 
         QCOMPARE(f.menus.item(Menu::File)->text(), QStringLiteral("中0"));
-        QCOMPARE(f.menus.item(Menu::F, 0)->text(), QStringLiteral("中1... \tCtrl+O"));
+        QCOMPARE(f.menus.item(Menu::F, 0)->text(), QStringLiteral("中1...\tCtrl+O"));
         QCOMPARE(f.menus.item(Menu::Pop, 1)->text(), QStringLiteral("中152"));
         QCOMPARE(f.menus.item(Menu::Pop, 3)->text(), QStringLiteral("中31\tF9"));
         const int firstName = MenuTextCount + MessageTextCount + int(f.component.UiTexts().size())
