@@ -78,13 +78,22 @@ Status iniAddValue(const QString &path, const QString &key, qint32 n)
     return file->save(path);
 }
 
+qsizetype iniTextSearchStart(const QString &text)
+{
+    // The section is looked for after the last "//", at its second "/".
+    const qsizetype slashes = text.lastIndexOf(QLatin1String("//"));
+    return slashes < 0 ? 0 : slashes + 1;
+}
+
 QString iniReadText(const QString &text, const QString &section, const QString &key)
+{
+    return iniReadTextFrom(text, iniTextSearchStart(text), section, key);
+}
+
+QString iniReadTextFrom(const QString &text, qsizetype from, const QString &section, const QString &key)
 {
     if (text.size() <= 9)
         return QString();
-    // The section is looked for after the last "//", at its second "/".
-    const qsizetype slashes = text.lastIndexOf(QLatin1String("//"));
-    const qsizetype from = slashes < 0 ? 0 : slashes + 1;
     const qsizetype sectionPos = text.indexOf(section, from);
     if (sectionPos < 0)
         return QString();

@@ -56,6 +56,14 @@ Status iniAddValue(const QString &path, const QString &key, qint32 n);
 // key, or a value with no line break after it.
 QString iniReadText(const QString &text, const QString &section, const QString &key);
 
+// Where iniReadText starts looking for sections: just after the first "/" of
+// the last "//" of the text, 0 when there is none. Callers that read many
+// values of one text find it once and use iniReadTextFrom.
+qsizetype iniTextSearchStart(const QString &text);
+
+// iniReadText with the search start already found.
+QString iniReadTextFrom(const QString &text, qsizetype from, const QString &section, const QString &key);
+
 // Sets key in a language file's text and returns the new text. The section
 // (with brackets) is searched from the start; when the key is in that section
 // its value is replaced up to the end of its line, otherwise "key=value"

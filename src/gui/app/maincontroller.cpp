@@ -23,6 +23,8 @@
 #include "document/statusdisplay.h"
 #include "engine/translationoptions.h"
 #include "engine/zelmartranslator.h"
+#include "localisation/languagecontroller.h"
+#include "localisation/menupresenter.h"
 #include "settings/ini.h"
 #include "settings/settingsfile.h"
 #include "system/commandline.h"
@@ -59,6 +61,8 @@ MainController::MainController(Setup setup, QObject *parent)
 MainController::~MainController()
 {
     m_parts.reset(); // the controllers watch the window's widgets
+    m_language.reset();
+    m_menuLook.reset();
     delete m_window.data();
     delete m_splash.data();
     delete m_tipForm.data();
@@ -175,7 +179,7 @@ DocumentHost MainController::host() const
 
 void MainController::leaveStartupNote(const QString &note)
 {
-    writeStartupNote(m_languageFile, note);
+    writeStartupNote(languageFile(), note);
 }
 
 void MainController::createControllers()
@@ -197,6 +201,94 @@ void MainController::createControllers()
     // After every command the whole window follows the state.
     commands().setAfterRun([this] { refresh(); });
     onClipboardKey = [this] { clipboard()->mainWindowF9(); };
+    createLanguageController();
+}
+
+void MainController::createLanguageController()
+{
+    m_menuLook = std::make_unique<MenuPresenter>([this](const QString &id) {
+        QPixmap picture;
+        picture.loadFromData(m_component->LoadResPicture(id), "PNG");
+        return picture;
+    });
+
+    LanguageHost host;
+    host.title = kAppTitle;
+    host.version = appVersion();
+    host.languageFolder = m_component->LngFolder();
+    host.programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    host.mailAddress = QStringLiteral("languages@dravik.example");
+    host.messageBox
+        = [this](const QString &prompt, int style) { return m_component->UniMsgBox(prompt, style); };
+    host.translate = [this](Translation::TranslateCall &call) {
+        return m_component->Translate(call.text, call.targetCode, call.sourceCode, call.noCache, QString(),
+            call.errorText, call.infoText, call.cancelled, call.lastTimeLine, call.nextNumber);
+    };
+    host.uiTexts = [this] { return m_component->UiTexts(); };
+    host.speechTexts = [this] { return m_component->speech().GetSpeechTexts(); };
+    host.setUiTexts = [this](const QStringList &ui, const QStringList &names, const QString &code) {
+        m_component->SetUiTexts(ui, names, code);
+    };
+    host.resourceText = [this](int id) { return m_component->LoadResText(id); };
+    host.homePage = [this] { return homePageAddress(m_settingsFile); };
+    host.openFile = [this](const QString &path) { openOnDesktop(QUrl::fromLocalFile(path)); };
+    host.openUrl = [this](const QUrl &url) { openOnDesktop(url); };
+    // Reading aloud may find no voice; the completion message is shown anyway.
+    host.speak
+        = [this](const QString &text, const QString &code) { m_component->speech().Speak(text, code); };
+    host.setStatus = [this](const QString &line1, const QString &) {
+        status()->setStatus(line1, 0, QStringLiteral("|"));
+    };
+    host.setBusy = [this](bool on) {
+        m_app.translationRunning = on;
+        if (on)
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+        else
+            QApplication::restoreOverrideCursor();
+        refresh();
+    };
+    host.unicodeMenus = [this] { return m_settings.options[Settings::UnicodeMenus]; };
+    host.setUnicodeMenus = [this](bool on) { m_settings.options[Settings::UnicodeMenus] = on; };
+    host.refreshWindow = [this] { refreshWindow(); };
+    host.selectTarget = [this](int position) {
+        m_settings.targetLanguage = position;
+        if (m_settings.multiple)
+            m_settings.multipleTargets = { position };
+    };
+    host.firstStartChoices = [this] {
+        m_settings.autoDetect = true;
+        m_settings.targetLanguage = Localisation::EnglishPosition;
+        if (m_settings.multiple)
+            m_settings.multipleTargets = { Localisation::EnglishPosition };
+    };
+    host.showMainWindow = [this] { showMainWindow(); };
+    host.sizeMainWindow = [this] { sizeMainWindow(); };
+    host.showTranslationSettings = [this] { m_component->ShowTranslationSettings(m_window); };
+    m_language = std::make_unique<LanguageController>(std::move(host), m_texts, m_languages);
+    m_language->setMenuPresenter(m_menuLook.get());
+    m_language->setDeveloperMode(m_app.developerMode);
+    connect(m_language.get(), &LanguageController::interfaceRefreshed, this, [this] {
+        if (!m_app.featuresRestricted || m_app.developerMode)
+            m_settings.interfaceLanguage = m_language->checkedLanguage();
+    });
+
+    // "User interface" and "Current language file" belong to the interface languages.
+    LanguageController *language = m_language.get();
+    const Translation::LanguageTable *languages = &m_languages;
+    commands().add({
+        { Menu::P, 0, Localisation::menuItemCount(Menu::P) - 1,
+            [language](int p, bool) { language->chooseLanguage(p); },
+            [language, languages](int p) {
+                if (language->translating())
+                    return false;
+                return p == Localisation::UserLanguagePosition ? language->userLanguageAvailable()
+                                                               : p < languages->positionCount();
+            },
+            [language](int p) { return language->checkedLanguage() == p; } },
+        { Menu::L, 0, Localisation::menuItemCount(Menu::L) - 1,
+            [language](int i, bool) { language->languageFileCommand(i); },
+            [language](int) { return !language->translating(); } },
+    });
 }
 
 void MainController::initMain()
@@ -216,11 +308,15 @@ void MainController::initMain()
     m_texts = resourceTexts(*m_component);
     for (const QString &error : m_texts.errors())
         m_component->UniMsgBox(error, MsgBox::Stop);
+    bindMainMenus(*m_menuLook, *m_window->menus(), m_window->menuBar(), m_texts.menus());
+    m_language->initLanguage(
+        m_settings.interfaceLanguage, m_app.firstRun, m_app.featuresRestricted, m_app.developerMode);
     // The chosen interface language's file holds the start-up message.
     m_languageFile
         = interfaceLanguageFile(m_component->LngFolder(), m_languages, m_settings.interfaceLanguage);
     m_timer.start();
     m_app.started = true;
+    m_language->setStarted(true);
     refreshInterface();
 
     // Position from the settings (twips), then the stored window state.
@@ -242,11 +338,24 @@ void MainController::initMain()
 
 void MainController::refreshInterface()
 {
+    // The language controller applies the menus in their mode, then refreshWindow runs.
+    m_language->refreshInterface(false);
+}
+
+QString MainController::languageFile() const
+{
+    const QString current = m_language ? m_language->currentLanguageFile() : QString();
+    return current.isEmpty() ? m_languageFile : current;
+}
+
+void MainController::refreshWindow()
+{
     MainWindow *w = m_window;
-    w->menus()->applyTexts(
-        m_texts.menus(), [this](const QString &id) { return resourceIcon(m_component, id); });
     w->boxCaption(1)->setText(messageText(63));
     w->boxCaption(2)->setText(messageText(64));
+    if (!m_app.started)
+        return;
+    w->menus()->setAccessKeys();
     w->showPictures([this](const QString &id) { return resourcePixmap(m_component, id, QSize(16, 16)); });
     m_parts->toolbar->build(m_texts.menus());
     // The status display before any file is open.
@@ -271,14 +380,15 @@ void MainController::refresh()
 void MainController::showStartupMessage()
 {
     const bool readLanguage = !m_app.featuresRestricted || m_app.developerMode;
-    const QString note = readLanguage ? readStartupNote(m_languageFile) : QString();
-    if (note.isEmpty() || !QFileInfo::exists(m_languageFile))
+    const QString file = languageFile();
+    const QString note = readLanguage ? readStartupNote(file) : QString();
+    if (note.isEmpty() || !QFileInfo::exists(file))
         return;
     m_component->UniMsgBox(shownStartupNote(note), MsgBox::Information);
     const QString dir = Settings::iniRead(m_settingsFile, Settings::SettingsSection, Keys::Dir.key);
     if (!dir.isEmpty())
         openOnDesktop(QUrl::fromLocalFile(dir));
-    writeStartupNote(m_languageFile, QString());
+    writeStartupNote(file, QString());
 }
 
 void MainController::handleInstanceMessage(const QString &message)

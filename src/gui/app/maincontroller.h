@@ -36,8 +36,10 @@ class ClipboardFeature;
 class CommandTable;
 class DocumentController;
 class FolderJobController;
+class LanguageController;
 class LanguagePanel;
 class MainWindow;
+class MenuPresenter;
 class OptionsController;
 class SoundPlayer;
 class Splash;
@@ -99,6 +101,9 @@ public:
     LanguagePanel *languagePanel() const { return m_parts->languages.get(); }
     OptionsController *options() const { return m_parts->options.get(); }
     ClipboardFeature *clipboard() const { return m_parts->clipboard.get(); }
+    // The interface language and the look of the menus.
+    LanguageController *interfaceLanguage() const { return m_language.get(); }
+    MenuPresenter *menuLook() const { return m_menuLook.get(); }
     // What a subsystem's controller gets of the program.
     DocumentHost host() const;
     // The clipboard holds text (as the main timer last saw it).
@@ -138,6 +143,11 @@ private:
     void createControllers();
     void initMain();
     void refreshInterface();
+    // Everything of the window but the menus after the interface texts changed.
+    void refreshWindow();
+    void createLanguageController();
+    // The file of the interface language in use, which holds the start-up message.
+    QString languageFile() const;
     void showStartupMessage();
     void onTimer();
     void closeRequest(QCloseEvent *event);
@@ -163,6 +173,8 @@ private:
     std::unique_ptr<Zelmar::WidgetInteraction> m_widgetInteraction;
     std::unique_ptr<SoundPlayer> m_sounds;
     std::unique_ptr<Controllers> m_parts;
+    std::unique_ptr<MenuPresenter> m_menuLook;
+    std::unique_ptr<LanguageController> m_language;
     Localisation::InterfaceTexts m_texts;
     Translation::LanguageTable m_languages;
     QTimer m_timer;

@@ -60,6 +60,10 @@ public:
     void applyTexts(const Localisation::MenuTextTable &table,
         const std::function<QIcon(const QString &pictureId)> &picture);
 
+    // Each top-level menu of the bar gets an access key (Alt+F opens File) on
+    // its shown text; called again whenever the captions change.
+    void setAccessKeys();
+
 signals:
     // checked: the item's check mark after the click.
     void triggered(Dravik::Localisation::MenuItemRef item, bool checked);
@@ -68,7 +72,6 @@ private:
     QMenu *addMenu(QMenu *parent, QMenuBar *bar, Menu menu);
     void addItems(QMenu *menu, Menu array);
     void addSingle(QMenu *menu, Menu single);
-    void setAccessKeys();
 
     QHash<int, QMenu *> m_menus;
     QHash<Ref, QAction *> m_items;

@@ -164,7 +164,10 @@ void LanguagePanel::flagClicked(int position, int shift)
         m_host.settings->autoDetect = false;
         m_commands->run({ Menu::S, position });
         m_host.refresh();
-    } else if (shift != 1) {
+    } else if (shift == 1) {
+        // Shift: the flag's language becomes the interface language.
+        m_commands->run({ Menu::P, position });
+    } else {
         m_commands->run({ Menu::T, position });
     }
 }

@@ -1,0 +1,490 @@
+#include "localisation/languagecontroller.h"
+
+#include "engine/interaction.h"
+#include "localisation/menupresenter.h"
+#include "settings/ini.h"
+#include "system/files.h"
+#include "system/loadtextretry.h"
+#include "text/coding.h"
+#include "text/textfile.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrlQuery>
+
+namespace Dravik::Gui {
+
+using namespace Localisation;
+namespace MsgBox = Zelmar::MsgBox;
+
+namespace {
+
+const QString kInfo = QStringLiteral("[Info]");
+
+QString loadText(const QString &path)
+{
+    const Result<Text::LoadedText> loaded = Text::loadTextFile(path, 1, 0);
+    return loaded ? loaded->text : QString();
+}
+
+} // namespace
+
+LanguageController::LanguageController(
+    LanguageHost host, InterfaceTexts &texts, Translation::LanguageTable &languages, QObject *parent)
+    : QObject(parent)
+    , m_host(std::move(host))
+    , m_texts(texts)
+    , m_languages(languages)
+{
+}
+
+bool LanguageController::validPosition(int position) const
+{
+    return position == UserLanguagePosition || (position >= 0 && position < m_languages.positionCount());
+}
+
+QString LanguageController::englishName(int position) const
+{
+    if (position == UserLanguagePosition)
+        return QString::fromLatin1(UserLanguageName);
+    return position >= 0 && position < m_languages.positionCount()
+        ? m_languages.atPosition(position).englishName
+        : QString();
+}
+
+QString LanguageController::displayName(int position) const
+{
+    if (position == UserLanguagePosition)
+        return m_userCaption;
+    return position >= 0 && position < m_languages.positionCount()
+        ? m_languages.atPosition(position).displayName
+        : QString();
+}
+
+QString LanguageController::code(int position) const
+{
+    return position >= 0 && position < m_languages.positionCount() ? m_languages.atPosition(position).code
+                                                                   : QString();
+}
+
+QString LanguageController::languageFilePath(int position) const
+{
+    return Localisation::languageFilePath(m_host.languageFolder, englishName(position));
+}
+
+int LanguageController::ask(const QString &prompt, int style) const
+{
+    return m_host.messageBox ? m_host.messageBox(prompt, style) : int(MsgBox::IdNo);
+}
+
+LanguageTexts LanguageController::englishTexts(bool withComponentTexts) const
+{
+    QStringList names;
+    for (const Translation::LanguageRecord &record : m_languages.records())
+        names << record.englishName;
+    while (names.size() < LanguageNameCount)
+        names << QString();
+    QStringList ui, speech;
+    if (withComponentTexts) {
+        ui = m_host.uiTexts ? m_host.uiTexts() : QStringList();
+        speech = m_host.speechTexts ? m_host.speechTexts() : QStringList();
+    }
+    return englishLanguageTexts(m_texts.english(), ui, speech, names.mid(0, LanguageNameCount));
+}
+
+bool LanguageController::writeFile(const QString &path, const QString &text)
+{
+    const Status written = writeLanguageFile(path, text);
+    m_currentFile = path;
+    if (written.ok())
+        return true;
+    ask(messageText(37) + QStringLiteral(", ") + messageText(82) + QStringLiteral(" '") + path
+            + QStringLiteral("'.\n\n") + written.errorMessage(),
+        MsgBox::Stop);
+    return false;
+}
+
+void LanguageController::checkLanguage(int position)
+{
+    m_checkedLanguage = position;
+}
+
+void LanguageController::setTranslating(bool on)
+{
+    if (m_translating == on)
+        return;
+    m_translating = on;
+    if (m_host.setBusy)
+        m_host.setBusy(on);
+}
+
+void LanguageController::initLanguage(
+    int storedLanguage, bool firstRun, bool featuresRestricted, bool developerMode)
+{
+    m_firstRun = firstRun;
+    m_developerMode = developerMode;
+    if (featuresRestricted && !developerMode)
+        return;
+
+    m_englishFile = languageFilePath(EnglishPosition);
+    m_chosenLanguage = EnglishPosition;
+    const bool firstStart = !QFileInfo::exists(m_englishFile);
+    if (firstStart) {
+        const LanguageTexts english = englishTexts(false);
+        const QString header
+            = m_host.resourceText ? m_host.resourceText(LanguageFileHeaderResource) : QString();
+        const LanguageFileInfo info = newLanguageFileInfo(
+            m_host.title, m_host.version, englishName(EnglishPosition), QDate::currentDate(), m_host.locale);
+        QDir().mkpath(m_host.languageFolder);
+        writeFile(m_englishFile,
+            languageFileText(header, info, languageFileBody(languageFileSections(english, english))));
+    }
+
+    m_chosenLanguage = interfaceLanguageFromSetting(storedLanguage);
+    m_checkedLanguage = m_chosenLanguage;
+
+    // The user's own language file.
+    const QString userFile = languageFilePath(UserLanguagePosition);
+    QString prefix;
+    m_userLanguageAvailable = QFileInfo::exists(userFile);
+    if (m_userLanguageAvailable) {
+        prefix = Settings::iniRead(userFile, kInfo, QStringLiteral("Language")) + QStringLiteral(" - ");
+        const QString bmp
+            = m_host.programFolder + QString::fromLatin1(UserLanguageName) + QStringLiteral(".bmp");
+        if (QFileInfo::exists(bmp))
+            m_userPicture = QPixmap(bmp);
+    }
+    m_userCaption = prefix + messageText(81);
+
+    if (firstStart) {
+        QStringList names;
+        for (int p = 0; p < m_languages.positionCount(); ++p)
+            names << m_languages.atPosition(p).englishName;
+        const LocaleNames locale = localeNames(m_host.locale);
+        const int wanted = firstStartLanguage(m_chosenLanguage, names, locale.englishLanguage);
+        if (wanted >= 0) {
+            m_chosenLanguage = wanted;
+            m_welcome = welcomeText(userLogonName(), locale, m_host.title);
+            if (m_host.firstStartChoices)
+                m_host.firstStartChoices();
+            loadLanguage(m_chosenLanguage);
+            m_welcome.clear();
+            m_firstRun = true;
+        }
+    }
+    if (m_firstRun) {
+        m_firstRun = false;
+        return;
+    }
+    loadLanguage(m_chosenLanguage);
+}
+
+void LanguageController::loadLanguage(int position)
+{
+    if (position == -1)
+        position = m_checkedLanguage;
+    if (!validPosition(position)) {
+        revertToEnglish();
+        return;
+    }
+    m_currentFile = languageFilePath(position);
+    m_currentLanguage = position;
+
+    if (!QFileInfo::exists(m_currentFile)) {
+        if (position == EnglishPosition) {
+            revertToEnglish();
+            return;
+        }
+        const int answer = ask(
+            missingFileQuestion([this](int n) { return messageText(n); }, m_welcome, displayName(position)),
+            MsgBox::YesNo | MsgBox::Question);
+        if (answer != MsgBox::IdYes) {
+            m_currentFile.clear();
+            revertToEnglish();
+            return;
+        }
+        machineTranslate(position);
+        return;
+    }
+
+    const System::LoadTextResult loaded
+        = System::loadTextRetry(m_currentFile, loadText, [this](int n) { return messageText(n); });
+    if (loaded.failure) {
+        ask(loaded.failure->boxText, MsgBox::Stop);
+        revertToEnglish();
+        return;
+    }
+    m_file = LanguageFile(loaded.text);
+    m_filePath = m_currentFile;
+    const QStringList ui = m_host.uiTexts ? m_host.uiTexts() : QStringList();
+    const QStringList speech = m_host.speechTexts ? m_host.speechTexts() : QStringList();
+    const LanguageRead read = readLanguageTexts(m_file, int(ui.size()), int(speech.size()));
+    if (read.complete) {
+        applyTexts(read.texts);
+        if (needsUnicodeMenus(read.texts.menus[0]) && m_host.setUnicodeMenus)
+            m_host.setUnicodeMenus(true);
+        refreshInterface(false);
+        return;
+    }
+
+    // An incomplete file: no part of it stays in use.
+    if (m_checkedLanguage == UserLanguagePosition) {
+        revertToEnglish();
+        return;
+    }
+    if (position == EnglishPosition) {
+        m_currentFile = m_englishFile;
+        revertToEnglish();
+        return;
+    }
+    const QString oldPath = m_currentFile;
+    QString backupPath;
+    const bool exists = QFileInfo::exists(oldPath);
+    if (exists) {
+        QString attempted;
+        const Result<QString> moved = System::backupRename(oldPath, &attempted);
+        if (moved)
+            backupPath = *moved;
+        else
+            ask(messageText(104) + QStringLiteral("\n\n") + oldPath + u'\n' + attempted, MsgBox::Stop);
+    }
+    const int answer
+        = ask(incompleteFileQuestion([this](int n) { return messageText(n); }, oldPath, backupPath, !exists),
+            MsgBox::YesNo | MsgBox::Exclamation);
+    if (answer != MsgBox::IdYes) {
+        m_currentFile = m_englishFile;
+        revertToEnglish();
+        return;
+    }
+    machineTranslate(position);
+}
+
+void LanguageController::applyTexts(const LanguageTexts &texts)
+{
+    MenuTextTable &menus = m_texts.menus();
+    for (int n = 0; n < MenuTextCount && n < menus.size(); ++n) {
+        MenuText &entry = menus.entry(n);
+        entry.caption = texts.menus[std::size_t(n)];
+        menus.setItemCaption(entry.item, entry.caption);
+    }
+    for (int n = 0; n < MessageTextCount; ++n)
+        m_texts.setMessage(n, texts.text[std::size_t(n)]);
+    for (int n = 0; n < TipCount; ++n)
+        m_texts.setTip(n, texts.tip[std::size_t(n)]);
+    QList<Translation::LanguageRecord> records = m_languages.records();
+    for (int n = 0; n < records.size() && n < texts.languages.size(); ++n)
+        records[n].displayName = texts.languages.at(n);
+    m_languages = Translation::LanguageTable(records);
+}
+
+void LanguageController::revertToEnglish()
+{
+    m_texts.revertToEnglish();
+    QList<Translation::LanguageRecord> records = m_languages.records();
+    QStringList names { QString() };
+    for (Translation::LanguageRecord &record : records) {
+        record.displayName = record.englishName;
+        names << record.englishName;
+    }
+    m_languages = Translation::LanguageTable(records);
+    if (m_host.setUiTexts)
+        m_host.setUiTexts(m_host.uiTexts ? m_host.uiTexts() : QStringList(), names, QStringLiteral("en"));
+    checkLanguage(EnglishPosition);
+    m_welcome.clear();
+    m_chosenLanguage = EnglishPosition;
+    setTranslating(false);
+    refreshInterface(false);
+}
+
+void LanguageController::refreshInterface(bool forceUnicode)
+{
+    if (m_started) {
+        if (forceUnicode && m_host.setUnicodeMenus)
+            m_host.setUnicodeMenus(true);
+        const bool ownerDrawn = m_host.unicodeMenus ? !m_host.unicodeMenus() : false;
+        if (m_presenter) {
+            MenuPresenter::Content content;
+            content.table = &m_texts.menus();
+            content.english = &m_texts.english();
+            for (int p = 0; p < m_languages.positionCount(); ++p) {
+                content.languageNames << m_languages.atPosition(p).displayName;
+                content.flagPictures << m_languages.atPosition(p).flagPictureId;
+            }
+            content.userCaption = m_userCaption;
+            content.userPicture = m_userPicture;
+            content.checkedLanguage = m_checkedLanguage;
+            m_presenter->apply(content, ownerDrawn);
+        }
+    }
+    if (m_host.refreshWindow)
+        m_host.refreshWindow();
+    emit interfaceRefreshed();
+}
+
+void LanguageController::machineTranslate(int position)
+{
+    checkLanguage(position);
+    setTranslating(true);
+    const auto m = [this](int n) { return messageText(n); };
+    if (m_host.setStatus)
+        m_host.setStatus(machineTranslationStatus(m, m_host.title, displayName(position)), QString());
+
+    const LanguageTexts english = englishTexts(true);
+    Translation::TranslatedText result;
+    if (m_host.translate)
+        result = Translation::translateText(m_host.translate, machineTranslationSource(english),
+            code(position), QStringLiteral("en"), Translation::TranslateTextOptions {});
+    if (result.text.isEmpty()) {
+        // The engine's reason (a missing language pair names the pair) stays on the status line.
+        if (m_host.setStatus && !result.errorText.isEmpty())
+            m_host.setStatus(result.errorText, QString());
+        m_currentFile = m_englishFile;
+        revertToEnglish();
+        return;
+    }
+    const Result<LanguageTexts> translated = machineTranslatedTexts(english, result.text);
+    if (!translated) {
+        m_currentFile = m_englishFile;
+        revertToEnglish();
+        return;
+    }
+    applyTexts(*translated);
+
+    const QString path = languageFilePath(position);
+    const QString header = m_host.resourceText ? m_host.resourceText(LanguageFileHeaderResource) : QString();
+    const QString text = languageFileText(header,
+        newLanguageFileInfo(
+            m_host.title, m_host.version, englishName(position), QDate::currentDate(), m_host.locale),
+        languageFileBody(languageFileSections(english, *translated)));
+    QDir().mkpath(m_host.languageFolder);
+    if (!writeFile(path, text)) {
+        revertToEnglish();
+        return;
+    }
+    m_file = LanguageFile(text);
+    m_filePath = path;
+
+    checkLanguage(position);
+    if (m_host.selectTarget)
+        m_host.selectTarget(position);
+    if (needsUnicodeMenus(translated->menus[0]) && m_host.setUnicodeMenus)
+        m_host.setUnicodeMenus(true);
+    setTranslating(false);
+    refreshInterface(false);
+    if (m_host.showMainWindow)
+        m_host.showMainWindow();
+
+    const QString done = machineTranslationDone(m, m_host.title, displayName(position));
+    if (m_host.setStatus)
+        m_host.setStatus(done, QString());
+    if (m_host.speak)
+        m_host.speak(done, code(position));
+    if (ask(machineTranslationQuestion(m), MsgBox::YesNo | MsgBox::Question) == MsgBox::IdYes)
+        openLanguageFile();
+    m_started = true;
+    if (m_host.refreshWindow)
+        m_host.refreshWindow();
+    if (m_firstRun && m_host.showTranslationSettings)
+        m_host.showTranslationSettings();
+}
+
+void LanguageController::chooseLanguage(int position)
+{
+    if (m_translating || !validPosition(position))
+        return;
+    checkLanguage(position);
+    loadLanguage(position);
+}
+
+void LanguageController::languageFileCommand(int item)
+{
+    if (!m_started || m_translating)
+        return;
+    switch (item) {
+    case 0:
+        if (m_host.openUrl && m_host.homePage)
+            m_host.openUrl(QUrl(m_host.homePage() + QStringLiteral("languages/")));
+        break;
+    case 1:
+        openLanguageFile();
+        break;
+    case 2:
+        loadLanguage(-1);
+        if (!m_developerMode && m_host.sizeMainWindow)
+            m_host.sizeMainWindow();
+        break;
+    case 3: {
+        // A mailto: address cannot carry an attachment everywhere; the body
+        // names the file so that the sender can attach it.
+        QUrl url(QStringLiteral("mailto:") + m_host.mailAddress);
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("subject"), m_host.title + QStringLiteral(" language file"));
+        query.addQueryItem(QStringLiteral("body"), languageFileMailBody(m_currentFile));
+        url.setQuery(query);
+        if (m_host.openUrl)
+            m_host.openUrl(url);
+        ask(messageText(21), MsgBox::Information);
+        break;
+    }
+    case 4:
+        languageFileInfo(false);
+        break;
+    default:
+        break;
+    }
+}
+
+LanguageFileInfoText LanguageController::languageFileInfo(bool quiet)
+{
+    const LanguageFileInfoText shown
+        = languageFileInfoText([this](int n) { return messageText(n); }, m_file.info());
+    if (quiet)
+        return shown;
+    const int style = shown.edited ? int(MsgBox::Information) : MsgBox::YesNo | MsgBox::Question;
+    if (ask(shown.title + QStringLiteral("\n\n") + shown.text, style) == MsgBox::IdYes)
+        openLanguageFile();
+    return shown;
+}
+
+void LanguageController::openLanguageFile(const QString &path)
+{
+    const QString file = path.isEmpty() ? m_currentFile : path;
+    if (!file.isEmpty() && m_host.openFile)
+        m_host.openFile(file);
+}
+
+LanguageFile LanguageController::currentFile() const
+{
+    // The loaded text may belong to another file than the current one (an
+    // incomplete file left for English); then the current file is read.
+    if (m_filePath == m_currentFile)
+        return m_file;
+    return LanguageFile(m_currentFile.isEmpty() ? QString() : loadText(m_currentFile));
+}
+
+Status LanguageController::setFileValue(const QString &section, const QString &key, const QString &value)
+{
+    LanguageFile changed = currentFile();
+    if (changed.isEmpty())
+        return makeError(Error::NotFound, QStringLiteral("No language file is in use"));
+    changed.setValue(section, key, value);
+    const Status saved = Text::saveTextFile(m_currentFile, changed.text(), Text::Utf8NoBom, 0);
+    if (saved.ok()) {
+        m_file = changed;
+        m_filePath = m_currentFile;
+    }
+    return saved;
+}
+
+QString LanguageController::startUpMessage() const
+{
+    return currentFile().value(kInfo, QStringLiteral("StartUpMsg"));
+}
+
+Status LanguageController::setStartUpMessage(const QString &message)
+{
+    return setFileValue(kInfo, QStringLiteral("StartUpMsg"), message);
+}
+
+} // namespace Dravik::Gui

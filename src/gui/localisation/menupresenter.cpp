@@ -1,0 +1,199 @@
+#include "localisation/menupresenter.h"
+
+#include "app/mainmenus.h"
+#include "localisation/interfacelanguage.h"
+#include "localisation/ownerdrawnmenustyle.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace Dravik::Gui {
+
+using Localisation::Menu;
+
+namespace {
+
+QString escapeMnemonic(QString text)
+{
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+QString englishShown(
+    const Localisation::MenuTextTable &table, const Localisation::EnglishTexts &english, int n)
+{
+    const QString &caption = english.menus[std::size_t(n)];
+    return table.entry(n).ellipsis ? caption + QStringLiteral("... ") : caption;
+}
+
+} // namespace
+
+MenuPresenter::MenuPresenter(Picture picture, QObject *parent)
+    : QObject(parent)
+    , m_picture(std::move(picture))
+{
+    m_checkedPicture = m_picture ? m_picture(QStringLiteral("CHECKED")) : QPixmap();
+    m_style = std::make_unique<OwnerDrawnMenuStyle>(
+        m_picture ? m_picture(QStringLiteral("MENUBG")) : QPixmap(), m_checkedPicture);
+}
+
+MenuPresenter::~MenuPresenter()
+{
+    // Menus that outlive the presenter go back to the application's look
+    // before the style they use is gone.
+    for (QMenu *menu : popUpMenus()) {
+        if (menu->style() == m_style.get())
+            menu->setStyle(nullptr);
+    }
+}
+
+void MenuPresenter::addRoot(QMenuBar *bar)
+{
+    m_bars.append(bar);
+}
+
+void MenuPresenter::addRoot(QMenu *menu)
+{
+    m_menus.append(menu);
+}
+
+void MenuPresenter::bindEntry(QAction *action, int entry)
+{
+    m_entries.append({ action, entry });
+}
+
+void MenuPresenter::bindLanguage(QAction *action, int position)
+{
+    m_languages.append({ action, position });
+}
+
+void MenuPresenter::bindInterfaceLanguage(QAction *action, int position)
+{
+    m_interfaceItems.insert(position, action);
+}
+
+QList<QMenu *> MenuPresenter::popUpMenus() const
+{
+    QList<QMenu *> menus;
+    for (const QPointer<QMenuBar> &bar : m_bars) {
+        if (bar)
+            menus += bar->findChildren<QMenu *>();
+    }
+    for (const QPointer<QMenu> &menu : m_menus) {
+        if (menu) {
+            menus.append(menu);
+            menus += menu->findChildren<QMenu *>();
+        }
+    }
+    return menus;
+}
+
+QIcon MenuPresenter::icon(const QPixmap &picture) const
+{
+    if (picture.isNull())
+        return QIcon();
+    QIcon icon(picture);
+    // Checked items show the checked picture in place of their own.
+    if (!m_checkedPicture.isNull())
+        icon.addPixmap(m_checkedPicture, QIcon::Normal, QIcon::On);
+    return icon;
+}
+
+int MenuPresenter::shownEntry(
+    const Localisation::MenuTextTable &table, const Localisation::EnglishTexts &english, int entry)
+{
+    const QString wanted = englishShown(table, english, entry);
+    for (int n = 0; n < entry; ++n) {
+        if (englishShown(table, english, n) == wanted)
+            return n;
+    }
+    return entry;
+}
+
+QString MenuPresenter::itemText(
+    const Localisation::MenuTextTable &table, const Localisation::EnglishTexts &english, int entry)
+{
+    const Localisation::MenuText &shown = table.entry(shownEntry(table, english, entry));
+    // A blank at the end of a caption ("... ", "Exit ") does not show; it goes.
+    QString text = shown.shownCaption();
+    while (text.endsWith(u' '))
+        text.chop(1);
+    text = escapeMnemonic(text);
+    if (!shown.shortcut.isEmpty())
+        text += u'\t' + shown.shortcut;
+    return text;
+}
+
+void MenuPresenter::apply(const Content &content, bool ownerDrawn)
+{
+    m_ownerDrawn = ownerDrawn;
+    const auto picture = [this](const QString &id) {
+        if (id.isEmpty() || id == QLatin1String("0") || !m_picture)
+            return QPixmap();
+        auto it = m_pictureCache.constFind(id);
+        if (it == m_pictureCache.constEnd())
+            it = m_pictureCache.insert(id, m_picture(id));
+        return *it;
+    };
+
+    if (content.table && content.english) {
+        const Localisation::MenuTextTable &table = *content.table;
+        for (const auto &[action, entry] : m_entries) {
+            if (!action || entry < 0 || entry >= table.size())
+                continue;
+            action->setText(itemText(table, *content.english, entry));
+            const int shown = shownEntry(table, *content.english, entry);
+            action->setIcon(icon(picture(table.entry(shown).pictureId)));
+        }
+    }
+    for (const auto &[action, position] : m_languages) {
+        if (!action)
+            continue;
+        if (position == Localisation::UserLanguagePosition) {
+            action->setText(escapeMnemonic(content.userCaption));
+            action->setIcon(icon(content.userPicture));
+            continue;
+        }
+        if (position < content.languageNames.size())
+            action->setText(escapeMnemonic(content.languageNames.at(position)));
+        if (position < content.flagPictures.size())
+            action->setIcon(icon(picture(QString::number(content.flagPictures.at(position)))));
+    }
+    for (auto it = m_interfaceItems.constBegin(); it != m_interfaceItems.constEnd(); ++it) {
+        if (it.value()) {
+            it.value()->setCheckable(true);
+            it.value()->setChecked(it.key() == content.checkedLanguage);
+        }
+    }
+
+    for (QMenu *menu : popUpMenus()) {
+        QStyle *wanted = ownerDrawn ? m_style.get() : nullptr;
+        if (ownerDrawn ? menu->style() != wanted : menu->testAttribute(Qt::WA_SetStyle))
+            menu->setStyle(wanted);
+    }
+}
+
+void bindMainMenus(
+    MenuPresenter &presenter, MainMenus &menus, QMenuBar *bar, const Localisation::MenuTextTable &table)
+{
+    presenter.addRoot(bar);
+    if (QMenu *tray = menus.menu(Menu::PopUp); tray && tray->parent() != bar)
+        presenter.addRoot(tray);
+    for (int n = 0; n < table.size(); ++n) {
+        if (QAction *action = menus.item(table.entry(n).item))
+            presenter.bindEntry(action, n);
+    }
+    for (const Menu menu : { Menu::P, Menu::S, Menu::T }) {
+        for (int p = 0; p < menus.count(menu); ++p) {
+            QAction *action = menus.item(menu, p);
+            if (!action)
+                continue;
+            presenter.bindLanguage(action, p);
+            if (menu == Menu::P)
+                presenter.bindInterfaceLanguage(action, p);
+        }
+    }
+}
+
+} // namespace Dravik::Gui
