@@ -1,0 +1,89 @@
+#include "speech/speechtools.h"
+
+#include "engine/zelmartranslator.h"
+#include "speech/playerwindow.h"
+
+#include <QWidget>
+
+namespace Dravik::Gui {
+
+SpeechTools::SpeechTools(Zelmar::ZelmarTranslator &component, SpeechToolsHost host, QObject *parent)
+    : QObject(parent)
+    , m_component(component)
+    , m_host(std::move(host))
+{
+    m_component.mp3Tools().setPlayerOpener([this](QObject *owner) { openPlayer(owner); });
+}
+
+SpeechTools::~SpeechTools()
+{
+    m_component.mp3Tools().setPlayerOpener(nullptr);
+    delete m_player;
+}
+
+bool SpeechTools::handles(int toolsIndex)
+{
+    switch (toolsIndex) {
+    case EncodeWav:
+    case DecodeMp3:
+    case ShowPlayer:
+    case PlayerDownload:
+    case RefreshRates:
+    case ComponentDownload:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString SpeechTools::downloadPage(const QString &home, int toolsIndex)
+{
+    if (toolsIndex == PlayerDownload)
+        return home + QStringLiteral("download/player.htm");
+    if (toolsIndex == ComponentDownload)
+        return home + QStringLiteral("download/component.htm");
+    return {};
+}
+
+void SpeechTools::command(int toolsIndex)
+{
+    if (m_busy)
+        return;
+    QWidget *owner = m_host.owner ? m_host.owner() : nullptr;
+    m_busy = true;
+    switch (toolsIndex) {
+    case EncodeWav:
+        m_component.mp3Tools().EncodeWav(QString(), owner);
+        break;
+    case DecodeMp3:
+        m_component.mp3Tools().DecodeMp3(QString(), owner);
+        break;
+    case ShowPlayer:
+        m_component.mp3Tools().ShowPlayer(owner);
+        break;
+    case PlayerDownload:
+    case ComponentDownload:
+        if (m_host.openPage && m_host.homePage)
+            m_host.openPage(downloadPage(m_host.homePage(), toolsIndex));
+        break;
+    case RefreshRates:
+        m_component.currency().RefreshRates();
+        break;
+    default:
+        break;
+    }
+    m_busy = false;
+}
+
+void SpeechTools::openPlayer(QObject *owner)
+{
+    if (!m_player) {
+        m_player = new PlayerWindow(m_component, qobject_cast<QWidget *>(owner));
+        m_player->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    m_player->show();
+    m_player->raise();
+    m_player->activateWindow();
+}
+
+} // namespace Dravik::Gui
