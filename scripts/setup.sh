@@ -10,7 +10,7 @@ PACKAGES=(
   libicu-dev icu-devtools libcld2-dev libsqlite3-dev qtkeychain-qt6-dev
   libespeak-ng-dev espeak-ng-data libmp3lame-dev libmpg123-dev
   libxtst-dev libx11-dev famfamfam-flag-png famfamfam-silk
-  gstreamer1.0-plugins-good
+  gstreamer1.0-plugins-good pulseaudio
   apertium apertium-apy
   apertium-eng-spa apertium-eng-cat apertium-en-gl apertium-spa-ita
   apertium-es-pt apertium-fr-es apertium-spa-cat apertium-es-ro

@@ -27,6 +27,7 @@ public:
     qint64 bytesFree() const override { return m_sink->bytesFree(); }
     qint64 write(const char *data, qint64 bytes) override { return m_device->write(data, bytes); }
     qint64 playedUs() const override { return m_sink->processedUSecs(); }
+    bool drained() const override { return m_sink->state() == QAudio::IdleState; }
     void suspend() override { m_sink->suspend(); }
     void resume() override { m_sink->resume(); }
     void setVolume(double volume) override { m_sink->setVolume(volume); }

@@ -133,9 +133,11 @@ void PcmPlayer::tick()
 
     if (!m_inputEnded)
         return;
-    const bool allPlayed = played >= receivedFrames();
-    const bool stalled = m_sink && m_writtenFrame >= receivedFrames() && m_sinceMove.elapsed() > kStallMs;
-    if (allPlayed || stalled) {
+    // A device has played everything only when it ran empty: what it took is still in its buffer.
+    const bool done = m_sink
+        ? m_writtenFrame >= receivedFrames() && (m_sink->drained() || m_sinceMove.elapsed() > kStallMs)
+        : played >= receivedFrames();
+    if (done) {
         stop();
         emit finished();
     }

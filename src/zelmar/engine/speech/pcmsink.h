@@ -16,6 +16,8 @@ public:
     virtual qint64 write(const char *data, qint64 bytes) = 0;
     // Microseconds of samples the device has taken from us and played.
     virtual qint64 playedUs() const = 0;
+    // Everything written has been played out (the device ran empty).
+    virtual bool drained() const = 0;
     virtual void suspend() = 0;
     virtual void resume() = 0;
     // 0.0 (silent) to 1.0 (as recorded).
