@@ -1,6 +1,6 @@
 #include "app/guimain.h"
 
-#include "app/program.h"
+#include "app/maincontroller.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -9,6 +9,14 @@
 
 namespace Dravik::Gui {
 
+bool restrictedFeatures(const QStringList &arguments)
+{
+    if (qEnvironmentVariable("DRAVIK_ALL_FEATURES") == QLatin1String("1"))
+        return false;
+    return arguments.contains(QLatin1String(kRestrictedFeaturesOption))
+        || qEnvironmentVariable("DRAVIK_RESTRICTED_FEATURES") == QLatin1String("1");
+}
+
 int runGui(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -16,9 +24,11 @@ int runGui(int argc, char *argv[])
     // The exit sequence ends the program, also while the window is already hidden.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    Program::Setup setup;
+    MainController::Setup setup;
     setup.arguments = QApplication::arguments().mid(1);
-    Program program(std::move(setup));
+    setup.featuresRestricted = restrictedFeatures(setup.arguments);
+    setup.arguments.removeAll(QLatin1String(kRestrictedFeaturesOption));
+    MainController program(std::move(setup));
 
     // For the start-up benchmark: report the first paint of the main window on
     // standard output, and with "exit" end right after it.
@@ -32,8 +42,9 @@ int runGui(int argc, char *argv[])
         };
     }
 
-    QObject::connect(&program, &Program::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    if (!program.subMain())
+    QObject::connect(
+        &program, &MainController::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    if (!program.start())
         return 0;
     return QApplication::exec();
 }
