@@ -84,8 +84,8 @@ void BM_RecordTenMinutes(benchmark::State &state)
 {
     Speech &speech = component().speech();
     speech.SetAutoMp3(false);
-    // About 900 characters make a minute of speech at the default rate.
-    const QString text = prose(9000);
+    // About 1,100 characters make a minute of speech at the default rate.
+    const QString text = prose(11000);
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();

@@ -15,6 +15,8 @@ class LanguagePanel;
 class MainController;
 class MainWindow;
 class OptionsController;
+class SpeechController;
+class SpeechTools;
 class StatusDisplay;
 class ToolbarController;
 
@@ -46,6 +48,8 @@ struct Controllers
     std::unique_ptr<OptionsController> options;
     std::unique_ptr<ToolbarController> toolbar;
     std::unique_ptr<ClipboardFeature> clipboard;
+    std::unique_ptr<SpeechController> speech;
+    std::unique_ptr<SpeechTools> speechTools;
 };
 
 // The host the controllers share, made from the main controller's state and services.

@@ -39,19 +39,30 @@ bool SpeechController::enabled(int index) const
     if (restricted() || index < 0 || index >= Speaking::SpeechItem::Count
         || index == Speaking::SpeechItem::Separator)
         return false;
-    return m_enabled[std::size_t(index)];
+    const bool othersBusy = !m_reading && m_host.translationRunning && m_host.translationRunning();
+    if (othersBusy && (index == Speaking::SpeechItem::Read || index == Speaking::SpeechItem::Record))
+        return false;
+    return currentState().enabled[std::size_t(index)];
+}
+
+bool &SpeechController::checkMark(int index)
+{
+    const std::size_t k = std::size_t(index - SaveWhileRead);
+    return m_host.checkMarks ? (*m_host.checkMarks)[k] : m_checked[k];
 }
 
 bool SpeechController::checked(int index) const
 {
-    return index >= SaveWhileRead && index <= AutoMp3 && m_checked[std::size_t(index)];
+    if (index < SaveWhileRead || index > AutoMp3)
+        return false;
+    return const_cast<SpeechController *>(this)->checkMark(index);
 }
 
 void SpeechController::setChecked(int index, bool on)
 {
     if (index < SaveWhileRead || index > AutoMp3)
         return;
-    m_checked[std::size_t(index)] = on;
+    checkMark(index) = on;
     if (index == AutoMp3)
         m_component.speech().SetAutoMp3(on);
     if (m_host.menuChanged)
@@ -91,7 +102,7 @@ void SpeechController::command(int index)
     case ReadOriginal:
     case OnlineMode:
     case AutoMp3:
-        m_checked[std::size_t(index)] = !m_checked[std::size_t(index)];
+        checkMark(index) = !checkMark(index);
         break;
     default:
         break;
@@ -140,6 +151,7 @@ bool SpeechController::read()
     refreshMenu(SpeechMenuMode::Speaking);
 
     speech.SetRecordingSource(fileName);
+    speech.SetAutoMp3(checked(AutoMp3));
     const Status spoken = speech.Speak(text, m_language, m_engine, true, Zelmar::Speech::WordEvents, 19,
         checked(SaveWhileRead), m_recording);
     m_recording = false;
@@ -166,7 +178,7 @@ void SpeechController::finish()
     refreshMenu(SpeechMenuMode::Query);
 }
 
-void SpeechController::refreshMenu(SpeechMenuMode mode)
+Speaking::SpeechMenuState SpeechController::currentState() const
 {
     Zelmar::Speech &speech = m_component.speech();
     Speaking::SpeechMenuFacts facts;
@@ -178,10 +190,15 @@ void SpeechController::refreshMenu(SpeechMenuMode mode)
     facts.isIdle = speech.IsIdle();
     facts.isRecording = speech.IsRecording();
     facts.recordingCommand = m_recording;
-    const Speaking::SpeechMenuState state = Speaking::speechMenuState(mode, facts);
-    m_enabled = state.enabled;
+    return Speaking::speechMenuState(m_mode, facts);
+}
+
+void SpeechController::refreshMenu(SpeechMenuMode mode)
+{
+    m_mode = mode;
+    const Speaking::SpeechMenuState state = currentState();
     if (state.unavailable)
-        speech.StopSpeech();
+        m_component.speech().StopSpeech();
     else if (m_host.setBusyPointer)
         m_host.setBusyPointer(state.busy);
     if (m_host.menuChanged)

@@ -43,6 +43,9 @@ struct SpeechHost
     std::function<void(bool busy)> setBusyPointer;
     // The enabled or checked state of speech items changed: the menu shows it.
     std::function<void()> menuChanged;
+    // The check marks of items 5..8 where the settings keep them; the
+    // controller keeps its own when null.
+    std::array<bool, 4> *checkMarks = nullptr;
 };
 
 // The speech menu: reading the source or translated box aloud with the spoken
@@ -85,8 +88,11 @@ private:
 
     Zelmar::ZelmarTranslator &m_component;
     SpeechHost m_host;
-    std::array<bool, Speaking::SpeechItem::Count> m_enabled {};
-    std::array<bool, Speaking::SpeechItem::Count> m_checked {};
+    Speaking::SpeechMenuState currentState() const;
+    bool &checkMark(int index);
+
+    Speaking::SpeechMenuMode m_mode = Speaking::SpeechMenuMode::Query;
+    std::array<bool, 4> m_checked {};
     QString m_language;
     QString m_lastSpokenText;
     int m_engine = 0;

@@ -27,22 +27,11 @@ bool SpeechTools::handles(int toolsIndex)
     case EncodeWav:
     case DecodeMp3:
     case ShowPlayer:
-    case PlayerDownload:
     case RefreshRates:
-    case ComponentDownload:
         return true;
     default:
         return false;
     }
-}
-
-QString SpeechTools::downloadPage(const QString &home, int toolsIndex)
-{
-    if (toolsIndex == PlayerDownload)
-        return home + QStringLiteral("download/player.htm");
-    if (toolsIndex == ComponentDownload)
-        return home + QStringLiteral("download/component.htm");
-    return {};
 }
 
 void SpeechTools::command(int toolsIndex)
@@ -61,11 +50,6 @@ void SpeechTools::command(int toolsIndex)
     case ShowPlayer:
         m_component.mp3Tools().ShowPlayer(owner);
         break;
-    case PlayerDownload:
-    case ComponentDownload:
-        if (m_host.openPage && m_host.homePage)
-            m_host.openPage(downloadPage(m_host.homePage(), toolsIndex));
-        break;
     case RefreshRates:
         m_component.currency().RefreshRates();
         break;
@@ -73,6 +57,11 @@ void SpeechTools::command(int toolsIndex)
         break;
     }
     m_busy = false;
+}
+
+PlayerWindow *SpeechTools::player() const
+{
+    return m_player.data();
 }
 
 void SpeechTools::openPlayer(QObject *owner)

@@ -104,11 +104,8 @@ private slots:
     void toolsCommands()
     {
         QWidget owner;
-        QStringList pages;
         SpeechToolsHost host;
         host.owner = [&owner] { return &owner; };
-        host.openPage = [&pages](const QString &address) { pages << address; };
-        host.homePage = [] { return QStringLiteral("https://example.invalid/"); };
         SpeechTools tools(*m_component, host);
 
         tools.command(SpeechTools::ShowPlayer);
@@ -119,12 +116,6 @@ private slots:
         tools.command(SpeechTools::ShowPlayer);
         QCOMPARE(tools.player(), first);
 
-        tools.command(SpeechTools::PlayerDownload);
-        tools.command(SpeechTools::ComponentDownload);
-        QCOMPARE(pages,
-            (QStringList { QStringLiteral("https://example.invalid/download/player.htm"),
-                QStringLiteral("https://example.invalid/download/component.htm") }));
-
         // Encoding through the menu: the open dialog, then the MP3 beside the WAV.
         const QString wav = m_dir.filePath(QStringLiteral("menu.wav"));
         QVERIFY(Mp3Codec::decodeToWavFile(m_mp3, wav).ok());
@@ -133,7 +124,7 @@ private slots:
         tools.command(SpeechTools::EncodeWav);
         QCOMPARE(m_interaction.dialogs(), QStringList { QStringLiteral("open") });
         QVERIFY(QFileInfo::exists(m_dir.filePath(QStringLiteral("menu.mp3"))));
-        QVERIFY(SpeechTools::handles(9) && !SpeechTools::handles(8) && !SpeechTools::handles(1));
+        QVERIFY(SpeechTools::handles(9) && !SpeechTools::handles(8) && !SpeechTools::handles(7));
     }
 };
 
