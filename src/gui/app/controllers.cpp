@@ -20,8 +20,11 @@
 #include "document/statusdisplay.h"
 #include "editing/editingcontroller.h"
 #include "engine/zelmartranslator.h"
+#include "speech/speechcontroller.h"
+#include "speech/speechtools.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFontDatabase>
 
 namespace Dravik::Gui {
@@ -30,6 +33,39 @@ using Localisation::Menu;
 using Localisation::MenuItemRef;
 
 namespace {
+
+SpeechHost speechHost(const DocumentHost &host, MainWindow &w, Controllers &parts)
+{
+    SpeechHost speech;
+    AppState *app = host.app;
+    Document *document = host.document;
+    speech.featuresRestricted = [app] { return app->featuresRestricted; };
+    speech.beep = [] { QApplication::beep(); };
+    speech.textBox = [&w](int k) { return w.box(k); };
+    speech.fileName = [document](int k) { return document->path(k); };
+    speech.translationRunning = [app] { return app->translationRunning; };
+    speech.setTranslationRunning = [app, host](bool on) {
+        app->translationRunning = on;
+        host.refresh();
+    };
+    StatusDisplay *status = parts.status.get();
+    speech.statusText = [status] { return status->line1(); };
+    speech.statusWidth = [status] { return status->lineWidth(); };
+    speech.setStatus = [status](const QString &text, int barWidth) {
+        status->setStatus(text, qMax(0, barWidth), QStringLiteral("|"));
+    };
+    speech.setStatusLine2 = [status](const QString &text) { status->setLine2(text); };
+    speech.setBusyPointer = [&w](bool busy) {
+        if (busy)
+            w.setCursor(Qt::BusyCursor);
+        else
+            w.unsetCursor();
+    };
+    CommandTable *commands = parts.commands.get();
+    speech.menuChanged = [commands] { commands->refresh(); };
+    speech.checkMarks = &host.settings->speech;
+    return speech;
+}
 
 OptionsController::Effects optionEffects(MainWindow &w, const Controllers::Hooks &hooks, Controllers &parts)
 {
@@ -139,6 +175,8 @@ Controllers::Controllers(const DocumentHost &host, MainWindow &w, const Hooks &h
         if (!scrollKey.isEmpty())
             edit->findScrollDiffIni(scrollKey);
     };
+    speech = std::make_unique<SpeechController>(*host.component, speechHost(host, w, *this));
+    speechTools = std::make_unique<SpeechTools>(*host.component, SpeechToolsHost { [&w] { return &w; } });
 
     documents->addCommands(*commands);
     folderJobs->addCommands(*commands);
@@ -159,9 +197,16 @@ Controllers::Controllers(const DocumentHost &host, MainWindow &w, const Hooks &h
             [hooks](int) { return hooks.clipboardAvailable(); } },
         { Menu::F, Localisation::menuItemCount(Menu::F) - 1, Localisation::menuItemCount(Menu::F) - 1,
             [&w](int, bool) { w.close(); } },
-        // The speech options' check marks are kept; their commands come with speech.
-        { Menu::TTS, 5, 8, nullptr, [](int) { return false; },
-            [host](int k) { return host.settings->speech[k - 5]; } },
+        // Speech: the four commands, then the four check items kept in the settings.
+        { Menu::TTS, 0, 3, [sp = speech.get()](int k, bool) { sp->command(k); },
+            [sp = speech.get()](int k) { return sp->enabled(k); } },
+        { Menu::TTS, 5, 8, [sp = speech.get()](int k, bool) { sp->command(k); },
+            [sp = speech.get()](int k) { return sp->enabled(k); },
+            [sp = speech.get()](int k) { return sp->checked(k); } },
+        { Menu::Tol, SpeechTools::EncodeWav, SpeechTools::ShowPlayer,
+            [tools = speechTools.get()](int k, bool) { tools->command(k); } },
+        { Menu::Tol, SpeechTools::RefreshRates, SpeechTools::RefreshRates,
+            [tools = speechTools.get()](int k, bool) { tools->command(k); } },
         // Submenus that wait while a job runs.
         { Menu::TagHTML, -1, -1, nullptr },
         { Menu::Proglanguage, -1, -1, nullptr },
@@ -194,8 +239,10 @@ Controllers::~Controllers()
 {
     // The editing controller watches the boxes' documents.
     editing.reset();
-    // The clipboard feature and the toolbar use the others; the language panel
-    // removes its event filters from the window's flags.
+    // The clipboard feature, speech and the toolbar use the others; the language
+    // panel removes its event filters from the window's flags.
+    speechTools.reset();
+    speech.reset();
     clipboard.reset();
     toolbar.reset();
     languages.reset();

@@ -16,6 +16,8 @@ class LanguagePanel;
 class MainController;
 class MainWindow;
 class OptionsController;
+class SpeechController;
+class SpeechTools;
 class StatusDisplay;
 class ToolbarController;
 
@@ -51,6 +53,8 @@ struct Controllers
     std::unique_ptr<ToolbarController> toolbar;
     std::unique_ptr<ClipboardFeature> clipboard;
     std::unique_ptr<EditingController> editing;
+    std::unique_ptr<SpeechController> speech;
+    std::unique_ptr<SpeechTools> speechTools;
 };
 
 // The host the controllers share, made from the main controller's state and services.

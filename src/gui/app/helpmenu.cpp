@@ -48,6 +48,11 @@ QString playerDownloadAddress(const QString &home)
     return home + QStringLiteral("apps/player/");
 }
 
+QString componentDownloadAddress(const QString &home)
+{
+    return home + QStringLiteral("apps/component/");
+}
+
 bool openHelpPage(const QString &address)
 {
     const QUrl url(address, QUrl::StrictMode);
@@ -95,6 +100,9 @@ void addHelpAndToolsCommands(
         { Menu::Tol, 7, 7,
             [host, openPage](
                 int, bool) { openPage(playerDownloadAddress(homePageAddress(host.settingsFile()))); } },
+        { Menu::Tol, 10, 10,
+            [host, openPage](
+                int, bool) { openPage(componentDownloadAddress(homePageAddress(host.settingsFile()))); } },
     });
 }
 

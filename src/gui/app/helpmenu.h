@@ -19,6 +19,9 @@ QString helpPageAddress(const QString &home, int index);
 // The download page of the MP3 player (Tools item 7).
 QString playerDownloadAddress(const QString &home);
 
+// The download page of the translator component (Tools item 10).
+QString componentDownloadAddress(const QString &home);
+
 // Opens a page through the desktop's browser; false when the desktop refused.
 bool openHelpPage(const QString &address);
 

@@ -56,6 +56,7 @@ ZelmarTranslator::ZelmarTranslator(QObject *parent)
     , m_options(std::make_unique<TranslationOptions>(ComponentFolders::settingsFolder()))
     , m_uiTexts(defaultUiTexts())
 {
+    connect(&m_speech, &Speech::SpeechProgress, this, &ZelmarTranslator::SpeechProgress);
 }
 
 ZelmarTranslator::~ZelmarTranslator() = default;
@@ -70,6 +71,7 @@ void ZelmarTranslator::InitTranslator(const QString &appPath, const QString &tit
 void ZelmarTranslator::CloseDown()
 {
     CancelTranslate();
+    m_speech.StopSpeech();
     m_engine.reset();
     m_memory.reset();
 }
@@ -632,7 +634,7 @@ void ZelmarTranslator::ShowDonate(QObject *owner)
 
 Status ZelmarTranslator::DownloadFile(const QString &, const QString &)
 {
-    return notAvailableYet(QStringLiteral("Downloading"));
+    return makeError(Error::Unsupported, QStringLiteral("Downloading is not available yet in this version"));
 }
 
 } // namespace Dravik::Zelmar

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/currency/currency.h"
 #include "engine/engines/translationengine.h"
 #include "engine/interaction.h"
 #include "engine/languagedetector.h"
 #include "engine/languagereach.h"
-#include "engine/pendingfeatures.h"
+#include "engine/speech/mp3tools.h"
+#include "engine/speech/speech.h"
 #include "engine/tools.h"
 #include "engine/translationmemory.h"
 #include "engine/translationoptions.h"
@@ -145,6 +147,9 @@ signals:
         const QString &languageName);
     void TranslateStatus(const QString &text, qint64 byteCount);
     void DownloadComplete(const QString &filePath);
+    // The speech object's progress, passed on (see Speech::SpeechProgress).
+    void SpeechProgress(
+        int position, int length, int wordIndex, int percent, const QString &text, bool paused);
 
 private:
     QString englishName(const QString &code) const;
@@ -160,9 +165,9 @@ private:
     std::unique_ptr<TranslationEngine> m_engine;
     std::unique_ptr<TranslationMemory> m_memory;
     Zelmar::Tools m_tools;
-    Zelmar::Speech m_speech;
-    Zelmar::Mp3Tools m_mp3Tools;
-    Zelmar::Currency m_currency;
+    Zelmar::Speech m_speech { this };
+    Zelmar::Mp3Tools m_mp3Tools { this };
+    Zelmar::Currency m_currency { this };
     QStringList m_uiTexts;
     QStringList m_languageNames;
     QString m_uiLanguage;
