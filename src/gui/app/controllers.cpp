@@ -63,6 +63,11 @@ SpeechHost speechHost(const DocumentHost &host, MainWindow &w, Controllers &part
     };
     CommandTable *commands = parts.commands.get();
     speech.menuChanged = [commands] { commands->refresh(); };
+    // The spoken word's row is brought into view in the other box too.
+    speech.syncRows = [&parts](int k) {
+        if (parts.editing)
+            parts.editing->syncRows(k, false);
+    };
     speech.checkMarks = &host.settings->speech;
     return speech;
 }
