@@ -15,6 +15,7 @@ PACKAGES=(
   apertium-eng-spa apertium-eng-cat apertium-en-gl apertium-spa-ita
   apertium-es-pt apertium-fr-es apertium-spa-cat apertium-es-ro
   libgtest-dev libbenchmark-dev xvfb xdotool imagemagick python3-srt libc-bin
+  desktop-file-utils xdg-utils trayer appstream dpkg-dev fakeroot
 )
 
 missing=()
