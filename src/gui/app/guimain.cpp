@@ -1,16 +1,51 @@
 #include "app/guimain.h"
 
+#include "app/mainwindow.h"
 #include "app/program.h"
+#include "clipboard/clipboardfeature.h"
+#include "controls/unilabel.h"
+#include "controls/unitext.h"
+#include "system/instanceserver.h"
+#include "system/singleinstance.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace Dravik::Gui {
 
+namespace {
+
+// For the single-instance tests: with DRAVIK_INSTANCE_LOG set, each request
+// handed over by a later start is appended to that file with what the window
+// shows afterwards (the source file and whether the window is visible).
+void logInstanceRequest(Program &program, const QString &text)
+{
+    const QString path = qEnvironmentVariable("DRAVIK_INSTANCE_LOG");
+    if (path.isEmpty())
+        return;
+    QFile log(path);
+    if (!log.open(QIODevice::Append))
+        return;
+    const QString line = QStringLiteral("request=%1\tsource=%2\tvisible=%3\n")
+                             .arg(text, program.window()->lbl(11)->text(),
+                                 program.window()->isVisible() ? QStringLiteral("1") : QStringLiteral("0"));
+    log.write(line.toUtf8());
+}
+
+} // namespace
+
 int runGui(int argc, char *argv[])
 {
+    // A second start hands its file to the running instance before any GUI loads.
+    const InstanceStart instance = checkSingleInstance(
+        argc, argv, [&](const QString &why) { reportHandOverFailure(argc, argv, why); });
+    if (instance.exitStatus)
+        return *instance.exitStatus;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dravik"));
     // The exit sequence ends the program, also while the window is already hidden.
@@ -35,6 +70,23 @@ int runGui(int argc, char *argv[])
     QObject::connect(&program, &Program::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     if (!program.subMain())
         return 0;
+    // Later starts' requests arrive as the command box's text once the window is up.
+    std::unique_ptr<InstanceServer> server(serveInstanceRequests(
+        instance.listenFd,
+        [&program](const QString &text) {
+            if (!program.window() || program.closing())
+                return;
+            program.window()->txt(0)->setText(text);
+            if (program.window()->isVisible()) {
+                program.window()->raise();
+                program.window()->activateWindow();
+            }
+            logInstanceRequest(program, text);
+        },
+        [&program] {
+            if (program.clipboard() && !program.closing())
+                program.clipboard()->clipboardTranslate(true);
+        }));
     return QApplication::exec();
 }
 
