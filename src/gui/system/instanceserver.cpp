@@ -30,6 +30,12 @@ InstanceServer::InstanceServer(Handler handler, QObject *parent)
 InstanceServer::~InstanceServer()
 {
     // Closing removes the socket file, so the next start finds no instance.
+    // Under the start lock, so that the removal cannot take the socket of a
+    // start that just found this one gone and made its own.
+    System::InstanceLock lock;
+    const QString path = m_server->fullServerName();
+    if (!path.isEmpty())
+        (void)lock.acquire(path + QStringLiteral(".lock"), 2000);
     m_server->close();
 }
 

@@ -207,7 +207,7 @@ private slots:
         QCOMPARE(file.downloadLinkAuto, QStringLiteral("http://h/setup.deb"));
         const QLocale english(QLocale::English, QLocale::UnitedStates);
         QCOMPARE(versionInformation(file, message(80), english),
-            QStringLiteral("<80> Sunday, November 30, 2026.\r\n\r\nOne\r\nTwo\r\nThree"));
+            QStringLiteral("<80> Monday, November 30, 2026.\r\n\r\nOne\r\nTwo\r\nThree"));
 
         QVERIFY(!versionDiffers(QStringLiteral("0.1.0"), QStringLiteral("0.1.0")));
         QVERIFY(!versionDiffers(QString(), QStringLiteral("0.1.0")));
