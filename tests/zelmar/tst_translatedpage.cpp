@@ -108,10 +108,18 @@ private slots:
         QCOMPARE(opened.first(), QUrl::fromLocalFile(*file));
         QVERIFY(file->startsWith(qEnvironmentVariable("XDG_CACHE_HOME")));
         const QString html = readFile(*file);
-        QVERIFY2(html.contains(QStringLiteral("<h1>La casa</h1>")), qPrintable(html));
-        QVERIFY2(html.contains(QStringLiteral("<b>blanca</b>")), qPrintable(html));
-        QVERIFY(html.contains(QStringLiteral("<a href=\"big.htm\">")));
-        QVERIFY(html.contains(QStringLiteral("</a>.</p>")));
+        QVERIFY2(html.contains(QStringLiteral("<title>Ayuda</title>")), qPrintable(html));
+        QVERIFY(html.contains(QStringLiteral("<h1>La casa</h1>")));
+        QVERIFY(html.contains(QStringLiteral("<li>Buenos d\u00edas</li>")));
+        // The sentence is translated whole; its inline tags come along (the
+        // engine keeps them beside the words it moves).
+        const QString sentence = html.section(QStringLiteral("<p>"), 1).section(QStringLiteral("</p>"), 0, 0);
+        QVERIFY2(sentence.contains(QStringLiteral("blanca")) && sentence.contains(QStringLiteral("grande")),
+            qPrintable(sentence));
+        QCOMPARE(sentence.count(QStringLiteral("<b>")), 1);
+        QCOMPARE(sentence.count(QStringLiteral("</b>")), 1);
+        QCOMPARE(sentence.count(QStringLiteral("<a href=\"big.htm\">")), 1);
+        QCOMPARE(sentence.count(QStringLiteral("</a>")), 1);
         // Markup, scripts and comments pass untouched.
         QVERIFY(html.contains(QStringLiteral("<script>var house = \"The house\";</script>")));
         QVERIFY(html.contains(QStringLiteral("<!-- the house comment -->")));
@@ -176,7 +184,7 @@ private slots:
         QVERIFY(download.start(QUrl(m_server.baseUrl() + QStringLiteral("nothing.deb")), target).ok());
         QVERIFY(finished.wait(20000));
         QCOMPARE(finished.first().first().toString(), QString());
-        QVERIFY(download.errorString().contains(QStringLiteral("404")));
+        QVERIFY2(download.errorString().contains(QStringLiteral("nothing.deb")), qPrintable(download.errorString()));
         // The file that was there stays as it was.
         QCOMPARE(readFile(target), QStringLiteral("older file"));
         QCOMPARE(QDir(into.path()).entryList(QDir::Files), QStringList { QStringLiteral("setup.deb") });

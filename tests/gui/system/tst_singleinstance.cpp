@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -62,6 +63,24 @@ private:
         return m_running.back().get();
     }
 
+    // Waits until a start has made the channel its own: a connection is then
+    // taken (the stale socket of a killed instance refuses it). Without this
+    // wait a later start could win the race and become the running one.
+    bool waitUntilListening() const
+    {
+        const QString path = m_home.filePath(QStringLiteral("run/xyz123Dravikxyz123-%1").arg(::getuid()));
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 60000) {
+            QLocalSocket probe;
+            probe.connectToServer(path);
+            if (probe.waitForConnected(1000))
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    }
+
     // A later start: hands its request over and ends with status 0.
     void handOver(const QStringList &arguments, const QString &log)
     {
@@ -97,6 +116,7 @@ private slots:
         const QString log = m_home.filePath(QStringLiteral("first.log"));
         QProcess *first = start({}, log);
         QVERIFY(first->waitForStarted());
+        QVERIFY(waitUntilListening());
 
         // Without a file the running window is asked to come forward.
         handOver({}, log);
@@ -137,6 +157,7 @@ private slots:
         const QString log = m_home.filePath(QStringLiteral("next.log"));
         QProcess *next = start({}, log);
         QVERIFY(next->waitForStarted());
+        QVERIFY(waitUntilListening());
         handOver({}, log);
         QVERIFY(readFile(log).contains(QStringLiteral("request=ShowMe")));
         QVERIFY(next->state() == QProcess::Running);

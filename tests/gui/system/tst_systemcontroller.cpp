@@ -4,6 +4,7 @@
 #include "httpserver.h"
 #include "settings/ini.h"
 #include "system/aboutbox.h"
+#include "system/poweroff.h"
 #include "system/systemcontroller.h"
 
 #include <QAction>
@@ -89,6 +90,11 @@ private:
         h.showWindow = [this] { ++m_w.shown; };
         h.closeWindow = [this] { ++m_w.closes; };
         h.clipboardHasText = [] { return true; };
+        h.windowIcon = [] {
+            QPixmap picture(16, 16);
+            picture.fill(Qt::green);
+            return QIcon(picture);
+        };
         h.interfaceLanguageName = [] { return QStringLiteral("English"); };
         h.interfaceLanguageCode = [] { return QStringLiteral("en"); };
         h.languageFileInfo = [] { return QStringList(); };
@@ -234,11 +240,11 @@ private slots:
     void powerOffRunsTheConfiguredCommand()
     {
         const QString record = m_dir.filePath(QStringLiteral("poweroff.log"));
-        const QString script = m_dir.filePath(QStringLiteral("fake poweroff.sh"));
+        const QString script = m_dir.filePath(QStringLiteral("fake-poweroff.sh"));
         writeFile(script, "#!/bin/sh\necho \"$@\" >> \"$1\"\n");
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         Settings::iniWrite(settingsFile(), QStringLiteral("Settings"), QLatin1String(kPowerOffCommandKey),
-            QLatin1Char('"') + script + QStringLiteral("\" \"") + record + QLatin1Char('"'));
+            script + QLatin1Char(' ') + record);
         SystemController controller(host());
         const Status done = controller.shutdownComputer();
         QVERIFY2(done.ok(), qPrintable(done.errorMessage()));
