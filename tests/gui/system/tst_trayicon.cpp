@@ -52,14 +52,20 @@ private slots:
         picture.fill(Qt::red);
         m_tray->add(QIcon(picture));
         QVERIFY(m_tray->shown());
-        QTRY_VERIFY_WITH_TIMEOUT(m_tray->systemIcon()->geometry().isValid(), 10000);
+        // Embedded: the icon has moved into the tray host at the top right.
+        QTRY_VERIFY_WITH_TIMEOUT(m_tray->systemIcon()->geometry().left() > 0, 10000);
         QCOMPARE(m_tray->systemIcon()->toolTip(), QStringLiteral("Translating... 40%"));
         const QPoint centre = m_tray->systemIcon()->geometry().center();
 
         QSignalSpy activated(m_tray->systemIcon(), &QSystemTrayIcon::activated);
-        QVERIFY(xdotool({ QStringLiteral("mousemove"), QString::number(centre.x()),
-            QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1") }));
-        QTRY_VERIFY_WITH_TIMEOUT(!activated.isEmpty(), 5000);
+        // The tray host embeds the icon a moment after it is shown: click
+        // until it answers, a second apart so that no two clicks pair up.
+        for (int attempt = 0; attempt < 10 && activated.isEmpty(); ++attempt) {
+            QVERIFY(xdotool({ QStringLiteral("mousemove"), QString::number(centre.x()),
+                QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1") }));
+            QTest::qWait(1000);
+        }
+        QVERIFY(!activated.isEmpty());
         QTest::qWait(600); // past the double-click interval: one click stays a single click
         QCOMPARE(m_shown, 0);
         QVERIFY(m_tray->shown());
@@ -75,7 +81,8 @@ private slots:
         QPixmap picture(16, 16);
         picture.fill(Qt::blue);
         m_tray->add(QIcon(picture));
-        QTRY_VERIFY_WITH_TIMEOUT(m_tray->systemIcon()->geometry().isValid(), 10000);
+        // Embedded: the icon has moved into the tray host at the top right.
+        QTRY_VERIFY_WITH_TIMEOUT(m_tray->systemIcon()->geometry().left() > 0, 10000);
         const QPoint centre = m_tray->systemIcon()->geometry().center();
         QVERIFY(xdotool({ QStringLiteral("mousemove"), QString::number(centre.x()),
             QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("3") }));
