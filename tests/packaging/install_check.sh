@@ -12,7 +12,7 @@ cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 
 fail=0
 for f in bin/dravik share/applications/dravik.desktop share/icons/hicolor/scalable/apps/dravik.svg \
-    share/metainfo/io.github.dravik.Dravik.metainfo.xml share/man/man1/dravik.1 lib/dravik/libdravik_sound.so; do
+    share/metainfo/io.github.dravik.Dravik.metainfo.xml share/man/man1/dravik.1 lib/dravik/libdravik_sound.so lib/dravik/dravik-app; do
   if [ ! -e "$prefix/$f" ]; then echo "missing: $f"; fail=1; fi
 done
 

@@ -9,6 +9,8 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Dravik::Gui {
@@ -35,6 +37,28 @@ bool channelUnavailable(Error::Code code)
 
 InstanceStart checkSingleInstance(int argc, char *argv[], const InstanceReport &report)
 {
+    // The start-up program has done the check already: it hands over the
+    // channel it made, or what went wrong.
+    const QByteArray inherited = qgetenv("DRAVIK_INSTANCE_FD");
+    const QString failed = qEnvironmentVariable("DRAVIK_INSTANCE_FAILED");
+    qunsetenv("DRAVIK_INSTANCE_FD");
+    qunsetenv("DRAVIK_INSTANCE_FAILED");
+    if (!inherited.isEmpty()) {
+        bool ok = false;
+        const int fd = inherited.toInt(&ok);
+        struct stat info
+        {
+        };
+        if (ok && fd > 2 && ::fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode)) {
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+            return { std::nullopt, fd };
+        }
+    }
+    if (!failed.isEmpty()) {
+        if (report)
+            report(failed);
+        return { 1, -1 };
+    }
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
