@@ -3,9 +3,9 @@
 // how late the event loop answers it. Reported: the 50th and 99th percentile
 // and the largest lateness in milliseconds, and the translation's wall time.
 
+#include "app/maincontroller.h"
 #include "app/mainmenus.h"
 #include "app/mainwindow.h"
-#include "app/program.h"
 #include "localisation/menuitem.h"
 #include "ui/scriptedinteraction.h"
 
@@ -60,12 +60,12 @@ void BM_TimerLatenessWhileTranslating(benchmark::State &state)
         file.close();
 
         Zelmar::ScriptedInteraction scripted;
-        Gui::Program::Setup setup;
+        Gui::MainController::Setup setup;
         setup.interaction = &scripted;
         setup.featuresRestricted = true;
         setup.startupFailureBox = [](const QString &, const QString &) { return 2; };
-        Gui::Program program(std::move(setup));
-        if (!program.subMain()) {
+        Gui::MainController program(std::move(setup));
+        if (!program.start()) {
             state.SkipWithError("start-up failed");
             return;
         }

@@ -118,11 +118,11 @@ int main(int argc, char *argv[])
     const qint64 dm = median(dravikMemory);
     const qint64 hm = median(helloMemory);
     std::printf(
-        "start-up to first paint, median of %d: dravik %.1f ms, hello %.1f ms, ratio %.2f (limit 1.50)\n",
+        "start-up to first paint, median of %d: dravik %.1f ms, hello %.1f ms, ratio %.2f (limit 1.30)\n",
         kRuns, dt / 1000.0, ht / 1000.0, double(dt) / double(ht));
     std::printf(
-        "idle resident memory, median of %d: dravik %.1f MB, hello %.1f MB, difference %.1f MB (limit 60)\n",
+        "idle resident memory, median of %d: dravik %.1f MB, hello %.1f MB, difference %.1f MB (limit 15)\n",
         kRuns, dm / 1024.0, hm / 1024.0, (dm - hm) / 1024.0);
-    const bool ok = double(dt) <= 1.5 * double(ht) && (dm - hm) <= 60 * 1024;
+    const bool ok = double(dt) <= 1.3 * double(ht) && (dm - hm) <= 15 * 1024;
     return ok ? 0 : 2;
 }

@@ -62,6 +62,10 @@ namespace Keys {
 inline constexpr NumberSetting Top { QLatin1String("Top"), 0, FirstRun::None, Int32Min, Int32Max };
 inline constexpr NumberSetting Left { QLatin1String("Left"), 0, FirstRun::None, Int32Min, Int32Max };
 inline constexpr NumberSetting WinState { QLatin1String("WinState"), 0, FirstRun::None, Int16Min, Int16Max };
+// The client size of the window with its text boxes, in twips, as the user left
+// it; 0 (missing) is the layout's size.
+inline constexpr NumberSetting Width { QLatin1String("Width"), 0, FirstRun::None, 0, Int32Max };
+inline constexpr NumberSetting Height { QLatin1String("Height"), 0, FirstRun::None, 0, Int32Max };
 // Separator inside MultipleLngs; written back when found empty.
 inline constexpr TextSetting ChrSplit { QLatin1String("ChrSplit"), "|", FirstRun::InMemory };
 // The menu item starts checked; the file holds it only after the first exit.
@@ -87,6 +91,8 @@ inline constexpr std::int64_t DefColorMinimum = Int32Min;
 inline constexpr std::int64_t DefColorMaximum = Int32Max;
 // A file or folder opened after a start-up message; never written.
 inline constexpr TextSetting Dir { QLatin1String("Dir"), "", FirstRun::None };
+// The program's home page; missing or empty means the built-in address.
+inline constexpr TextSetting HomePage { QLatin1String("HomePage"), "", FirstRun::None };
 // Running totals of translated bytes and files (IniAddValue).
 inline constexpr NumberSetting BTranslated { QLatin1String("bTranslated"), 0, FirstRun::None, Int32Min,
     Int32Max };

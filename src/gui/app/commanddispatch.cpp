@@ -1,5 +1,9 @@
 #include "app/commanddispatch.h"
 
+#include "app/commandtable.h"
+
+#include <QKeyEvent>
+
 #include <array>
 
 namespace Dravik::Gui {
@@ -74,6 +78,20 @@ std::optional<Shortcut> findShortcut(int key, Qt::KeyboardModifiers modifiers)
             return shortcut;
     }
     return std::nullopt;
+}
+
+bool runShortcut(const QKeyEvent &event, CommandTable &commands, const std::function<void()> &clipboardKey)
+{
+    const std::optional<Shortcut> shortcut = findShortcut(event.key(), event.modifiers());
+    if (!shortcut)
+        return false;
+    if (shortcut->clipboardKey) {
+        if (clipboardKey)
+            clipboardKey();
+        return true;
+    }
+    commands.run(shortcut->command);
+    return !shortcut->reachesControl;
 }
 
 QString clipboardButtonTip(const QString &tip, const QString &clipboard, const QString &charactersWord)

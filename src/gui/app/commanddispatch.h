@@ -5,10 +5,15 @@
 #include <QString>
 #include <Qt>
 
+#include <functional>
 #include <optional>
 #include <span>
 
+class QKeyEvent;
+
 namespace Dravik::Gui {
+
+class CommandTable;
 
 // One keyboard shortcut of the main window and the menu command it runs.
 struct Shortcut
@@ -29,6 +34,10 @@ std::span<const Shortcut> shortcutTable();
 // Shift count as modifiers (a keypad key is the same key), so Shift+F2 or
 // Ctrl+Shift+S are not shortcuts.
 std::optional<Shortcut> findShortcut(int key, Qt::KeyboardModifiers modifiers);
+
+// Key preview of the main window: runs the shortcut's command through the
+// table (F9 calls clipboardKey); true when the key is consumed.
+bool runShortcut(const QKeyEvent &event, CommandTable &commands, const std::function<void()> &clipboardKey);
 
 // The clipboard button's tip: the button's own tip, then the clipboard text
 // (up to its first NUL) as a preview. A preview longer than 300 characters is

@@ -1,10 +1,7 @@
 #include "app/guimain.h"
 
-#include "app/mainwindow.h"
-#include "app/program.h"
+#include "app/maincontroller.h"
 #include "clipboard/clipboardfeature.h"
-#include "controls/unilabel.h"
-#include "controls/unitext.h"
 #include "system/instanceserver.h"
 #include "system/singleinstance.h"
 
@@ -22,7 +19,7 @@ namespace {
 // For the single-instance tests: with DRAVIK_INSTANCE_LOG set, each request
 // handed over by a later start is appended to that file with what the window
 // shows afterwards (the source file and whether the window is visible).
-void logInstanceRequest(Program &program, const QString &text)
+void logInstanceRequest(MainController &program, const QString &text)
 {
     const QString path = qEnvironmentVariable("DRAVIK_INSTANCE_LOG");
     if (path.isEmpty())
@@ -31,12 +28,20 @@ void logInstanceRequest(Program &program, const QString &text)
     if (!log.open(QIODevice::Append))
         return;
     const QString line = QStringLiteral("request=%1\tsource=%2\tvisible=%3\n")
-                             .arg(text, program.window()->lbl(11)->text(),
+                             .arg(text, program.document().sourcePath,
                                  program.window()->isVisible() ? QStringLiteral("1") : QStringLiteral("0"));
     log.write(line.toUtf8());
 }
 
 } // namespace
+
+bool restrictedFeatures(const QStringList &arguments)
+{
+    if (qEnvironmentVariable("DRAVIK_ALL_FEATURES") == QLatin1String("1"))
+        return false;
+    return arguments.contains(QLatin1String(kRestrictedFeaturesOption))
+        || qEnvironmentVariable("DRAVIK_RESTRICTED_FEATURES") == QLatin1String("1");
+}
 
 int runGui(int argc, char *argv[])
 {
@@ -51,9 +56,11 @@ int runGui(int argc, char *argv[])
     // The exit sequence ends the program, also while the window is already hidden.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    Program::Setup setup;
+    MainController::Setup setup;
     setup.arguments = QApplication::arguments().mid(1);
-    Program program(std::move(setup));
+    setup.featuresRestricted = restrictedFeatures(setup.arguments);
+    setup.arguments.removeAll(QLatin1String(kRestrictedFeaturesOption));
+    MainController program(std::move(setup));
 
     // For the start-up benchmark: report the first paint of the main window on
     // standard output, and with "exit" end right after it.
@@ -67,16 +74,17 @@ int runGui(int argc, char *argv[])
         };
     }
 
-    QObject::connect(&program, &Program::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    if (!program.subMain())
+    QObject::connect(
+        &program, &MainController::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    if (!program.start())
         return 0;
     // Later starts' requests arrive as the command box's text once the window is up.
     std::unique_ptr<InstanceServer> server(serveInstanceRequests(
         instance.listenFd,
         [&program](const QString &text) {
-            if (!program.window() || program.closing())
+            if (!program.window() || program.app().closing)
                 return;
-            program.window()->txt(0)->setText(text);
+            program.handleInstanceMessage(text);
             if (program.window()->isVisible()) {
                 program.window()->raise();
                 program.window()->activateWindow();
@@ -84,7 +92,7 @@ int runGui(int argc, char *argv[])
             logInstanceRequest(program, text);
         },
         [&program] {
-            if (program.clipboard() && !program.closing())
+            if (program.clipboard() && !program.app().closing)
                 program.clipboard()->clipboardTranslate(true);
         }));
     return QApplication::exec();

@@ -126,7 +126,8 @@ void MainMenus::addItems(QMenu *menu, Menu array)
             action = menu->addAction(QString());
             action->setCheckable(checkable(array));
             const MenuItemRef ref { array, i };
-            connect(action, &QAction::triggered, this, [this, ref] { emit triggered(ref); });
+            connect(action, &QAction::triggered, this,
+                [this, ref](bool checked) { emit triggered(ref, checked); });
         }
         action->setObjectName(Localisation::menuItemName(MenuItemRef { array, i }));
         m_items.insert(MenuItemRef { array, i }, action);
@@ -139,7 +140,7 @@ void MainMenus::addSingle(QMenu *menu, Menu single)
     action->setCheckable(checkable(single));
     action->setObjectName(Localisation::menuItemName(MenuItemRef { single, -1 }));
     const MenuItemRef ref { single, -1 };
-    connect(action, &QAction::triggered, this, [this, ref] { emit triggered(ref); });
+    connect(action, &QAction::triggered, this, [this, ref](bool checked) { emit triggered(ref, checked); });
     m_items.insert(ref, action);
 }
 
@@ -209,6 +210,31 @@ void MainMenus::applyTexts(
         action->setText(text);
         if (!entry.pictureId.isEmpty() && picture)
             action->setIcon(picture(entry.pictureId));
+    }
+    setAccessKeys();
+}
+
+void MainMenus::setAccessKeys()
+{
+    // Each top-level menu takes the first letter of its caption that no menu
+    // to its left has taken, so every menu of the bar opens with Alt and a key.
+    QString taken;
+    for (Menu top :
+        { Menu::File, Menu::Edit, Menu::Languages, Menu::Play, Menu::Options, Menu::Tools, Menu::Help }) {
+        QAction *action = item(top);
+        if (!action)
+            continue;
+        // The shown text holds the caption with its own "&" doubled.
+        const QString caption = action->text().replace(QLatin1String("&&"), QLatin1String("&"));
+        for (qsizetype i = 0; i < caption.size(); ++i) {
+            const QChar c = caption.at(i).toLower();
+            if (c.isLetterOrNumber() && !taken.contains(c)) {
+                taken += c;
+                action->setText(
+                    escapeMnemonic(caption.left(i)) + QLatin1Char('&') + escapeMnemonic(caption.mid(i)));
+                break;
+            }
+        }
     }
 }
 

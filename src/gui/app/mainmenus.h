@@ -54,17 +54,21 @@ public:
     // The first checked item of an array, -1 when none.
     int firstChecked(Menu menu) const;
 
-    // Captions, shortcut texts and pictures from the interface-text table.
+    // Captions, shortcut texts and pictures from the interface-text table. The
+    // top-level menus get access keys (Alt+F opens File) on their shown text
+    // only: the captions in the table stay as they are.
     void applyTexts(const Localisation::MenuTextTable &table,
         const std::function<QIcon(const QString &pictureId)> &picture);
 
 signals:
-    void triggered(Dravik::Localisation::MenuItemRef item);
+    // checked: the item's check mark after the click.
+    void triggered(Dravik::Localisation::MenuItemRef item, bool checked);
 
 private:
     QMenu *addMenu(QMenu *parent, QMenuBar *bar, Menu menu);
     void addItems(QMenu *menu, Menu array);
     void addSingle(QMenu *menu, Menu single);
+    void setAccessKeys();
 
     QHash<int, QMenu *> m_menus;
     QHash<Ref, QAction *> m_items;

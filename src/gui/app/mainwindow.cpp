@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 
 namespace Dravik::Gui {
 
@@ -25,6 +27,19 @@ void place(QWidget *widget, int left, int top, int width, int height)
     widget->setGeometry(px(left), px(top), px(width), px(height));
 }
 
+// The text boxes' part of the layout, in twips: box k's caption, path line and
+// box lie 2100 twips below box 1's.
+constexpr int kBoxLeft = 120;
+constexpr int kBoxTop = 2460;
+constexpr int kBoxWidth = 8535;
+constexpr int kBoxHeight = 1815;
+constexpr int kBoxStep = 2100;
+constexpr int kCaptionTop = 2220;
+constexpr int kPathLeft = 2760;
+constexpr int kPathWidth = 5700;
+constexpr int kMarkerLeft = 8490;
+constexpr int kMarkerTop = 2280;
+
 } // namespace
 
 QColor MainWindow::barColor()
@@ -32,13 +47,16 @@ QColor MainWindow::barColor()
     return QColor(0x3d, 0xa5, 0xe8);
 }
 
+QSize MainWindow::defaultClientSize(bool textBoxes)
+{
+    return QSize(px(kClientWidthTwips), px(textBoxes ? kTallClientTwips : kShortClientTwips));
+}
+
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
+    , m_tallSize(defaultClientSize(true))
 {
     setObjectName(QStringLiteral("frm"));
-    // A fixed border with no maximise button.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-        | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setAcceptDrops(true);
 
     m_client = new QWidget(this);
@@ -62,15 +80,13 @@ MainWindow::MainWindow(QWidget *parent)
     m_statusPanel->setPalette(black);
     place(m_statusPanel, 420, 795, 7785, 795);
     const int lineWidth = px(7785) - 12;
-    UniLabel *bar1 = addLabel(1, 0, 0, 0, 0, m_statusPanel);
-    bar1->setGeometry(6, 5, 0, 3);
-    UniLabel *line1 = addLabel(0, 0, 0, 0, 0, m_statusPanel);
-    line1->setGeometry(6, 9, lineWidth, 17);
-    UniLabel *line2 = addLabel(2, 0, 0, 0, 0, m_statusPanel);
-    line2->setGeometry(6, 28, lineWidth, 17);
-    UniLabel *bar2 = addLabel(3, 0, 0, 0, 0, m_statusPanel);
-    bar2->setGeometry(6, 46, 0, 3);
-    for (UniLabel *bar : { bar1, bar2 }) {
+    for (int i = 0; i < 2; ++i) {
+        m_statusBars[i] = addLabel(QStringLiteral("lbl%1").arg(2 * i + 1), 0, 0, 0, 0, m_statusPanel);
+        m_statusBars[i]->setGeometry(6, i == 0 ? 5 : 46, 0, 3);
+        m_statusLines[i] = addLabel(QStringLiteral("lbl%1").arg(2 * i), 0, 0, 0, 0, m_statusPanel);
+        m_statusLines[i]->setGeometry(6, i == 0 ? 9 : 28, lineWidth, 17);
+    }
+    for (UniLabel *bar : m_statusBars) {
         bar->setAutoFillBackground(true);
         QPalette p = bar->palette();
         p.setColor(QPalette::Window, barColor());
@@ -79,17 +95,14 @@ MainWindow::MainWindow(QWidget *parent)
     }
     QFont statusFont(QStringLiteral("Tahoma"));
     statusFont.setPixelSize(12);
-    for (UniLabel *line : { line1, line2 }) {
+    for (UniLabel *line : m_statusLines) {
         line->setFont(statusFont);
         QPalette p = line->palette();
         p.setColor(QPalette::WindowText, Qt::white);
         line->setPalette(p);
     }
-    line1->setFont([&] {
-        QFont f = statusFont;
-        f.setBold(true);
-        return f;
-    }());
+    statusFont.setBold(true);
+    m_statusLines[0]->setFont(statusFont);
 
     // Flags: first row, left column, second row.
     for (int p = 0; p < kFlagCount; ++p) {
@@ -125,11 +138,11 @@ MainWindow::MainWindow(QWidget *parent)
         const bool flag = i == 0 || i == 2 || i == 4;
         image->setGeometry(px(8400), px(indicatorTops[i]), 16, flag ? 11 : 16);
         image->setScaledContents(true);
-        m_img.insert(110 + i, image);
+        m_indicators[i] = image;
     }
-    UniLabel *count = addLabel(4, 8400, 1680, 300, 240, m_client);
-    count->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    count->hide();
+    m_targetCount = addLabel(QStringLiteral("lbl4"), 8400, 1680, 300, 240, m_client);
+    m_targetCount->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_targetCount->hide();
     m_settingsPicture = new UniLabel(m_client);
     m_settingsPicture->setObjectName(QStringLiteral("pic100"));
     m_settingsPicture->setGeometry(px(8400) - 2, px(1905), 20, 20);
@@ -137,61 +150,36 @@ MainWindow::MainWindow(QWidget *parent)
     m_settingsPicture->setCursor(Qt::PointingHandCursor);
 
     // Tip line.
-    auto *tipIcon = new QLabel(m_client);
-    tipIcon->setObjectName(QStringLiteral("img10"));
-    tipIcon->setGeometry(px(120), px(1920) + 3, 16, 16);
-    m_img.insert(10, tipIcon);
-    UniLabel *tip = addLabel(10, 420, 1920, 7800, 345, m_client);
-    tip->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_tipPicture = new QLabel(m_client);
+    m_tipPicture->setObjectName(QStringLiteral("img10"));
+    m_tipPicture->setGeometry(px(120), px(1920) + 3, 16, 16);
+    m_tipLine = addLabel(QStringLiteral("lbl10"), 420, 1920, 7800, 345, m_client);
+    m_tipLine->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont tipFont(QStringLiteral("Tahoma"));
     tipFont.setPointSize(8);
-    tip->setFont(tipFont);
+    m_tipLine->setFont(tipFont);
 
     // The two text boxes with caption, shortened path (right-aligned) and changed marker.
-    for (int k = 1; k <= 2; ++k) {
-        const int offset = (k - 1) * 2100;
-        UniLabel *caption = addLabel(4 + k, 120, 2220 + offset, 2600, 240, m_client);
-        QFont bold = caption->font();
+    for (int i = 0; i < 2; ++i) {
+        m_captions[i] = addLabel(QStringLiteral("lbl%1").arg(5 + i), 0, 0, 0, 0, m_client);
+        QFont bold = m_captions[i]->font();
         bold.setBold(true);
-        caption->setFont(bold);
-        UniLabel *path = addLabel(6 + k, 2760, 2220 + offset, 5700, 240, m_client);
-        path->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto *marker = new QLabel(m_client);
-        marker->setObjectName(QStringLiteral("img%1").arg(10 + k));
-        marker->setGeometry(px(8490), px(2280 + offset) - 2, 16, 16);
-        marker->hide();
-        m_img.insert(10 + k, marker);
-    }
-
-    for (int k = 0; k < 6; ++k) {
+        m_captions[i]->setFont(bold);
+        m_paths[i] = addLabel(QStringLiteral("lbl%1").arg(7 + i), 0, 0, 0, 0, m_client);
+        m_paths[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_markers[i] = new QLabel(m_client);
+        m_markers[i]->setObjectName(QStringLiteral("img%1").arg(11 + i));
+        m_markers[i]->hide();
         auto *box = new UniText(m_client);
-        box->setObjectName(QStringLiteral("txt%1").arg(k));
-        m_txt[k] = box;
-        if (k == 0) {
-            QFont f(QStringLiteral("Tahoma"));
-            f.setPointSizeF(8.25);
-            f.setBold(true);
-            box->setFont(f);
-            box->setGeometry(0, 0, 100, 20);
-            continue;
-        }
+        box->setObjectName(QStringLiteral("txt%1").arg(1 + i));
         box->setMultiline(true);
         box->setScrollBars(UniText::VerticalBar);
         QFont f(QStringLiteral("Tahoma"));
         f.setPointSizeF(9.75);
         box->setFont(f);
-        if (k == 5)
-            box->setCaptureEnter(true);
-        if (k <= 2)
-            place(box, 120, 2460 + (k - 1) * 2100, 8535, 1815);
-        else
-            box->setGeometry(0, 0, 100, 60);
+        m_boxes[i] = box;
     }
 
-    // Invisible labels used as variables, the developer test button.
-    addLabel(9, 0, 0, 0, 0, m_client);
-    addLabel(11, 0, 0, 0, 0, m_client);
-    addLabel(12, 0, 0, 0, 0, m_client);
     m_cmd = new QPushButton(QStringLiteral("Test"), m_client);
     m_cmd->setObjectName(QStringLiteral("cmd"));
     m_cmd->setGeometry(px(8400), px(60), 40, 22);
@@ -199,29 +187,104 @@ MainWindow::MainWindow(QWidget *parent)
     m_menus = new MainMenus(menuBar(), this);
 
     qApp->installEventFilter(this);
-    setClientSize(px(kClientWidthTwips), px(kTallClientTwips));
+    showTextBoxes(true);
 }
 
-UniLabel *MainWindow::addLabel(int index, int left, int top, int width, int height, QWidget *parent)
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(this);
+}
+
+UniLabel *MainWindow::addLabel(const QString &name, int left, int top, int width, int height, QWidget *parent)
 {
     auto *label = new UniLabel(parent);
-    label->setObjectName(QStringLiteral("lbl%1").arg(index));
+    label->setObjectName(name);
     if (width > 0)
         place(label, left, top, width, height);
-    m_lbl.insert(index, label);
     return label;
 }
 
-void MainWindow::setClientSize(int width, int height)
+void MainWindow::layoutBoxes()
 {
-    m_client->setFixedSize(width, height);
+    // Extra room beyond the layout's size goes to the text boxes, shared equally in height.
+    const QSize base = defaultClientSize(true);
+    const int dx = qMax(0, m_client->width() - base.width());
+    const int dy = m_textBoxes ? qMax(0, m_client->height() - base.height()) : 0;
+    for (int i = 0; i < 2; ++i) {
+        const int shift = i * (px(kBoxStep) + dy / 2);
+        m_captions[i]->setGeometry(px(kBoxLeft), px(kCaptionTop) + shift, px(2600), px(240));
+        m_paths[i]->setGeometry(px(kPathLeft), px(kCaptionTop) + shift, px(kPathWidth) + dx, px(240));
+        m_markers[i]->setGeometry(px(kMarkerLeft) + dx, px(kMarkerTop) + shift - 2, 16, 16);
+        m_boxes[i]->setGeometry(
+            px(kBoxLeft), px(kBoxTop) + shift, px(kBoxWidth) + dx, px(kBoxHeight) + dy / 2);
+    }
+}
+
+QSize MainWindow::tallClientSize() const
+{
+    // The size is taken as the user left it, not from resize events, which
+    // also come while the window changes between its two heights.
+    if (m_textBoxes && !isMaximized() && !isFullScreen() && !isMinimized())
+        return m_client->size().expandedTo(defaultClientSize(true));
+    return m_tallSize;
+}
+
+void MainWindow::setTallClientSize(QSize size)
+{
+    m_tallSize = size.expandedTo(defaultClientSize(true));
+    if (m_textBoxes)
+        showTextBoxes(true);
+}
+
+void MainWindow::showTextBoxes(bool on)
+{
+    if (isMinimized() || isMaximized())
+        showNormal();
+    if (m_textBoxes && !on)
+        m_tallSize = tallClientSize();
+    m_textBoxes = on;
+    const QSize base = defaultClientSize(on);
+    m_client->setMinimumSize(base);
+    m_client->setMaximumHeight(on ? QWIDGETSIZE_MAX : base.height());
+    const QSize wanted = on ? m_tallSize : QSize(qMax(m_client->width(), base.width()), base.height());
     const int menuHeight = menuBar()->isVisible() || !isVisible() ? menuBar()->sizeHint().height() : 0;
-    setFixedSize(width, height + menuHeight);
+    setMinimumSize(base.width(), base.height() + menuHeight);
+    setMaximumHeight(on ? QWIDGETSIZE_MAX : base.height() + menuHeight);
+    resize(wanted.width(), wanted.height() + menuHeight);
+    m_client->resize(wanted);
+    layoutBoxes();
+    keepOnScreen();
+}
+
+void MainWindow::showPictures(const std::function<QPixmap(const QString &id)> &picture)
+{
+    m_tipPicture->setPixmap(picture(QStringLiteral("239")));
+    for (QLabel *marker : m_markers)
+        marker->setPixmap(picture(QStringLiteral("245")));
+    indicator(Indicator::Clipboard)->setPixmap(picture(QStringLiteral("239")));
+    indicator(Indicator::Targets)->setPixmap(picture(QStringLiteral("214")));
 }
 
 QSize MainWindow::clientSize() const
 {
     return m_client->size();
+}
+
+void MainWindow::keepOnScreen()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QRect frame = frameGeometry();
+    QPoint pos = this->pos();
+    if (pos.y() + frame.height() > area.bottom() + 1)
+        pos.setY(area.bottom() + 1 - frame.height());
+    if (pos.x() + frame.width() > area.right() + 1)
+        pos.setX(area.right() + 1 - frame.width());
+    pos.setY(qMax(pos.y(), area.top()));
+    pos.setX(qMax(pos.x(), area.left()));
+    move(pos);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -234,6 +297,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_client && event->type() == QEvent::Resize)
+        layoutBoxes();
     if (event->type() == QEvent::KeyPress && onKeyPreview) {
         // Key preview: keys for this window reach its handler before the focused control.
         auto *widget = qobject_cast<QWidget *>(watched);

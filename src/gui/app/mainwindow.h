@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QMainWindow>
 
 #include <array>
@@ -19,9 +18,10 @@ class UniText;
 
 // The main window: the toolbar strip, two rows and a column of 57 flag boxes,
 // the black status panel with two lines and two bars, the indicators, the tip
-// line and the two text boxes with their labels, path labels and changed
+// line and the two text boxes with their captions, path lines and changed
 // markers, placed as the layout gives them in twips at 15 twips a pixel. The
-// window only shows; the program's procedures fill and steer it.
+// window may grow: the text boxes take the extra room. It holds no rules; the
+// controllers fill it and its events go to them.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -32,18 +32,29 @@ public:
     static constexpr int kTallClientTwips = 6460;
     static constexpr int kShortClientTwips = 2200;
     static constexpr int twips(int value) { return (value + 7) / 15; }
+    // The client size the layout gives, with or without the text boxes.
+    static QSize defaultClientSize(bool textBoxes);
+
+    enum class Indicator { InterfaceFlag, Clipboard, Source, Targets, TargetFlag };
 
     explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
 
-    // txt(0) the hidden command box, txt(1) source, txt(2) translation,
-    // txt(3)..txt(5) hidden buffers.
-    UniText *txt(int index) const { return m_txt.at(index); }
-    // lbl(0)..lbl(12).
-    UniLabel *lbl(int index) const { return m_lbl.value(index); }
-    // Flag boxes pic(0)..pic(56).
+    UniText *sourceBox() const { return m_boxes[0]; }
+    UniText *translationBox() const { return m_boxes[1]; }
+    // Box 1 (source) or 2 (translation) and what belongs to it.
+    UniText *box(int k) const { return m_boxes[k == 2 ? 1 : 0]; }
+    UniLabel *boxCaption(int k) const { return m_captions[k == 2 ? 1 : 0]; }
+    UniLabel *pathLine(int k) const { return m_paths[k == 2 ? 1 : 0]; }
+    QLabel *changedMarker(int k) const { return m_markers[k == 2 ? 1 : 0]; }
+    // Status panel: line 1 and 2 with their bars.
+    UniLabel *statusLine(int line) const { return m_statusLines[line == 2 ? 1 : 0]; }
+    UniLabel *statusBar(int line) const { return m_statusBars[line == 2 ? 1 : 0]; }
+    UniLabel *tipLine() const { return m_tipLine; }
+    QLabel *tipPicture() const { return m_tipPicture; }
     UniLabel *flag(int position) const { return m_flags.at(position); }
-    // img(10), img(11), img(12), img(110)..img(114).
-    QLabel *img(int index) const { return m_img.value(index); }
+    QLabel *indicator(Indicator which) const { return m_indicators.at(int(which)); }
+    UniLabel *targetCount() const { return m_targetCount; }
     UniLabel *settingsPicture() const { return m_settingsPicture; }
     QFrame *statusPanel() const { return m_statusPanel; }
     QFrame *toolbarStrip() const { return m_strip; }
@@ -52,9 +63,19 @@ public:
     QWidget *client() const { return m_client; }
     MainMenus *menus() const { return m_menus; }
 
-    // The client area's size in pixels (the menu bar not counted).
-    void setClientSize(int width, int height);
+    // Shows the window with or without the text boxes: the boxes' height is
+    // the remembered one (at least the layout's), without them the window is
+    // as short as the layout gives.
+    void showTextBoxes(bool on);
+    // The size the window has with its text boxes, as the user left it.
+    QSize tallClientSize() const;
+    void setTallClientSize(QSize size);
     QSize clientSize() const;
+    // Moves the window back onto its screen when part of it is off.
+    void keepOnScreen();
+
+    // The layout's fixed pictures (tip line, changed markers, indicators), by picture id.
+    void showPictures(const std::function<QPixmap(const QString &id)> &picture);
 
     // Status line colours.
     static QColor barColor();
@@ -72,19 +93,29 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    UniLabel *addLabel(int index, int left, int top, int width, int height, QWidget *parent);
+    UniLabel *addLabel(const QString &name, int left, int top, int width, int height, QWidget *parent);
+    void layoutBoxes();
 
     QWidget *m_client = nullptr;
-    std::array<UniText *, 6> m_txt {};
-    QHash<int, UniLabel *> m_lbl;
+    std::array<UniText *, 2> m_boxes {};
+    std::array<UniLabel *, 2> m_captions {};
+    std::array<UniLabel *, 2> m_paths {};
+    std::array<QLabel *, 2> m_markers {};
+    std::array<UniLabel *, 2> m_statusLines {};
+    std::array<UniLabel *, 2> m_statusBars {};
     std::array<UniLabel *, kFlagCount> m_flags {};
-    QHash<int, QLabel *> m_img;
+    std::array<QLabel *, 5> m_indicators {};
+    UniLabel *m_tipLine = nullptr;
+    QLabel *m_tipPicture = nullptr;
+    UniLabel *m_targetCount = nullptr;
     UniLabel *m_settingsPicture = nullptr;
     QFrame *m_statusPanel = nullptr;
     QFrame *m_strip = nullptr;
     ButtonBar *m_toolbar = nullptr;
     QPushButton *m_cmd = nullptr;
     MainMenus *m_menus = nullptr;
+    QSize m_tallSize;
+    bool m_textBoxes = true;
     bool m_painted = false;
 };
 

@@ -1,5 +1,7 @@
 #include "app/splash.h"
 
+#include <QCoreApplication>
+
 #include "app/mainwindow.h"
 
 #include <QGuiApplication>
@@ -73,6 +75,17 @@ void Splash::mouseReleaseEvent(QMouseEvent *)
 {
     if (onClick)
         onClick();
+}
+
+} // namespace Dravik::Gui
+
+namespace Dravik::Gui {
+
+void Splash::showNow()
+{
+    show();
+    repaint();
+    QCoreApplication::processEvents();
 }
 
 } // namespace Dravik::Gui

@@ -17,6 +17,8 @@ class Splash : public QWidget
 public:
     explicit Splash(const QString &title, const QString &version, QWidget *parent = nullptr);
 
+    // Shows the window and paints it at once, before start-up goes on.
+    void showNow();
     // Appends " " and text to the info text, colours the status label and shows the window.
     void infoShow(const QString &text, const QColor &color);
     void infoHide() { hide(); }

@@ -7,6 +7,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QScreen>
+#include <QTextLayout>
+
+#include <cmath>
 
 namespace Dravik::Gui {
 
@@ -17,6 +20,31 @@ const QColor kLightEdge(220, 223, 228);
 constexpr int kMargin = 4;
 constexpr int kBottomGap = 30;
 const QPoint kOffset(1, 22);
+
+// Lays the text out centred in lines of at most width pixels, breaking inside
+// a word only where the word alone is wider than a line; the size it takes.
+QSize layOut(QTextLayout &layout, const QString &text, const QFont &font, int width)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout.setText(shown);
+    layout.setFont(font);
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal height = 0;
+    qreal widest = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return QSize(int(std::ceil(widest)), int(std::ceil(height)));
+}
 
 } // namespace
 
@@ -138,13 +166,10 @@ void TipForm::onWaitEnd()
 
 void TipForm::drawAndShow()
 {
-    const QFontMetrics metrics(font());
-    const int textWidth = metrics.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft, m_tipText).width();
-    const int right = textWidth > m_maxWidth ? m_maxWidth + 2 * kMargin : kMargin + textWidth;
-    const QRect measured = metrics.boundingRect(
-        QRect(kMargin, kMargin, right - kMargin, 100000), Qt::AlignHCenter | Qt::TextWordWrap, m_tipText);
-    m_textRect = QRect(kMargin, kMargin, right - kMargin, measured.height());
-    const QSize size(right + kMargin, measured.height() + 2 * kMargin);
+    // Lines as wide as the longest one, at most the maximum width.
+    const int textWidth = std::min(layOut(m_layout, m_tipText, font(), m_maxWidth).width(), m_maxWidth);
+    const QSize text = layOut(m_layout, m_tipText, font(), std::max(textWidth, 1));
+    QSize size(text.width() + 2 * kMargin, text.height() + 2 * kMargin);
 
     const QPoint at = pointer();
     QPoint topLeft = at + kOffset;
@@ -152,11 +177,15 @@ void TipForm::drawAndShow()
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen) {
+        // The whole tip stays on the screen.
         const QRect area = screen->geometry();
+        size = size.boundedTo(area.size());
         if (topLeft.x() + size.width() > area.right() + 1)
             topLeft.setX(area.right() + 1 - size.width());
-        if (topLeft.y() > area.top() + area.height() / 2)
+        if (topLeft.y() > area.top() + area.height() / 2 || topLeft.y() + size.height() > area.bottom() + 1)
             topLeft.setY(area.bottom() + 1 - kBottomGap - size.height());
+        topLeft.setX(std::max(topLeft.x(), area.left()));
+        topLeft.setY(std::max(topLeft.y(), area.top()));
     }
     setGeometry(QRect(topLeft, size));
     setWindowOpacity(m_transparentLen / 255.0);
@@ -170,7 +199,7 @@ void TipForm::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), kBackground);
     painter.setPen(Qt::black);
-    painter.drawText(m_textRect, Qt::AlignHCenter | Qt::TextWordWrap, m_tipText);
+    m_layout.draw(&painter, QPointF(kMargin, kMargin));
     const int right = width() - 1;
     const int bottom = height() - 1;
     painter.setPen(kLightEdge);

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWidget>
 
@@ -48,6 +49,8 @@ public:
 
     QString tipText() const { return m_tipText; }
     int maxWidth() const { return m_maxWidth; }
+    // Lines the shown tip text takes.
+    int lineCount() const { return m_layout.lineCount(); }
 
     // A notification-area notice is pending: wider, shown at once, shorter.
     std::function<bool()> noticePending;
@@ -87,7 +90,8 @@ private:
     int m_transparentLen = 230;
     quint8 m_startCount = 0;
     quint8 m_endCount = 0;
-    QRect m_textRect;
+    // The tip text in lines no wider than the maximum width.
+    QTextLayout m_layout;
 };
 
 } // namespace Dravik::Gui

@@ -1,5 +1,7 @@
 #include "system/singleinstance.h"
 
+#include "app/guimain.h"
+
 #include "system/commandline.h"
 #include "system/instancechannel.h"
 #include "system/instanceserver.h"
@@ -62,6 +64,7 @@ InstanceStart checkSingleInstance(int argc, char *argv[], const InstanceReport &
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    arguments.removeAll(QLatin1String(kRestrictedFeaturesOption));
     System::InstanceRequest request;
     request.text = System::instanceCommandText(System::commandLineFile(arguments), QDir::currentPath());
 

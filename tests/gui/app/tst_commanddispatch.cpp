@@ -1,7 +1,8 @@
 #include "app/commanddispatch.h"
+#include "app/commandtable.h"
+#include "app/maincontroller.h"
 #include "app/mainmenus.h"
 #include "app/mainwindow.h"
-#include "app/program.h"
 #include "controls/buttonbar.h"
 #include "controls/unitext.h"
 #include "localisation/menuitem.h"
@@ -16,7 +17,7 @@
 #include <QUrl>
 
 using namespace Dravik;
-using Dravik::Gui::Program;
+using Dravik::Gui::MainController;
 using Localisation::Menu;
 
 namespace {
@@ -55,25 +56,24 @@ class TestCommandDispatch : public QObject
     Q_OBJECT
 
     Zelmar::ScriptedInteraction m_scripted;
-    std::unique_ptr<Program> m_program;
+    std::unique_ptr<MainController> m_program;
     PageCatcher m_pages;
     KeyCounter m_keys;
     int m_clipboardKeys = 0;
 
     Gui::MainWindow *window() const { return m_program->window(); }
     Gui::MainMenus *menus() const { return m_program->window()->menus(); }
-    Gui::UniText *source() const { return m_program->window()->txt(1); }
+    Gui::UniText *source() const { return m_program->window()->sourceBox(); }
 
     // Every test starts from the same document: source text, nothing else.
     void resetDocument()
     {
-        for (int k : { 7, 19 }) {
-            menus()->setEnabled(Menu::O, k, true);
-            menus()->setChecked(Menu::O, k, false);
-        }
-        m_program->setTranslationRunning(false);
+        for (int k : { 7, 19 })
+            m_program->settings().options[k] = false;
+        m_program->app().translationRunning = false;
         source()->setText(QStringLiteral("hello world"));
-        window()->txt(2)->setText(QString());
+        window()->translationBox()->setText(QString());
+        m_program->refresh();
         source()->setFocus();
         QApplication::setActiveWindow(window());
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(source()));
@@ -86,15 +86,15 @@ class TestCommandDispatch : public QObject
 private slots:
     void initTestCase()
     {
-        Program::Setup setup;
+        MainController::Setup setup;
         setup.interaction = &m_scripted;
         setup.featuresRestricted = true;
         setup.startupFailureBox = [](const QString &prompt, const QString &) {
             qWarning("start-up step failed: %s", qPrintable(prompt));
             return 2;
         };
-        m_program = std::make_unique<Program>(std::move(setup));
-        QVERIFY(m_program->subMain());
+        m_program = std::make_unique<MainController>(std::move(setup));
+        QVERIFY(m_program->start());
         m_program->onClipboardKey = [this] { ++m_clipboardKeys; };
         m_program->showMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window()));
@@ -204,35 +204,36 @@ private slots:
     {
         resetDocument();
         Gui::ButtonBar *bar = window()->toolbar();
-        // Option 7 disabled: neither its key nor its button (22) changes it.
-        menus()->setEnabled(Menu::O, 7, false);
-        QTest::keyClick(source(), Qt::Key_M, Qt::ControlModifier);
-        emit bar->clicked(22);
-        bar->button(22)->click();
-        QVERIFY(!menus()->checked(Menu::O, 7));
-        menus()->setEnabled(Menu::O, 7, true);
-        emit bar->clicked(22);
-        QVERIFY(menus()->checked(Menu::O, 7));
-
-        // Delete all disabled: the text stays, by key and by button 4.
-        resetDocument();
-        menus()->setEnabled(Menu::F, 9, false);
+        // Nothing to delete: neither Ctrl+Del nor button 4 runs, and the
+        // translation's file item stays off.
+        source()->setText(QString());
+        QVERIFY(!menus()->enabled(Menu::F, 9));
+        QVERIFY(bar->buttonFlag(4, Gui::ButtonBar::Disabled));
+        m_scripted.clear();
         QTest::keyClick(source(), Qt::Key_Delete, Qt::ControlModifier);
         emit bar->clicked(4);
-        QCOMPARE(source()->text(), QStringLiteral("hello world"));
         emit bar->clicked(-1);
         emit bar->clicked(5);
         emit bar->clicked(99);
-        QCOMPARE(source()->text(), QStringLiteral("hello world"));
+        QVERIFY(m_scripted.messages().isEmpty());
 
-        // While a translation runs only the cancel button does anything.
+        // While a translation runs only the cancel button does anything: option 7
+        // and delete-all stay as they are, by key and by button.
         resetDocument();
-        m_program->setTranslationRunning(true);
+        m_program->app().translationRunning = true;
+        m_program->refresh();
+        QVERIFY(!menus()->enabled(Menu::O, 7));
         emit bar->clicked(22);
+        bar->button(22)->click();
+        QTest::keyClick(source(), Qt::Key_M, Qt::ControlModifier);
         emit bar->clicked(4);
+        QTest::keyClick(source(), Qt::Key_Delete, Qt::ControlModifier);
         QVERIFY(!menus()->checked(Menu::O, 7));
         QCOMPARE(source()->text(), QStringLiteral("hello world"));
-        m_program->setTranslationRunning(false);
+        m_program->app().translationRunning = false;
+        m_program->refresh();
+        emit bar->clicked(22);
+        QVERIFY(menus()->checked(Menu::O, 7));
     }
 
     void toolbarButtonsFollowCommands()
@@ -241,20 +242,34 @@ private slots:
         Gui::ButtonBar *bar = window()->toolbar();
         QCOMPARE(bar->buttonCount(), 25);
         source()->setText(QString());
-        m_program->fixMnuEdit();
-        // Nothing to delete, cut, copy or detect.
-        for (int i : { 4, 8, 9, 19 })
+        // Nothing to delete, cut, copy, detect or translate; nothing to cancel.
+        for (int i : { 1, 2, 4, 8, 9, 19 })
             QVERIFY2(bar->buttonFlag(i, Gui::ButtonBar::Disabled), qPrintable(QString::number(i)));
-        source()->setText(QStringLiteral("some text"));
+        QVERIFY(!menus()->enabled(Menu::F, 3));
+        QVERIFY(!menus()->enabled(Menu::F, 4));
+        // Text typed into the empty box can be translated at once: start follows "save as".
+        source()->setFocus();
+        QTest::keyClicks(source(), QStringLiteral("some text"));
+        QVERIFY(menus()->enabled(Menu::F, 6));
+        QVERIFY(menus()->enabled(Menu::F, 3));
+        QVERIFY(!bar->buttonFlag(1, Gui::ButtonBar::Disabled));
+        QVERIFY(bar->buttonFlag(2, Gui::ButtonBar::Disabled));
         source()->selectAll();
-        m_program->fixMnuEdit();
         for (int i : { 4, 8, 9, 19 })
             QVERIFY2(!bar->buttonFlag(i, Gui::ButtonBar::Disabled), qPrintable(QString::number(i)));
-        menus()->setChecked(Menu::O, 7, true);
-        m_program->fixMnuEdit();
+        m_program->settings().options[7] = true;
+        m_program->refresh();
         QVERIFY(bar->buttonFlag(22, Gui::ButtonBar::Checked));
         // Tips name the command and its shortcut.
         QVERIFY2(bar->tip(9).endsWith(QLatin1String("(Ctrl+C)")), qPrintable(bar->tip(9)));
+    }
+
+    void toolsItemSevenOpensThePlayerPage()
+    {
+        resetDocument();
+        QVERIFY(menus()->enabled(Menu::Tol, 7));
+        m_program->commands().run({ Menu::Tol, 7 });
+        QCOMPARE(m_pages.pages, QStringList { QStringLiteral("https://pages.test/dravik/apps/player/") });
     }
 
     void clipboardButtonTip_data()

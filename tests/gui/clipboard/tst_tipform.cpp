@@ -102,6 +102,9 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("short") << QStringLiteral("Portuguese");
         QTest::newRow("wrapped") << QString(QStringLiteral("a long tip text that wraps ")).repeated(8);
+        // A word longer than a line breaks inside itself rather than running off.
+        QTest::newRow("long unbroken word") << QString(700, QLatin1Char('x'));
+        QTest::newRow("taller than the screen") << QString(QStringLiteral("line\n")).repeated(400);
     }
     void tipStaysOnTheScreen()
     {
@@ -116,13 +119,20 @@ private slots:
             qPrintable(
                 QStringLiteral("%1,%2 %3x%4").arg(tip.x()).arg(tip.y()).arg(tip.width()).arg(tip.height())));
         QCOMPARE(tip.right() + 1, screen.right() + 1);
-        QCOMPARE(tip.bottom() + 1, screen.bottom() + 1 - 30);
+        const bool fits = tip.height() < screen.height() - 30;
+        if (fits)
+            QCOMPARE(tip.bottom() + 1, screen.bottom() + 1 - 30);
         QVERIFY(tip.width() <= TipForm::kNoticeMaxWidth + 12);
+        QVERIFY(tip.width() > 20);
+        if (text.startsWith(QLatin1String("xxx")))
+            QVERIFY(f.tip->lineCount() > 1);
 
-        // In the upper half the tip stays below the pointer.
+        // In the upper half the tip stays below the pointer, as far as the screen allows.
         f.pointer = QPoint(10, 10);
         f.tip->SetTip(text + QLatin1Char('!'));
-        QCOMPARE(f.tip->pos(), QPoint(11, 32));
+        QVERIFY(screen.contains(f.tip->geometry()));
+        if (fits && f.tip->height() < screen.height() / 2)
+            QCOMPARE(f.tip->pos(), QPoint(11, 32));
     }
 
     void tipStopAndClosing()

@@ -1,16 +1,19 @@
+#include "app/commandtable.h"
+#include "app/maincontroller.h"
 #include "app/mainmenus.h"
 #include "app/mainwindow.h"
-#include "app/program.h"
+#include "controls/buttonbar.h"
 #include "controls/unilabel.h"
 #include "controls/unitext.h"
+#include "document/documentcontroller.h"
+#include "document/folderjobcontroller.h"
+#include "document/statusdisplay.h"
 #include "engine/zelmartranslator.h"
 #include "localisation/menuitem.h"
 #include "settings/ini.h"
+#include "settings/options.h"
 #include "testmain.h"
 #include "text/textfile.h"
-#include "translation/documentcontroller.h"
-#include "translation/folderjobcontroller.h"
-#include "translation/statusdisplay.h"
 #include "ui/scriptedinteraction.h"
 
 #include <QAction>
@@ -19,8 +22,10 @@
 #include <QMimeData>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace Dravik;
-using Dravik::Gui::Program;
+using Dravik::Gui::MainController;
 using Localisation::Menu;
 
 namespace {
@@ -58,26 +63,31 @@ QString filmText()
 struct Started
 {
     Zelmar::ScriptedInteraction scripted;
-    std::unique_ptr<Program> program;
+    std::unique_ptr<MainController> program;
 
     Started()
     {
-        Program::Setup setup;
+        MainController::Setup setup;
         setup.interaction = &scripted;
         setup.featuresRestricted = true;
         setup.startupFailureBox = [](const QString &prompt, const QString &) {
             qWarning("start-up step failed: %s", qPrintable(prompt));
             return 2;
         };
-        program = std::make_unique<Program>(std::move(setup));
-        started = program->subMain();
+        program = std::make_unique<MainController>(std::move(setup));
+        started = program->start();
         // The start-up's own messages are not what these tests look at.
         scripted.clear();
     }
     Gui::MainWindow *window() const { return program->window(); }
     Gui::MainMenus *menus() const { return program->window()->menus(); }
-    Gui::DocumentController *document() const { return program->document(); }
+    Gui::DocumentController *document() const { return program->documents(); }
     void trigger(Menu menu, int index = -1) const { menus()->item(menu, index)->trigger(); }
+    void setOption(Settings::Option k, bool on) const
+    {
+        program->settings().options[k] = on;
+        program->refresh();
+    }
     int position(const char *code) const
     {
         return program->languages().positionOfCode(QString::fromLatin1(code)).value_or(-1);
@@ -86,9 +96,13 @@ struct Started
     {
         if (positions.size() > 1 && !menus()->checked(Menu::MultipleT))
             trigger(Menu::MultipleT);
-        for (int p = 0; p < menus()->count(Menu::T); ++p)
-            menus()->setChecked(Menu::T, p, positions.contains(p));
-        program->fixMnu(false);
+        QList<int> sorted = positions;
+        std::sort(sorted.begin(), sorted.end());
+        if (program->settings().multiple)
+            program->settings().multipleTargets = sorted;
+        else
+            program->settings().targetLanguage = sorted.value(0, -1);
+        program->refresh();
     }
     // Opens a file through File > Open with the path as the dialog's answer.
     void open(const QString &path)
@@ -143,6 +157,7 @@ private slots:
     void editedSourceQuestion_data();
     void editedSourceQuestion();
     void boxTranslationIntoThreeTargets();
+    void cancelDuringTranslation_data();
     void cancelDuringTranslation();
     void flagClicksAndTitle_data();
     void flagClicksAndTitle();
@@ -174,18 +189,18 @@ void TestDocumentTranslation::subtitleFileIntoSpanish()
     s.open(film);
     QCOMPARE(s.document()->sourcePath(), film);
     QVERIFY(s.menus()->enabled(Menu::F, 3));
-    QCOMPARE(s.window()->lbl(11)->text(), film);
+    QCOMPARE(s.program->document().sourcePath, film);
 
     s.trigger(Menu::F, 3);
-    QVERIFY(!s.program->translationRunning());
+    QVERIFY(!s.program->app().translationRunning);
 
     const QString output = m_dir->filePath(QStringLiteral("film [Spanish].srt"));
     QVERIFY2(QFileInfo::exists(output), qPrintable(s.scripted.prompts().join(QLatin1Char('|'))));
     const Result<Text::LoadedText> loaded = Text::loadTextFile(output, 1, 0);
     QVERIFY(loaded);
-    QCOMPARE(loaded->coding, s.program->saveCodePage());
+    QCOMPARE(loaded->coding, Settings::saveCodePage(s.program->document().coding));
     const QString text = loaded->text;
-    QCOMPARE(s.window()->txt(2)->text(), text);
+    QCOMPARE(s.window()->translationBox()->text(), text);
     QCOMPARE(s.document()->outputPath(), output);
 
     const QList<Entry> all = entries(text);
@@ -234,9 +249,9 @@ void TestDocumentTranslation::subtitleFileIntoSpanish()
     const auto reports = s.messagesOfStyle(64);
     QCOMPARE(reports.size(), 1);
     QVERIFY2(reports.first().prompt.contains(QStringLiteral("1/1")), qPrintable(reports.first().prompt));
-    QVERIFY(s.window()->lbl(0)->text().startsWith(s.program->messageText(49)));
-    QCOMPARE(s.window()->txt(2)->property("Tag").toString(), QStringLiteral("es"));
-    QVERIFY(s.window()->txt(1)->isEnabled());
+    QVERIFY(s.window()->statusLine(1)->text().startsWith(s.program->messageText(49)));
+    QCOMPARE(s.window()->translationBox()->property("Tag").toString(), QStringLiteral("es"));
+    QVERIFY(s.window()->sourceBox()->isEnabled());
 }
 
 void TestDocumentTranslation::earlierTranslationLoadedAtOnce()
@@ -247,18 +262,18 @@ void TestDocumentTranslation::earlierTranslationLoadedAtOnce()
     writeText(film, filmText());
     writeText(earlier, QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,000\r\nLa casa.\r\n"));
     s.open(film);
-    QCOMPARE(s.window()->txt(2)->text(), readText(earlier));
+    QCOMPARE(s.window()->translationBox()->text(), readText(earlier));
     QCOMPARE(s.document()->outputPath(), earlier);
     QVERIFY(!s.menus()->enabled(Menu::F, 7)); // unchanged since loaded
 
     // Clearing empties the document; without a Spanish file the box stays empty.
     s.trigger(Menu::F, 9);
-    QVERIFY(s.window()->txt(1)->isEmpty());
-    QVERIFY(s.window()->txt(2)->isEmpty());
+    QVERIFY(s.window()->sourceBox()->isEmpty());
+    QVERIFY(s.window()->translationBox()->isEmpty());
     QVERIFY(s.document()->sourcePath().isEmpty());
     QFile::remove(earlier);
     s.open(film);
-    QVERIFY(s.window()->txt(2)->isEmpty());
+    QVERIFY(s.window()->translationBox()->isEmpty());
 }
 
 void TestDocumentTranslation::existingOutputQuestion_data()
@@ -335,7 +350,7 @@ void TestDocumentTranslation::editedSourceQuestion()
     const QString film = m_dir->filePath(QStringLiteral("film.srt"));
     writeText(film, filmText());
     s.open(film);
-    s.window()->txt(1)->setText(
+    s.window()->sourceBox()->setText(
         filmText().replace(QStringLiteral("The house is red."), QStringLiteral("The dog is small.")));
     s.scripted.queueAnswers({ answer });
     s.trigger(Menu::F, 3);
@@ -360,11 +375,11 @@ void TestDocumentTranslation::boxTranslationIntoThreeTargets()
     QVERIFY(!targets.contains(-1));
     s.chooseTargets(targets);
     QVERIFY(s.menus()->checked(Menu::MultipleT));
-    s.window()->txt(1)->setText(QStringLiteral("The house is red."));
-    s.program->fixMnu(false);
+    s.window()->sourceBox()->setText(QStringLiteral("The house is red."));
+    s.program->refresh();
     s.trigger(Menu::F, 3);
 
-    const QString result = s.window()->txt(2)->text();
+    const QString result = s.window()->translationBox()->text();
     QCOMPARE(result.count(QStringLiteral(" START ")), 3);
     QCOMPARE(result.count(QStringLiteral(" END ")), 2);
     const QString stars15(15, QLatin1Char('*'));
@@ -379,12 +394,21 @@ void TestDocumentTranslation::boxTranslationIntoThreeTargets()
         result.split(QRegularExpression(QStringLiteral("\\*+ (START|END) [^\\n]*\\n"))))
         QVERIFY(block.trimmed().isEmpty() || !block.contains(QStringLiteral("The house is red")));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 0);
-    QVERIFY(s.window()->lbl(0)->text().startsWith(s.program->messageText(49) + QStringLiteral("! ")));
-    QVERIFY(s.window()->lbl(0)->text().contains(QStringLiteral("3 ") + s.program->messageText(25).toLower()));
+    QVERIFY(s.window()->statusLine(1)->text().startsWith(s.program->messageText(49) + QStringLiteral("! ")));
+    QVERIFY(s.window()->statusLine(1)->text().contains(
+        QStringLiteral("3 ") + s.program->messageText(25).toLower()));
+}
+
+void TestDocumentTranslation::cancelDuringTranslation_data()
+{
+    QTest::addColumn<bool>("byToolbar");
+    QTest::newRow("Esc") << false;
+    QTest::newRow("the toolbar's cancel button") << true;
 }
 
 void TestDocumentTranslation::cancelDuringTranslation()
 {
+    QFETCH(bool, byToolbar);
     Started s;
     // Enough entries that the engine is still at work when the first progress arrives.
     QString long_;
@@ -401,26 +425,38 @@ void TestDocumentTranslation::cancelDuringTranslation()
     s.open(film);
     bool cancelEnabled = false;
     bool boxesDisabled = false;
-    // At the first progress the engine is at work: Esc reaches the window and cancels.
+    bool toolbarFollows = false;
+    Gui::ButtonBar *bar = s.window()->toolbar();
+    // At the first progress the engine is at work: Esc or the cancel button cancels.
     QMetaObject::Connection connection;
     connection = connect(s.program->component(), &Zelmar::ZelmarTranslator::TranslateProgress, this, [&] {
         disconnect(connection);
         cancelEnabled = s.menus()->enabled(Menu::F, 4);
-        boxesDisabled = !s.window()->txt(1)->isEnabled();
-        QWidget *focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : static_cast<QWidget *>(s.window()), Qt::Key_Escape);
+        boxesDisabled = !s.window()->sourceBox()->isEnabled();
+        // Start is off and cancel on, in the toolbar as in the File menu.
+        toolbarFollows
+            = bar->buttonFlag(1, Gui::ButtonBar::Disabled) && !bar->buttonFlag(2, Gui::ButtonBar::Disabled);
+        if (byToolbar) {
+            emit bar->clicked(2);
+        } else {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : static_cast<QWidget *>(s.window()), Qt::Key_Escape);
+        }
     });
     s.trigger(Menu::F, 3);
 
     QVERIFY(cancelEnabled);
     QVERIFY(boxesDisabled);
+    QVERIFY(toolbarFollows);
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("long [Spanish].srt"))));
     const auto failures = s.messagesOfStyle(16);
     QCOMPARE(failures.size(), 1);
     QCOMPARE(failures.first().prompt, s.program->messageText(3));
-    QVERIFY(!s.program->translationRunning());
+    QVERIFY(!s.program->app().translationRunning);
     QVERIFY(s.menus()->enabled(Menu::F, 3));
     QVERIFY(!s.menus()->enabled(Menu::F, 4));
+    QVERIFY(!bar->buttonFlag(1, Gui::ButtonBar::Disabled));
+    QVERIFY(bar->buttonFlag(2, Gui::ButtonBar::Disabled));
 }
 
 void TestDocumentTranslation::flagClicksAndTitle_data()
@@ -455,6 +491,7 @@ void TestDocumentTranslation::flagClicksAndTitle()
     QTest::mouseClick(s.window()->flag(german), Qt::LeftButton, Qt::KeyboardModifiers(modifiers));
     if (s.menus()->checked(Menu::SAutoLng))
         s.trigger(Menu::SAutoLng); // off, so the title shows the source name
+    QVERIFY(!s.scripted.captions().isEmpty());
     QCOMPARE(s.scripted.captions().last(), expectedTitle);
     QCOMPARE(s.menus()->checked(Menu::SAutoLng), false);
     const bool isTarget = modifiers != int(Qt::ControlModifier);
@@ -464,9 +501,9 @@ void TestDocumentTranslation::flagClicksAndTitle()
     QCOMPARE(s.menus()->item(Menu::MultipleDel)->isVisible(), multiple);
 
     // No target at all: the title asks for one and the first File items are off.
-    for (int p = 0; p < s.menus()->count(Menu::T); ++p)
-        s.menus()->setChecked(Menu::T, p, false);
-    s.program->fixMnu(false);
+    s.program->settings().multipleTargets.clear();
+    s.program->settings().targetLanguage = -1;
+    s.program->refresh();
     QVERIFY(s.scripted.captions().last().endsWith(QStringLiteral("<SELECT LANGUAGE>]")));
     for (int i = 0; i <= 3; ++i)
         QVERIFY(!s.menus()->enabled(Menu::F, i));
@@ -475,15 +512,15 @@ void TestDocumentTranslation::flagClicksAndTitle()
 void TestDocumentTranslation::progressBarAndBusyRefusal()
 {
     Started s;
-    Gui::StatusDisplay *status = s.program->statusDisplay();
+    Gui::StatusDisplay *status = s.program->status();
     const int width = status->lineWidth();
     QVERIFY(width >= 100);
     emit s.program->component()->Progress(0, QStringLiteral("zero"));
-    QCOMPARE(s.window()->lbl(1)->width(), qRound(width / 100.0));
-    QVERIFY(!s.window()->lbl(1)->isHidden());
+    QCOMPARE(s.window()->statusBar(1)->width(), qRound(width / 100.0));
+    QVERIFY(!s.window()->statusBar(1)->isHidden());
     emit s.program->component()->Progress(50, QStringLiteral("half"));
-    QCOMPARE(s.window()->lbl(1)->width(), qRound(width / 2.0));
-    QCOMPARE(s.window()->lbl(0)->text(), QStringLiteral("half"));
+    QCOMPARE(s.window()->statusBar(1)->width(), qRound(width / 2.0));
+    QCOMPARE(s.window()->statusLine(1)->text(), QStringLiteral("half"));
 
     // A single file into three targets: 0 %, 33 % and 66 % with 1/3, 2/3, 3/3 in line 2.
     status->job = Translation::JobCounters {};
@@ -496,44 +533,48 @@ void TestDocumentTranslation::progressBarAndBusyRefusal()
         status->job.currentTarget = n;
         emit s.program->component()->TranslateProgress(
             10, QStringLiteral("t"), 100, QString(), QStringLiteral("Spanish"));
-        QCOMPARE(s.window()->lbl(2)->text(), expected.at(n - 1));
+        QCOMPARE(s.window()->statusLine(2)->text(), expected.at(n - 1));
     }
     status->job = Translation::JobCounters {};
 
     // A new file while a translation runs is refused and nothing loads.
     const QString film = m_dir->filePath(QStringLiteral("film.srt"));
     writeText(film, filmText());
-    s.program->setTranslationRunning(true);
+    s.program->app().translationRunning = true;
     QVERIFY(!s.document()->loadSource(film));
-    QVERIFY(s.window()->txt(1)->isEmpty());
-    s.program->setTranslationRunning(false);
+    QVERIFY(s.window()->sourceBox()->isEmpty());
+    s.program->app().translationRunning = false;
     QVERIFY(s.document()->loadSource(film));
-    QCOMPARE(s.window()->txt(1)->text(), filmText());
+    QCOMPARE(s.window()->sourceBox()->text(), filmText());
 }
 
 void TestDocumentTranslation::shutdownCountdown()
 {
     Started s;
-    Gui::StatusDisplay *status = s.program->statusDisplay();
+    Gui::StatusDisplay *status = s.program->status();
     status->setStatus(QStringLiteral("summary"), 0, QStringLiteral("3 files translated"));
 
     // A click on a status line during the countdown cancels it and brings both lines back.
     status->startShutdownCountdown(30);
-    QVERIFY(s.program->shutdownPending());
-    QCOMPARE(s.window()->lbl(0)->text(), s.program->messageText(52));
-    QVERIFY(s.window()->lbl(2)->text().contains(QStringLiteral(" 30 ")));
-    QTest::mouseClick(s.window()->lbl(2), Qt::LeftButton);
-    QVERIFY(!s.program->shutdownPending());
+    QVERIFY(s.program->app().shutdownPending);
+    QCOMPARE(s.window()->statusLine(1)->text(), s.program->messageText(52));
+    QVERIFY(s.window()->statusLine(2)->text().contains(QStringLiteral(" 30 ")));
+    QTest::mouseClick(s.window()->statusLine(2), Qt::LeftButton);
+    QVERIFY(!s.program->app().shutdownPending);
     QVERIFY(!status->countdownRunning());
-    QCOMPARE(s.window()->lbl(0)->text(), QStringLiteral("summary"));
-    QCOMPARE(s.window()->lbl(2)->text(), QStringLiteral("3 files translated"));
+    QCOMPARE(s.window()->statusLine(1)->text(), QStringLiteral("summary"));
+    QCOMPARE(s.window()->statusLine(2)->text(), QStringLiteral("3 files translated"));
 
-    // Left to run out, it notes the job for the next start and closes the window.
-    s.window()->txt(3)->setText(QStringLiteral("[Info]\r\nTranslator=\r\n"));
+    // Left to run out, it notes the job for the next start (in the interface language's
+    // file) and closes the window.
+    const QString languageFile
+        = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/dravik/languages/English.lng");
+    writeText(languageFile, QStringLiteral("[Info]\r\nTranslator=\r\n"));
     QSignalSpy due(status, &Gui::StatusDisplay::shutdownDue);
     status->startShutdownCountdown(1);
     QVERIFY(due.wait(5000));
-    QVERIFY(s.window()->txt(3)->text().contains(QStringLiteral("StartUpMsg=") + s.program->messageText(56)));
+    QVERIFY(readText(languageFile).contains(QStringLiteral("StartUpMsg=") + s.program->messageText(56)));
+    QVERIFY(readText(languageFile).contains(QStringLiteral("Translator=")));
     QVERIFY(!s.window()->isVisible());
 }
 
@@ -541,13 +582,13 @@ void TestDocumentTranslation::detectLanguageOfSourceText()
 {
     Started s;
     QVERIFY(!s.menus()->enabled(Menu::SChkLng));
-    s.window()->txt(1)->setText(
+    s.window()->sourceBox()->setText(
         QStringLiteral("1\r\n00:00:01,000 --> 00:00:04,000\r\nDas Haus ist rot und der Garten "
                        "ist sehr gross.\r\n\r\n2\r\n00:00:05,000 --> 00:00:08,000\r\nWir gehen "
                        "heute Abend mit dem Hund spazieren.\r\n"));
     QVERIFY(s.menus()->enabled(Menu::SChkLng));
-    s.window()->txt(1)->setFocus();
-    QTest::keyClick(s.window()->txt(1), Qt::Key_F6);
+    s.window()->sourceBox()->setFocus();
+    QTest::keyClick(s.window()->sourceBox(), Qt::Key_F6);
     QCOMPARE(s.scripted.prompts(), QStringList { QStringLiteral("The text is in German (de).") });
 }
 
@@ -559,7 +600,7 @@ void TestDocumentTranslation::folderJobThreeFilesTwoTargets()
         writeText(folder + QLatin1Char('/') + QLatin1String(name), filmText());
     writeText(folder + QStringLiteral("/notes.txt"), QStringLiteral("not a subtitle"));
     s.chooseTargets({ s.position("es"), s.position("ca") });
-    s.menus()->setChecked(Menu::O, Settings::CreateLogFile, true);
+    s.setOption(Settings::CreateLogFile, true);
     s.scripted.queuePaths({ folder });
     s.scripted.queueAnswers({ 6 });
     s.trigger(Menu::F, 1);
@@ -598,8 +639,8 @@ void TestDocumentTranslation::folderJobThreeFilesTwoTargets()
     QCOMPARE(logText.count(QStringLiteral(" bytes)")), 12); // output and source line per target
 
     // After the job the document is empty and the menus are back.
-    QVERIFY(s.window()->txt(1)->isEmpty());
-    QVERIFY(!s.program->folderJobRunning());
+    QVERIFY(s.window()->sourceBox()->isEmpty());
+    QVERIFY(!s.program->app().folderJobRunning);
     QVERIFY(s.menus()->enabled(Menu::F, 1));
 }
 
@@ -612,13 +653,13 @@ void TestDocumentTranslation::folderJobCancelledDuringSecondFile()
     // An earlier result of a.srt is kept: the new one takes the next free number.
     writeText(folder + QStringLiteral("/Spanish/a.srt"), QStringLiteral("old"));
     writeText(folder + QStringLiteral("/Spanish/a[1].srt"), QStringLiteral("old 1"));
-    s.menus()->setChecked(Menu::O, Settings::CreateLogFile, true);
-    s.menus()->setChecked(Menu::O, Settings::StartImmediately, true);
-    s.menus()->setChecked(Menu::O, Settings::NoCachedData, true);
+    s.setOption(Settings::CreateLogFile, true);
+    s.setOption(Settings::StartImmediately, true);
+    s.setOption(Settings::NoCachedData, true);
     bool busyDuringJob = false;
     QMetaObject::Connection connection;
     connection = connect(s.program->component(), &Zelmar::ZelmarTranslator::TranslateProgress, this, [&] {
-        if (!s.program->statusDisplay()->progressPrefix.endsWith(QStringLiteral("2/3")))
+        if (!s.program->status()->progressPrefix.endsWith(QStringLiteral("2/3")))
             return;
         disconnect(connection);
         busyDuringJob = !s.menus()->enabled(Menu::F, 1) && !s.menus()->enabled(Menu::F, 3)
@@ -641,7 +682,7 @@ void TestDocumentTranslation::folderJobCancelledDuringSecondFile()
     const QString logText = readText(s.program->folderJobs()->lastLogPath());
     QVERIFY2(logText.contains(QStringLiteral("\r\n\r\n\r\n") + QString(25, QLatin1Char('*'))),
         qPrintable(logText.right(200)));
-    QVERIFY(!s.program->translationRunning());
+    QVERIFY(!s.program->app().translationRunning);
     QVERIFY(s.menus()->enabled(Menu::F, 1));
 }
 
@@ -653,7 +694,7 @@ void TestDocumentTranslation::filesDroppedOnAFlag()
     const QString b = m_dir->filePath(QStringLiteral("two.txt"));
     writeText(a, QStringLiteral("The house is red."));
     writeText(b, QStringLiteral("Good morning."));
-    s.menus()->setChecked(Menu::O, Settings::StartImmediately, true);
+    s.setOption(Settings::StartImmediately, true);
     // Dragged over the Galician flag the status tells where the files would go; dropped, they go there.
     Gui::UniLabel *flag = s.window()->flag(s.position("gl"));
     QMimeData mime;
@@ -661,9 +702,10 @@ void TestDocumentTranslation::filesDroppedOnAFlag()
     QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(flag, &enter);
     QVERIFY(enter.isAccepted());
-    QVERIFY(s.window()->lbl(2)->text().endsWith(QStringLiteral(" Galician")));
-    QVERIFY(s.window()->lbl(2)->text().startsWith(s.program->messageText(106) + QStringLiteral(" 2 ")));
-    QVERIFY(s.window()->lbl(4)->isHidden());
+    QVERIFY(s.window()->statusLine(2)->text().endsWith(QStringLiteral(" Galician")));
+    QVERIFY(
+        s.window()->statusLine(2)->text().startsWith(s.program->messageText(106) + QStringLiteral(" 2 ")));
+    QVERIFY(s.window()->targetCount()->isHidden());
     QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(flag, &drop);
 
@@ -672,7 +714,7 @@ void TestDocumentTranslation::filesDroppedOnAFlag()
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("Spanish"))));
     QVERIFY(s.messagesOfStyle(4132).isEmpty());
     QVERIFY(s.messagesOfStyle(64).first().prompt.contains(QStringLiteral(", 2/2 ")));
-    QCOMPARE(s.document()->targetOverride(), -1);
+    QCOMPARE(s.document()->targetPositions().size(), 2); // the drop's target is gone again
 }
 
 DRAVIK_TEST_MAIN_GUI(TestDocumentTranslation)

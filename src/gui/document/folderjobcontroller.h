@@ -1,13 +1,15 @@
 #pragma once
 
+#include "document/documenthost.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 namespace Dravik::Gui {
 
+class CommandTable;
 class DocumentController;
-class Program;
 class StatusDisplay;
 
 // Folder jobs of the main window: every subtitle or text file of a chosen
@@ -20,7 +22,10 @@ class FolderJobController : public QObject
 
 public:
     FolderJobController(
-        Program &program, StatusDisplay &status, DocumentController &document, QObject *parent = nullptr);
+        DocumentHost host, StatusDisplay &status, DocumentController &document, QObject *parent = nullptr);
+
+    // File items 1 and 2.
+    void addCommands(CommandTable &commands);
 
     // File items 1 ("srt") and 2 ("txt").
     void folderCommand(const QString &extension);
@@ -33,8 +38,9 @@ public:
 private:
     void runJob(
         const QStringList &files, const QString &summary, const QString &folderList, const QString &folder);
+    void writeLog(const QString &log, const QString &stamp);
 
-    Program &m_program;
+    DocumentHost m_host;
     StatusDisplay &m_status;
     DocumentController &m_document;
     QString m_lastLog;

@@ -1,9 +1,12 @@
+#include "app/commandtable.h"
+#include "app/guimain.h"
+#include "app/maincontroller.h"
 #include "app/mainmenus.h"
 #include "app/mainwindow.h"
-#include "app/program.h"
 #include "controls/buttonbar.h"
 #include "controls/unilabel.h"
 #include "controls/unitext.h"
+#include "document/documentcontroller.h"
 #include "engine/zelmartranslator.h"
 #include "localisation/menuitem.h"
 #include "settings/ini.h"
@@ -18,7 +21,7 @@
 #include <QMenuBar>
 
 using namespace Dravik;
-using Dravik::Gui::Program;
+using Dravik::Gui::MainController;
 using Localisation::Menu;
 
 namespace {
@@ -56,28 +59,31 @@ void writeFile(const QString &path, const QByteArray &bytes)
 struct Started
 {
     Zelmar::ScriptedInteraction scripted;
-    std::unique_ptr<Program> program;
+    std::unique_ptr<MainController> program;
 
-    explicit Started(bool restricted = true)
+    explicit Started(bool restricted = true, const QStringList &arguments = {})
     {
-        Program::Setup setup;
+        MainController::Setup setup;
         setup.interaction = &scripted;
         setup.featuresRestricted = restricted;
+        setup.arguments = arguments;
         setup.startupFailureBox = [](const QString &prompt, const QString &) {
             qWarning("start-up step failed: %s", qPrintable(prompt));
             return 2;
         };
-        program = std::make_unique<Program>(std::move(setup));
-        started = program->subMain();
+        program = std::make_unique<MainController>(std::move(setup));
+        started = program->start();
     }
     Gui::MainWindow *window() const { return program->window(); }
     Gui::MainMenus *menus() const { return program->window()->menus(); }
+    void run(Menu menu, int index = -1) const { program->commands().run({ menu, index }); }
+    int saveCodePage() const { return Settings::saveCodePage(program->document().coding); }
     bool started = false;
 };
 
 } // namespace
 
-class TestProgram : public QObject
+class TestMainController : public QObject
 {
     Q_OBJECT
 
@@ -97,20 +103,26 @@ private slots:
     void optionsActAtOnce();
     void codePageReachesEveryBox();
     void startupMessageShownOnce();
+    void windowGrowsAndRemembersItsSize();
+    void topLevelMenusHaveAccessKeys();
+    void associationOption_data();
+    void associationOption();
+    void dialogsStartInUsefulFolders();
+    void desktopFailureIsTold();
 };
 
-void TestProgram::init()
+void TestMainController::init()
 {
     QDir(configFolder()).removeRecursively();
     QDir(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/dravik")).removeRecursively();
 }
 
-void TestProgram::firstStartWritesDefaultsAndSecondStartReadsBack()
+void TestMainController::firstStartWritesDefaultsAndSecondStartReadsBack()
 {
     {
         Started first;
         QVERIFY(first.started);
-        QVERIFY(first.program->firstRun());
+        QVERIFY(first.program->app().firstRun);
         QVERIFY(QFileInfo::exists(settingsPath()));
         const QString path = settingsPath();
         const auto read = [&](const char *key) {
@@ -132,23 +144,23 @@ void TestProgram::firstStartWritesDefaultsAndSecondStartReadsBack()
         QCOMPARE(first.menus()->firstChecked(Menu::S), 14);
         QCOMPARE(first.menus()->firstChecked(Menu::T), 49);
         QCOMPARE(first.menus()->firstChecked(Menu::P), 14);
-        QCOMPARE(first.program->textFontName(), QStringLiteral("Tahoma"));
-        QCOMPARE(first.program->textFontSize(), 12);
-        QCOMPARE(first.window()->txt(1)->font().pointSize(), 12);
+        QCOMPARE(first.program->settings().fontName, QStringLiteral("Tahoma"));
+        QCOMPARE(first.program->settings().fontSize, 12);
+        QCOMPARE(first.window()->sourceBox()->font().pointSize(), 12);
         QVERIFY(first.window()->isVisible());
         QCOMPARE(first.window()->clientSize(), QSize(584, 431));
 
         // Change a few things and end the program; the exit writes them.
-        first.program->optionCommand(8);
-        first.program->optionCommand(20);
-        first.program->codingCommand(5);
-        first.program->codePageCommand(17);
+        first.run(Menu::O, 8);
+        first.run(Menu::O, 20);
+        first.run(Menu::C, 5);
+        first.run(Menu::CP, 17);
         first.window()->move(150, 90);
         QVERIFY(first.window()->close());
-        QVERIFY(first.program->closing());
+        QVERIFY(first.program->app().closing);
     }
     Started second;
-    QVERIFY(!second.program->firstRun());
+    QVERIFY(!second.program->app().firstRun);
     QVERIFY(second.menus()->checked(Menu::O, 8));
     QVERIFY(!second.menus()->checked(Menu::O, 20)); // never stored, off at every start
     QVERIFY(second.menus()->checked(Menu::O, 13));
@@ -157,10 +169,10 @@ void TestProgram::firstStartWritesDefaultsAndSecondStartReadsBack()
     QCOMPARE(second.menus()->firstChecked(Menu::T), 49);
     QCOMPARE(second.window()->pos(), QPoint(150, 90));
     // At start only the check mark comes back; the boxes keep the locale's code page.
-    QCOMPARE(second.window()->txt(1)->fileCodepage(), Text::resolveCodePage(0));
+    QCOMPARE(second.window()->sourceBox()->fileCodepage(), Text::resolveCodePage(0));
 }
 
-void TestProgram::settingsReadWithClamps_data()
+void TestMainController::settingsReadWithClamps_data()
 {
     QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<int>("fontSize");
@@ -175,7 +187,7 @@ void TestProgram::settingsReadWithClamps_data()
     QTest::newRow("no settings section") << QByteArray("[Other]\nx=1\n") << 6 << 0 << 0 << false;
 }
 
-void TestProgram::settingsReadWithClamps()
+void TestMainController::settingsReadWithClamps()
 {
     QFETCH(QByteArray, settings);
     QFETCH(int, fontSize);
@@ -184,9 +196,9 @@ void TestProgram::settingsReadWithClamps()
     QFETCH(bool, tall);
     writeFile(settingsPath(), settings);
     Started run;
-    QVERIFY(!run.program->firstRun());
-    QCOMPARE(run.program->textFontSize(), fontSize);
-    QCOMPARE(run.program->textFontName(), QStringLiteral("Tahoma"));
+    QVERIFY(!run.program->app().firstRun);
+    QCOMPARE(run.program->settings().fontSize, fontSize);
+    QCOMPARE(run.program->settings().fontName, QStringLiteral("Tahoma"));
     QCOMPARE(run.menus()->firstChecked(Menu::C), codeItem);
     QCOMPARE(run.menus()->firstChecked(Menu::CP), codePageItem);
     // A stored state outside -1..1 starts a normal, visible window.
@@ -195,21 +207,21 @@ void TestProgram::settingsReadWithClamps()
     QCOMPARE(run.window()->clientSize().height(), tall ? 431 : 147);
 }
 
-void TestProgram::overflowingSettingsAreMovedAside()
+void TestMainController::overflowingSettingsAreMovedAside()
 {
     const QByteArray old("[Settings]\r\nFntSz=70000\r\nLngT=3\r\n");
     writeFile(settingsPath(), old);
     Started run;
     QVERIFY(run.started);
-    QVERIFY(run.program->firstRun());
+    QVERIFY(run.program->app().firstRun);
     QCOMPARE(readBytes(settingsPath() + QStringLiteral(" [Backup 1].txt")), old);
     QCOMPARE(Settings::iniRead(settingsPath(), QStringLiteral("Settings"), QStringLiteral("FntSz")),
         QStringLiteral("12"));
     QCOMPARE(run.menus()->firstChecked(Menu::T), 49);
-    QCOMPARE(run.program->textFontSize(), 12);
+    QCOMPARE(run.program->settings().fontSize, 12);
 }
 
-void TestProgram::menusHaveTheirItems()
+void TestMainController::menusHaveTheirItems()
 {
     Started run;
     Gui::MainMenus *menus = run.menus();
@@ -243,13 +255,15 @@ void TestProgram::menusHaveTheirItems()
             .arg(run.program->messageText(4), languages.atPosition(49).displayName));
 }
 
-void TestProgram::restrictedFeatureSet()
+void TestMainController::restrictedFeatureSet()
 {
     {
         Started run;
-        QVERIFY(run.program->featuresRestricted());
+        QVERIFY(run.program->app().featuresRestricted);
         Gui::MainMenus *menus = run.menus();
+        // Translation settings and the player's download page stay in the Tools menu.
         QVERIFY(menus->enabled(Menu::Tol, 1));
+        QVERIFY(menus->enabled(Menu::Tol, 7));
         for (int i : { 0, 2, 3, 4, 5, 6, 8, 9, 10 })
             QVERIFY(!menus->enabled(Menu::Tol, i));
         for (Menu menu : { Menu::TTS, Menu::L, Menu::P }) {
@@ -257,23 +271,30 @@ void TestProgram::restrictedFeatureSet()
                 QVERIFY(!menus->enabled(menu, i));
         }
         // F8 reaches the translation settings through the component.
-        QTest::keyClick(run.window()->txt(1), Qt::Key_F8);
+        QTest::keyClick(run.window()->sourceBox(), Qt::Key_F8);
         QCOMPARE(run.scripted.dialogs(), QStringList { QStringLiteral("translation settings") });
     }
+    // The full set is the default; the switch and the environment ask for the restricted one.
+    QVERIFY(!Gui::restrictedFeatures({}));
+    QVERIFY(Gui::restrictedFeatures({ QStringLiteral("--restricted-features") }));
+    qputenv("DRAVIK_RESTRICTED_FEATURES", "1");
+    QVERIFY(Gui::restrictedFeatures({}));
+    qputenv("DRAVIK_ALL_FEATURES", "1");
+    QVERIFY(!Gui::restrictedFeatures({ QStringLiteral("--restricted-features") }));
+    qunsetenv("DRAVIK_ALL_FEATURES");
+    qunsetenv("DRAVIK_RESTRICTED_FEATURES");
     {
-        qputenv("DRAVIK_ALL_FEATURES", "1");
-        Program::Setup setup;
+        MainController::Setup setup;
         Zelmar::ScriptedInteraction scripted;
         setup.interaction = &scripted;
-        Program program(std::move(setup));
-        QVERIFY(program.subMain());
-        QVERIFY(!program.featuresRestricted());
+        MainController program(std::move(setup));
+        QVERIFY(program.start());
+        QVERIFY(!program.app().featuresRestricted);
         QVERIFY(program.window()->menus()->enabled(Menu::Tol, 2));
-        qunsetenv("DRAVIK_ALL_FEATURES");
     }
 }
 
-void TestProgram::closeWithChangedText_data()
+void TestMainController::closeWithChangedText_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("saved");
@@ -283,7 +304,7 @@ void TestProgram::closeWithChangedText_data()
     QTest::newRow("cancel keeps running") << 2 << false << false;
 }
 
-void TestProgram::closeWithChangedText()
+void TestMainController::closeWithChangedText()
 {
     QFETCH(int, answer);
     QFETCH(bool, saved);
@@ -293,16 +314,17 @@ void TestProgram::closeWithChangedText()
     writeFile(path, "1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n");
 
     Started run;
-    run.window()->txt(0)->setText(path); // the command box opens the file
-    QCOMPARE(run.window()->lbl(11)->text(), path);
-    QCOMPARE(run.window()->txt(1)->text(), QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n"));
-    run.window()->txt(1)->setSel(0, 0);
-    run.window()->txt(1)->setSelText(QStringLiteral("0\r\n"));
+    run.program->handleInstanceMessage(path); // a second instance hands the file over
+    QCOMPARE(run.program->document().sourcePath, path);
+    QCOMPARE(
+        run.window()->sourceBox()->text(), QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n"));
+    run.window()->sourceBox()->setSel(0, 0);
+    run.window()->sourceBox()->setSelText(QStringLiteral("0\r\n"));
     QVERIFY(run.menus()->enabled(Menu::F, 5));
-    QVERIFY(run.window()->img(11)->isVisibleTo(run.window()));
+    QVERIFY(run.window()->changedMarker(1)->isVisibleTo(run.window()));
     const QString settingsBefore = readFile(settingsPath());
 
-    const Program &p = *run.program;
+    const MainController &p = *run.program;
     const QString question = p.messageText(75) + QLatin1Char(' ') + p.messageText(63).toUpper()
         + QStringLiteral(".\r\n") + p.messageText(26) + QStringLiteral(": '") + path
         + QStringLiteral("'.\r\n\r\n") + p.messageText(76);
@@ -315,7 +337,7 @@ void TestProgram::closeWithChangedText()
     QCOMPARE(asked.prompt, question);
 
     QCOMPARE(closed, ended);
-    QCOMPARE(run.program->closing(), ended);
+    QCOMPARE(run.program->app().closing, ended);
     const QByteArray expectedFile = saved ? QByteArray("\xEF\xBB\xBF"
                                                        "0\r\n1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n")
                                           : QByteArray("1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n");
@@ -328,22 +350,22 @@ void TestProgram::closeWithChangedText()
     } else {
         // Nothing saved or unloaded: the window, the text, the component and the settings stay.
         QVERIFY(run.window()->isVisible());
-        QVERIFY(run.window()->txt(1)->text().startsWith(QStringLiteral("0\r\n1")));
+        QVERIFY(run.window()->sourceBox()->text().startsWith(QStringLiteral("0\r\n1")));
         QVERIFY(run.program->component());
         QCOMPARE(readFile(settingsPath()), settingsBefore);
-        QVERIFY(run.program->started());
+        QVERIFY(run.program->app().started);
     }
 }
 
-void TestProgram::failedSaveIsAskedAgain()
+void TestMainController::failedSaveIsAskedAgain()
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("gone"));
     const QString path = folder + QStringLiteral("/text.txt");
     writeFile(path, "line\n");
     Started run;
-    QVERIFY(run.program->openSourceFile(path));
-    run.window()->txt(1)->setText(QStringLiteral("changed"));
+    QVERIFY(run.program->documents()->loadSource(path));
+    run.window()->sourceBox()->setText(QStringLiteral("changed"));
     QVERIFY(QDir(folder).removeRecursively());
 
     // Yes: the save fails with its message and the same box is asked again; No then ends.
@@ -358,15 +380,15 @@ void TestProgram::failedSaveIsAskedAgain()
     QVERIFY(!QFileInfo::exists(path));
 }
 
-void TestProgram::untitledTranslationGoesThroughSaveAs()
+void TestMainController::untitledTranslationGoesThroughSaveAs()
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("out [Spanish].txt"));
     Started run;
-    run.window()->txt(2)->setText(QStringLiteral("hola"));
+    run.window()->translationBox()->setText(QStringLiteral("hola"));
     QVERIFY(run.menus()->enabled(Menu::F, 8));
     QVERIFY(!run.menus()->enabled(Menu::F, 7));
-    const Program &p = *run.program;
+    const MainController &p = *run.program;
     const QString question = p.messageText(75) + QLatin1Char(' ') + p.messageText(64).toUpper()
         + QStringLiteral(".\r\n\r\n") + p.messageText(76);
     run.scripted.queueAnswers({ 6 });
@@ -379,71 +401,77 @@ void TestProgram::untitledTranslationGoesThroughSaveAs()
     QCOMPARE(run.scripted.messages().size(), 1);
 }
 
-void TestProgram::unchangedTextsCloseWithoutQuestion()
+void TestMainController::unchangedTextsCloseWithoutQuestion()
 {
     Started run;
     QVERIFY(run.window()->close());
     QVERIFY(run.scripted.messages().isEmpty());
-    QVERIFY(run.program->closing());
+    QVERIFY(run.program->app().closing);
     // Closing again passes straight through.
     QVERIFY(run.window()->close());
 }
 
-void TestProgram::optionsActAtOnce()
+void TestMainController::optionsActAtOnce()
 {
     Started run;
     Gui::MainWindow *window = run.window();
     QCOMPARE(window->clientSize(), QSize(584, 431));
-    run.program->optionCommand(13);
+    run.run(Menu::O, 13);
     QCOMPARE(window->clientSize(), QSize(584, 147));
-    run.program->optionCommand(13);
+    run.run(Menu::O, 13);
     QCOMPARE(window->clientSize(), QSize(584, 431));
 
     QVERIFY(!(window->windowFlags() & Qt::WindowStaysOnTopHint));
-    run.program->optionCommand(4);
+    run.run(Menu::O, 4);
     QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(window->isVisible());
-    run.program->optionCommand(4);
+    run.run(Menu::O, 4);
     QVERIFY(!(window->windowFlags() & Qt::WindowStaysOnTopHint));
 
-    // A disabled option does not change, by any path.
-    run.menus()->setEnabled(Menu::O, 19, false);
-    run.program->optionCommand(19);
-    QTest::keyClick(window->txt(1), Qt::Key_E, Qt::ControlModifier);
+    // A disabled option does not change, by any path: options wait while a translation runs.
+    run.program->app().translationRunning = true;
+    run.program->refresh();
+    QVERIFY(!run.menus()->enabled(Menu::O, 19));
+    run.run(Menu::O, 19);
+    QTest::keyClick(window->sourceBox(), Qt::Key_E, Qt::ControlModifier);
     QVERIFY(!run.menus()->checked(Menu::O, 19));
-    run.menus()->setEnabled(Menu::O, 19, true);
-    QTest::keyClick(window->txt(1), Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(!run.program->settings().options[19]);
+    run.program->app().translationRunning = false;
+    run.program->refresh();
+    QTest::keyClick(window->sourceBox(), Qt::Key_E, Qt::ControlModifier);
     QVERIFY(run.menus()->checked(Menu::O, 19));
+    QVERIFY(run.program->settings().options[19]);
 
     // Sounds never hold the program, with or without a sound device.
-    run.program->playSoundRes(QStringLiteral("DONEOK"), true);
-    run.program->playSoundRes(QStringLiteral("NO SUCH SOUND"), true);
+    run.program->playSound(QStringLiteral("DONEOK"), true);
+    run.program->playSound(QStringLiteral("NO SUCH SOUND"), true);
 
-    QCOMPARE(run.program->saveCodePage(), 65001);
-    run.program->codingCommand(2);
-    QCOMPARE(run.program->saveCodePage(), 1);
-    run.menus()->checkOne(Menu::C, -1);
-    QCOMPARE(run.program->saveCodePage(), 0);
+    QCOMPARE(run.saveCodePage(), 65001);
+    run.run(Menu::C, 2);
+    QCOMPARE(run.saveCodePage(), 1);
+    QCOMPARE(run.menus()->firstChecked(Menu::C), 2);
+    run.program->document().coding.reset();
+    QCOMPARE(run.saveCodePage(), 0);
 }
 
-void TestProgram::codePageReachesEveryBox()
+void TestMainController::codePageReachesEveryBox()
 {
     Started run;
     const int item = 17; // 1251
-    run.program->codePageCommand(item);
+    run.run(Menu::CP, item);
     QCOMPARE(run.menus()->firstChecked(Menu::CP), item);
-    for (int k = 0; k <= 5; ++k)
-        QCOMPARE(run.window()->txt(k)->fileCodepage(), 1251);
+    for (int k = 1; k <= 2; ++k)
+        QCOMPARE(run.window()->box(k)->fileCodepage(), 1251);
     // Clicking the checked item leaves none checked; the boxes keep its code page.
-    run.program->codePageCommand(item);
+    run.run(Menu::CP, item);
     QCOMPARE(run.menus()->firstChecked(Menu::CP), -1);
-    QCOMPARE(run.window()->txt(3)->fileCodepage(), 1251);
+    QCOMPARE(run.window()->translationBox()->fileCodepage(), 1251);
     QVERIFY(run.window()->close());
     QCOMPARE(Settings::iniRead(settingsPath(), QStringLiteral("Settings"), QStringLiteral("CodeP")),
         QStringLiteral("45"));
 }
 
-void TestProgram::startupMessageShownOnce()
+void TestMainController::startupMessageShownOnce()
 {
     const QString languageFile
         = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/dravik/languages/English.lng");
@@ -463,5 +491,120 @@ void TestProgram::startupMessageShownOnce()
     QVERIFY(again.scripted.messages().isEmpty());
 }
 
-DRAVIK_TEST_MAIN_GUI(TestProgram)
-#include "tst_program.moc"
+void TestMainController::windowGrowsAndRemembersItsSize()
+{
+    {
+        Started run;
+        Gui::MainWindow *window = run.window();
+        QVERIFY(window->maximumWidth() > 584 && window->maximumHeight() > 431);
+        const int boxWidth = window->sourceBox()->width();
+        const int boxHeight = window->sourceBox()->height();
+        window->resize(window->width() + 200, window->height() + 100);
+        QTRY_COMPARE(window->clientSize(), QSize(784, 531));
+        // The text boxes take the room; the translation box moves down by half of it.
+        QCOMPARE(window->sourceBox()->width(), boxWidth + 200);
+        QCOMPARE(window->sourceBox()->height(), boxHeight + 50);
+        QCOMPARE(window->translationBox()->height(), boxHeight + 50);
+        QVERIFY(window->translationBox()->y() >= window->sourceBox()->geometry().bottom());
+        // Without the text boxes the window is short; with them it takes its size back.
+        run.run(Menu::O, 13);
+        QCOMPARE(window->clientSize().height(), 147);
+        run.run(Menu::O, 13);
+        QCOMPARE(window->clientSize(), QSize(784, 531));
+        QVERIFY(window->close());
+    }
+    Started again;
+    QCOMPARE(again.window()->clientSize(), QSize(784, 531));
+}
+
+void TestMainController::topLevelMenusHaveAccessKeys()
+{
+    Started run;
+    QString letters;
+    for (QAction *top : run.window()->menuBar()->actions()) {
+        const QString text = top->text();
+        const qsizetype amp = text.indexOf(QLatin1Char('&'));
+        QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(text));
+        const QChar key = text.at(amp + 1).toLower();
+        QVERIFY2(!letters.contains(key), qPrintable(text));
+        letters += key;
+    }
+    QCOMPARE(run.menus()->item(Menu::File)->text(), QStringLiteral("&File"));
+    // The caption in the interface texts stays as it is.
+    const auto &table = run.program->texts().menus();
+    QCOMPARE(table.entry(table.findEntry({ Menu::File, -1 })).caption, QStringLiteral("File"));
+}
+
+void TestMainController::associationOption_data()
+{
+    QTest::addColumn<QByteArray>("mimeApps");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("nobody opens SRT files") << QByteArray() << false;
+    QTest::newRow("this program opens them")
+        << QByteArray("[Default Applications]\napplication/x-subrip=dravik.desktop\n") << false;
+    QTest::newRow("another program opens them")
+        << QByteArray("[Default Applications]\napplication/x-subrip=subtitleeditor.desktop;vlc.desktop\n")
+        << true;
+}
+
+void TestMainController::associationOption()
+{
+    QFETCH(QByteArray, mimeApps);
+    QFETCH(bool, enabled);
+    const QString mimeAppsList = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mimeapps.list");
+    QFile::remove(mimeAppsList);
+    if (!mimeApps.isEmpty())
+        writeFile(mimeAppsList, mimeApps);
+    writeFile(settingsPath(), "[Settings]\nmnuO_0=-1\n");
+    Started run;
+    QCOMPARE(run.menus()->enabled(Menu::O, 0), enabled);
+    // Without another program the option is unchecked as well, and stays so at exit.
+    QCOMPARE(run.menus()->checked(Menu::O, 0), enabled);
+    QVERIFY(run.window()->close());
+    QCOMPARE(Settings::iniRead(settingsPath(), QStringLiteral("Settings"), QStringLiteral("mnuO_0")),
+        enabled ? QStringLiteral("-1") : QStringLiteral("0"));
+    QFile::remove(mimeAppsList);
+}
+
+void TestMainController::dialogsStartInUsefulFolders()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("film.srt"));
+    writeFile(path, "1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n");
+    // A file from the command line: the Open dialog then starts in its folder.
+    Started run(true, { path });
+    QCOMPARE(run.program->document().sourcePath, path);
+    run.run(Menu::F, 0);
+    QCOMPARE(run.scripted.dialogs(), QStringList { QStringLiteral("open") });
+    QCOMPARE(QDir(run.scripted.dialogFolders().last()), QDir(dir.path()));
+    // The documents folder does not exist here: the Save dialog starts at home, not in the working folder.
+    QVERIFY(!QFileInfo::exists(qEnvironmentVariable("XDG_DOCUMENTS_DIR")));
+    run.program->settings().saveFolder = qEnvironmentVariable("XDG_DOCUMENTS_DIR");
+    run.run(Menu::F, 6); // save the source text as
+    QCOMPARE(run.scripted.dialogs().last(), QStringLiteral("save"));
+    QCOMPARE(QDir(run.scripted.dialogFolders().last()), QDir::home());
+}
+
+void TestMainController::desktopFailureIsTold()
+{
+    // No program can open anything: PATH holds no xdg-open, and no handler is set.
+    QTemporaryDir empty;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", empty.path().toUtf8());
+    Started run;
+    run.scripted.clear();
+    const bool opened
+        = run.program->openOnDesktop(QUrl(QStringLiteral("https://pages.test/dravik/help.htm")));
+    run.run(Menu::H, 0);
+    qputenv("PATH", path);
+    QVERIFY(!opened);
+    QCOMPARE(run.scripted.messages().size(), 2);
+    for (const auto &message : run.scripted.messages()) {
+        QCOMPARE(message.style, 48);
+        QVERIFY2(message.prompt.contains(QLatin1String("xdg-open")), qPrintable(message.prompt));
+    }
+    QVERIFY(run.scripted.messages().last().prompt.contains(QLatin1String("help.htm")));
+}
+
+DRAVIK_TEST_MAIN_GUI(TestMainController)
+#include "tst_maincontroller.moc"

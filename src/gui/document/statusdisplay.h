@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/documenthost.h"
 #include "translation/jobstatus.h"
 
 #include <QObject>
@@ -8,7 +9,6 @@
 
 namespace Dravik::Gui {
 
-class Program;
 class UniLabel;
 
 // The black status panel: two lines with a progress bar each, driven by
@@ -19,7 +19,16 @@ class StatusDisplay : public QObject
     Q_OBJECT
 
 public:
-    explicit StatusDisplay(Program &program, QObject *parent = nullptr);
+    // The panel's widgets.
+    struct View
+    {
+        UniLabel *line1 = nullptr;
+        UniLabel *bar1 = nullptr;
+        UniLabel *line2 = nullptr;
+        UniLabel *bar2 = nullptr;
+    };
+
+    StatusDisplay(DocumentHost host, View view, QObject *parent = nullptr);
 
     // Line 1 with its bar; text2 "" shows the default line 2, "|" leaves it.
     void setStatus(const QString &text, int barWidth, const QString &text2);
@@ -29,6 +38,8 @@ public:
     int lineWidth() const;
     // Hides the second bar (the end of a job) or shows it at its width.
     void setJobBar(int width);
+    // The lines of an idle window: the open file, or that none is open.
+    void showIdle();
 
     // The counters of the running job; the progress line is made from them.
     Translation::JobCounters job;
@@ -51,13 +62,13 @@ private:
     void onTranslateProgress(int percent, const QString &text, qint64 byteCount, const QString &languageText,
         const QString &languageName);
     void onTranslateStatus(const QString &text, qint64 byteCount);
-    void onMouseEnter(UniLabel *label);
+    void onMouseEnter();
     void countdownTick();
     void finishCountdown();
-    void setLineColour(int line, int bgr);
-    UniLabel *label(int index) const;
+    void setLineColour(UniLabel *line, int bgr);
 
-    Program &m_program;
+    DocumentHost m_host;
+    View m_view;
     QTimer m_countdown;
     int m_secondsLeft = 0;
     int m_barWidth = 0;

@@ -1,30 +1,33 @@
 #pragma once
 
-#include "localisation/menuitem.h"
+#include "document/documenthost.h"
 #include "translation/filetranslation.h"
 #include "translationsession.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QObject>
 #include <QString>
 
 namespace Dravik::Gui {
 
-class Program;
+class CommandTable;
 class StatusDisplay;
 
 // The open document of the main window: opening a source file, translating
 // it into every chosen target (or the source box in place when no file is
-// open), cancelling, saving either box, clearing, and the end-of-job report.
-// It runs the same file job as the headless command, with the window's
-// questions as its hooks.
+// open), cancelling, saving either box, clearing, the question about unsaved
+// changes and the end-of-job report. It runs the same file job as the
+// headless command, with the window's questions as its hooks.
 class DocumentController : public QObject
 {
     Q_OBJECT
 
 public:
-    DocumentController(Program &program, StatusDisplay &status, QObject *parent = nullptr);
+    DocumentController(
+        DocumentHost host, DocumentView view, StatusDisplay &status, QObject *parent = nullptr);
+
+    // The File items 0 and 3 to 9 and the Edit items 2 to 5, with their rules.
+    void addCommands(CommandTable &commands);
 
     Session::TranslationSession &session() { return m_session; }
 
@@ -35,27 +38,35 @@ public:
     bool saveCommand(int box, bool saveAs);
     void clearDocument();
 
-    // Loads a file handed to the program as the document (the command box).
-    // fromFolderJob skips the busy refusal and the questions.
+    // Asks for every box whose text changed since it was loaded or saved
+    // whether to save it; returns the last answer (MsgBox::Answer), IdCancel
+    // when the user cancelled, 0 when nothing was asked.
+    int askSaveChanges();
+
+    // Loads a file handed to the program as the document (command line,
+    // second instance). fromFolderJob skips the busy refusal and the questions.
     bool loadSource(const QString &path, bool fromFolderJob = false);
-    QString sourcePath() const;
-    QString outputPath() const;
+    QString sourcePath() const { return m_host.document->sourcePath; }
+    QString outputPath() const { return m_host.document->outputPath; }
+    // The box text differs from its text when last loaded or saved (only for a box with a file).
+    bool changed(int box) const;
+    // Either box or either path holds something.
+    bool anything() const;
 
-    // The menus' enabled states for a running (busy) or finished job.
-    void fixMnuBusy(bool busy);
-    bool busy() const { return m_busy; }
-
-    // Targets of the next translation: the override of a drop, else the checked ones.
+    // Targets of the next translation: the override of a drop, else the chosen ones.
     QList<int> targetPositions() const;
     Translation::TargetLanguage targetOf(int position) const;
-    int targetOverride() const { return m_targetOverride; }
     void setTargetOverride(int position) { m_targetOverride = position; }
     QString sourceCode() const;
+    // The code page files without a byte order mark are read with.
+    int readCodePage() const;
     Translation::TranslateTextOptions textOptions();
     // The file side of a job with the window's questions; folderJob leaves the questions out.
     Translation::FileJobHooks fileHooks(bool folderJob);
     // Shows a finished target in the translated box with its tags and lengths.
     void showOutcome(const Translation::TargetOutcome &outcome, const QString &sourceCode);
+    // The running state changes; menus and the busy pointer follow.
+    void setRunning(bool running);
 
     // Job state shared with the folder job.
     bool cancelled() const { return m_cancelled; }
@@ -68,21 +79,20 @@ private:
     void translateDocument();
     void translateBox();
     void writeScrollDiff(const Translation::TranslatedText &translated);
-    QString fileFilter() const;
-    QString menuCaption(const Localisation::MenuItemRef &item) const;
+    void showPath(int box, const QString &path);
+    UniText *activeBox() const;
     QString compact(const QString &path, int length) const;
 
-    Program &m_program;
+    DocumentHost m_host;
+    DocumentView m_view;
     StatusDisplay &m_status;
     Session::TranslationSession m_session;
-    QHash<Localisation::MenuItemRef, bool> m_enabledBeforeBusy;
     QDateTime m_jobStart;
     QString m_infoText;
     QString m_openExtension;
     QString m_scrollKey;
     int m_targetOverride = -1;
     bool m_cancelled = false;
-    bool m_busy = false;
     bool m_cursorBusy = false;
 };
 

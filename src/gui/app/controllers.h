@@ -1,0 +1,54 @@
+#pragma once
+
+#include "document/documenthost.h"
+
+#include <functional>
+#include <memory>
+
+namespace Dravik::Gui {
+
+class ClipboardFeature;
+class CommandTable;
+class DocumentController;
+class FolderJobController;
+class LanguagePanel;
+class MainController;
+class MainWindow;
+class OptionsController;
+class StatusDisplay;
+class ToolbarController;
+
+// The subsystems' controllers of the main window, made from one host and the
+// window's widgets, each with its commands in the command table. They go
+// before the window does.
+struct Controllers
+{
+    // What the controllers ask of the program beyond the host.
+    struct Hooks
+    {
+        std::function<void()> refreshInterface;
+        std::function<void()> sizeWindow;
+        // "Translate the clipboard text" can run (as the main timer last saw it).
+        std::function<bool()> clipboardAvailable;
+        // Caption of menu text entry n of the current interface texts.
+        std::function<QString(int entry)> menuText;
+        QString appVersion;
+    };
+
+    Controllers(const DocumentHost &host, MainWindow &window, const Hooks &hooks);
+    ~Controllers();
+
+    std::unique_ptr<CommandTable> commands;
+    std::unique_ptr<StatusDisplay> status;
+    std::unique_ptr<DocumentController> documents;
+    std::unique_ptr<FolderJobController> folderJobs;
+    std::unique_ptr<LanguagePanel> languages;
+    std::unique_ptr<OptionsController> options;
+    std::unique_ptr<ToolbarController> toolbar;
+    std::unique_ptr<ClipboardFeature> clipboard;
+};
+
+// The host the controllers share, made from the main controller's state and services.
+DocumentHost hostOf(MainController &main);
+
+} // namespace Dravik::Gui

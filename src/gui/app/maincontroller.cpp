@@ -1,0 +1,387 @@
+#include "app/maincontroller.h"
+
+#include "app/commanddispatch.h"
+#include "app/commandtable.h"
+#include "app/guimain.h"
+#include "app/helpmenu.h"
+#include "app/mainmenus.h"
+#include "app/mainwindow.h"
+#include "app/optionscontroller.h"
+#include "app/soundplayer.h"
+#include "app/splash.h"
+#include "app/startupfailure.h"
+#include "app/startupnote.h"
+#include "app/toolbarcontroller.h"
+#include "clipboard/clipboardfeature.h"
+#include "clipboard/tipform.h"
+#include "controls/buttonbar.h"
+#include "controls/resourcepicture.h"
+#include "controls/unilabel.h"
+#include "controls/unitext.h"
+#include "document/documentcontroller.h"
+#include "document/languagepanel.h"
+#include "document/statusdisplay.h"
+#include "engine/translationoptions.h"
+#include "engine/zelmartranslator.h"
+#include "settings/ini.h"
+#include "settings/settingsfile.h"
+#include "system/commandline.h"
+#include "ui/widgetinteraction.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QUrl>
+
+namespace Dravik::Gui {
+
+using Localisation::Menu;
+using Localisation::MenuItemRef;
+namespace MsgBox = Zelmar::MsgBox;
+namespace Keys = Settings::Keys;
+
+namespace {
+
+const QString kAppTitle = QStringLiteral("Dravik");
+
+} // namespace
+
+MainController::MainController(Setup setup, QObject *parent)
+    : QObject(parent)
+    , m_setup(std::move(setup))
+{
+    m_app.developerMode = m_setup.developerMode;
+    m_timer.setInterval(500);
+    connect(&m_timer, &QTimer::timeout, this, &MainController::onTimer);
+}
+
+MainController::~MainController()
+{
+    m_parts.reset(); // the controllers watch the window's widgets
+    delete m_window.data();
+    delete m_splash.data();
+    delete m_tipForm.data();
+}
+
+bool MainController::runStartupStep(const QString &name, const std::function<Status()> &step)
+{
+    const Status result = step();
+    if (result || retryAfterStartupFailure(result, name, kAppTitle, m_setup.startupFailureBox))
+        return true;
+    m_app.closing = true;
+    delete m_splash.data();
+    delete m_window.data();
+    return false;
+}
+
+bool MainController::start()
+{
+    createWindow();
+    const auto step = [this](const char *name, const std::function<void()> &body) {
+        return runStartupStep(QString::fromLatin1(name), [&body]() -> Status {
+            body();
+            return Done {};
+        });
+    };
+    if (!step("splash", [this] {
+            m_splash = new Splash(kAppTitle, appVersion());
+            m_splash->onClick = [this] {
+                if (m_component)
+                    m_component->ShowDonate(m_window);
+            };
+            m_splash->showNow();
+        }))
+        return false;
+
+    // Another running instance takes the file (or "ShowMe") and this one ends.
+    m_fileToOpen = System::cleanCommandLineFile(
+        System::commandLineFile(QStringList { QCoreApplication::applicationFilePath() } + m_setup.arguments));
+    if (m_setup.otherInstanceTookOver && m_setup.otherInstanceTookOver(m_fileToOpen)) {
+        m_app.closing = true;
+        delete m_splash.data();
+        delete m_window.data();
+        return false;
+    }
+    if (!m_fileToOpen.isEmpty() && m_splash)
+        m_splash->infoShow(QStringLiteral("Loading ") + QFileInfo(m_fileToOpen).fileName(), Qt::white);
+
+    if (!step("frmTip", [this] {
+            m_tipForm = new TipForm(QCoreApplication::applicationDirPath() + QLatin1Char('/'), kAppTitle);
+            m_component = m_tipForm->component();
+            Zelmar::Interaction *interaction = m_setup.interaction;
+            if (!interaction) {
+                m_widgetInteraction = std::make_unique<Zelmar::WidgetInteraction>(m_component, kAppTitle);
+                m_widgetInteraction->setDefaultOwner(m_window);
+                interaction = m_widgetInteraction.get();
+            }
+            m_component->setInteraction(interaction);
+            m_sounds = std::make_unique<SoundPlayer>([this](const QString &name) {
+                return m_component->LoadResBytes(name, QStringLiteral("WAV"));
+            });
+        }))
+        return false;
+
+    m_app.featuresRestricted = m_setup.featuresRestricted.value_or(restrictedFeatures({}));
+    createControllers();
+
+    if (!step("ShowTranslationSettings", [this] {
+            // At start the settings are only loaded and the settings picture shows the service.
+            m_component->translationOptions().LoadTranslationOptions();
+            UniLabel *picture = m_window->settingsPicture();
+            picture->setPixmap(resourcePixmap(m_component, QStringLiteral("100"), QSize(16, 16)));
+            picture->setToolTip(m_component->translationOptions().ServiceName(true));
+        }))
+        return false;
+    if (!m_app.developerMode) {
+        m_window->setWindowIcon(resourceIcon(m_component, QStringLiteral("208")));
+        m_window->testButton()->hide();
+    }
+    if (!step("InitMain", [this] { initMain(); }))
+        return false;
+
+    // The global key is installed at start when its option is on; a failure unchecks it.
+    if (m_settings.options[Settings::GlobalClipboardKey] && !clipboard()->installKeyHook())
+        m_settings.options[Settings::GlobalClipboardKey] = false;
+    if (!m_fileToOpen.isEmpty())
+        handleInstanceMessage(m_fileToOpen);
+    refresh();
+    return true;
+}
+
+void MainController::createWindow()
+{
+    m_window = new MainWindow;
+    m_window->onCloseRequest = [this](QCloseEvent *event) { closeRequest(event); };
+    m_window->onKeyPreview
+        = [this](QKeyEvent *event) { return runShortcut(*event, commands(), onClipboardKey); };
+    connect(m_window, &MainWindow::firstPaint, this, [this] {
+        if (onFirstPaint)
+            onFirstPaint();
+    });
+    connect(m_window->settingsPicture(), &UniLabel::clicked, this, [this] {
+        commands().run({ Menu::Tol, 1 });
+    });
+    for (int k = 1; k <= 2; ++k) {
+        connect(m_window->box(k), &QPlainTextEdit::textChanged, this, &MainController::refresh);
+        connect(m_window->box(k), &QPlainTextEdit::selectionChanged, this, &MainController::refresh);
+    }
+}
+
+DocumentHost MainController::host() const
+{
+    return hostOf(*const_cast<MainController *>(this));
+}
+
+void MainController::leaveStartupNote(const QString &note)
+{
+    writeStartupNote(m_languageFile, note);
+}
+
+void MainController::createControllers()
+{
+    Controllers::Hooks hooks;
+    hooks.refreshInterface = [this] {
+        if (m_app.started)
+            refreshInterface();
+    };
+    hooks.sizeWindow = [this] { sizeMainWindow(); };
+    hooks.clipboardAvailable = [this] { return m_clipboardAvailable; };
+    hooks.menuText = [this](int entry) {
+        return entry < m_texts.menus().size() ? m_texts.menus().entry(entry).caption : QString();
+    };
+    hooks.appVersion = appVersion();
+    m_parts = std::make_unique<Controllers>(host(), *m_window, hooks);
+    // After every command the whole window follows the state.
+    commands().setAfterRun([this] { refresh(); });
+    onClipboardKey = [this] { clipboard()->mainWindowF9(); };
+}
+
+void MainController::initMain()
+{
+    m_settingsFile = m_component->SettingsFolder() + Settings::SettingsFileName;
+    m_languages = Translation::LanguageTable::fromResourceTexts(
+        [this](int id) { return m_component->LoadResText(id); });
+    languagePanel()->showLanguages();
+
+    const Settings::SettingsStart start = Settings::startSettings(m_settingsFile, m_component->DocFolder(),
+        QCoreApplication::applicationDirPath() + QLatin1Char('/'),
+        Settings::ReadContext { m_languages.positionCount() });
+    m_app.firstRun = start.firstRun;
+    applyStartSettings(start.state, m_settingsFile, m_settings, m_document, *m_window);
+    m_component->translationOptions().LoadTranslationOptions();
+
+    m_texts = resourceTexts(*m_component);
+    for (const QString &error : m_texts.errors())
+        m_component->UniMsgBox(error, MsgBox::Stop);
+    // The chosen interface language's file holds the start-up message.
+    m_languageFile
+        = interfaceLanguageFile(m_component->LngFolder(), m_languages, m_settings.interfaceLanguage);
+    m_timer.start();
+    m_app.started = true;
+    refreshInterface();
+
+    // Position from the settings (twips), then the stored window state.
+    m_window->move(start.state.left / 15, start.state.top / 15);
+    sizeMainWindow();
+    m_window->show();
+    m_window->keepOnScreen();
+    if (start.state.windowState == 1)
+        m_window->showMinimized();
+    else if (start.state.windowState == 2)
+        m_window->showMaximized();
+
+    if (start.backupError.code != Error::None || start.writeError.code != Error::None) {
+        const Error &error = start.backupError.code != Error::None ? start.backupError : start.writeError;
+        m_component->UniMsgBox(error.message, MsgBox::Exclamation);
+    }
+    showStartupMessage();
+}
+
+void MainController::refreshInterface()
+{
+    MainWindow *w = m_window;
+    w->menus()->applyTexts(
+        m_texts.menus(), [this](const QString &id) { return resourceIcon(m_component, id); });
+    w->boxCaption(1)->setText(messageText(63));
+    w->boxCaption(2)->setText(messageText(64));
+    w->showPictures([this](const QString &id) { return resourcePixmap(m_component, id, QSize(16, 16)); });
+    m_parts->toolbar->build(m_texts.menus());
+    // The status display before any file is open.
+    status()->setStatus(messageText(6), 0, messageText(22));
+    QPalette p = w->statusLine(2)->palette();
+    p.setColor(QPalette::WindowText, MainWindow::barColor());
+    w->statusLine(2)->setPalette(p);
+    refresh();
+}
+
+void MainController::refresh()
+{
+    if (!m_app.started || !m_window || m_app.closing)
+        return;
+    options()->followAssociation();
+    commands().refresh();
+    for (int k = 1; k <= 2; ++k)
+        m_window->changedMarker(k)->setVisible(documents()->changed(k));
+    languagePanel()->refresh();
+}
+
+void MainController::showStartupMessage()
+{
+    const bool readLanguage = !m_app.featuresRestricted || m_app.developerMode;
+    const QString note = readLanguage ? readStartupNote(m_languageFile) : QString();
+    if (note.isEmpty() || !QFileInfo::exists(m_languageFile))
+        return;
+    m_component->UniMsgBox(shownStartupNote(note), MsgBox::Information);
+    const QString dir = Settings::iniRead(m_settingsFile, Settings::SettingsSection, Keys::Dir.key);
+    if (!dir.isEmpty())
+        openOnDesktop(QUrl::fromLocalFile(dir));
+    writeStartupNote(m_languageFile, QString());
+}
+
+void MainController::handleInstanceMessage(const QString &message)
+{
+    if (message == QLatin1String("ShowMe")) {
+        showMainWindow();
+        m_window->raise();
+        m_window->activateWindow();
+        return;
+    }
+    documents()->loadSource(message);
+}
+
+void MainController::onTimer()
+{
+    if (!m_window)
+        return;
+    if (m_window->isVisible() && m_splash && m_splash->isVisible())
+        m_splash->hide();
+    m_clipboardHasText = !m_component->GetClipboardText().isEmpty();
+    m_clipboardAvailable = !m_app.translationRunning && clipboard()->clipboardTranslate(false);
+    commands().refresh();
+
+    // A shutdown announced while the window was hidden: the window closes,
+    // which runs the exit sequence and the shutdown.
+    if (!m_window->isVisible() && m_app.shutdownPending && m_app.shutdownDue) {
+        m_timer.stop();
+        m_window->close();
+        return;
+    }
+    m_tips.tick(*m_window->tipLine(), m_texts);
+    const bool active = QApplication::activeWindow() == m_window;
+    if (active == m_deactivated) {
+        m_deactivated = !active;
+        UniText::resetMessageCount();
+    }
+}
+
+void MainController::closeRequest(QCloseEvent *event)
+{
+    if (m_app.closing) {
+        event->accept();
+        return;
+    }
+    // Hiding in the notification area comes with the tray icon; until then closing ends the program.
+    if (m_app.shutdownPending || documents()->askSaveChanges() != MsgBox::IdCancel) {
+        exitSequence();
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void MainController::exitSequence()
+{
+    m_window->toolbar()->setFocusTo(-3);
+    m_window->hide();
+    QCoreApplication::processEvents();
+
+    m_app.closing = true;
+    m_timer.stop();
+    clipboard()->removeKeyHook();
+    if (m_app.started)
+        saveSettings();
+    if (m_component)
+        m_component->CloseDown();
+    m_component = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget != m_window && widget->isVisible() && widget != m_splash && widget != m_tipForm)
+            widget->close();
+    }
+    // Shutting the computer down after a job, the key observer and the tray icon come with their features.
+    if (m_splash)
+        m_splash->deleteLater();
+    emit finished();
+}
+
+void MainController::sizeMainWindow()
+{
+    if (!m_app.developerMode)
+        m_window->showTextBoxes(m_settings.options[Settings::ShowTextBoxes]);
+}
+
+void MainController::showMainWindow()
+{
+    if (!m_app.started || !m_window)
+        return;
+    if (m_window->isHidden() || m_window->isMinimized()) {
+        refresh();
+        if (m_splash)
+            m_splash->hide();
+        m_window->showNormal();
+        m_window->repaint();
+    }
+}
+
+bool MainController::openOnDesktop(const QUrl &url)
+{
+    return Gui::openOnDesktop(url, *m_component, messageText(37));
+}
+
+void MainController::playSound(const QString &name, bool wait)
+{
+    if (!m_settings.options[Settings::SoundsOff] && m_sounds)
+        m_sounds->play(name, wait);
+}
+
+} // namespace Dravik::Gui

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "app/appstate.h"
+#include "app/controllers.h"
+#include "app/mainwindow.h"
+#include "app/splash.h"
+#include "app/tiprotation.h"
+#include "app/windowsettings.h"
+#include "document/documenthost.h"
+#include "localisation/interfacetexts.h"
+#include "settings/settingsstate.h"
+#include "translation/languagetable.h"
+#include "util/result.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCloseEvent;
+class QKeyEvent;
+
+namespace Dravik::Zelmar {
+class Interaction;
+class ZelmarTranslator;
+class WidgetInteraction;
+} // namespace Dravik::Zelmar
+
+namespace Dravik::Gui {
+
+class ClipboardFeature;
+class CommandTable;
+class DocumentController;
+class FolderJobController;
+class LanguagePanel;
+class MainWindow;
+class OptionsController;
+class SoundPlayer;
+class Splash;
+class StatusDisplay;
+class TipForm;
+
+// The program's run from start to exit. It owns the state as values (the
+// run state, the open document and the settings), the main window and the
+// controllers of the subsystems, which get a host of what they need and add
+// their menu commands to the one command table. One lives for the whole run.
+class MainController : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Setup
+    {
+        // Questions and dialogs; null installs the widget implementation.
+        Zelmar::Interaction *interaction = nullptr;
+        // The system's own message box used only when a start-up step fails:
+        // returns MsgBox IdRetry (4) or IdCancel. Null shows a QMessageBox.
+        std::function<int(const QString &prompt, const QString &title)> startupFailureBox;
+        // The program's arguments after the program name.
+        QStringList arguments;
+        bool developerMode = false;
+        // The restricted feature set; unset: restricted when DRAVIK_RESTRICTED_FEATURES
+        // is 1 and DRAVIK_ALL_FEATURES is not, else the full set.
+        std::optional<bool> featuresRestricted;
+        // Single-instance check: true when another running instance has been
+        // handed the file (or "ShowMe") and this one must end.
+        std::function<bool(const QString &file)> otherInstanceTookOver;
+    };
+
+    explicit MainController(Setup setup, QObject *parent = nullptr);
+    ~MainController() override;
+
+    // Runs every start-up step; false when start-up ended the program
+    // (another instance, or Cancel after a failed step).
+    bool start();
+
+    // State.
+    AppState &app() { return m_app; }
+    Document &document() { return m_document; }
+    Settings::SettingsState &settings() { return m_settings; }
+    QString settingsFile() const { return m_settingsFile; }
+    QString appVersion() const { return QStringLiteral(DRAVIK_VERSION); }
+    const Localisation::InterfaceTexts &texts() const { return m_texts; }
+    const Translation::LanguageTable &languages() const { return m_languages; }
+    QString messageText(int n) const { return m_texts.message(n); }
+
+    // Window, component and controllers.
+    MainWindow *window() const { return m_window.data(); }
+    Splash *splash() const { return m_splash.data(); }
+    Zelmar::ZelmarTranslator *component() const { return m_component; }
+    CommandTable &commands() const { return *m_parts->commands; }
+    StatusDisplay *status() const { return m_parts->status.get(); }
+    DocumentController *documents() const { return m_parts->documents.get(); }
+    FolderJobController *folderJobs() const { return m_parts->folderJobs.get(); }
+    LanguagePanel *languagePanel() const { return m_parts->languages.get(); }
+    OptionsController *options() const { return m_parts->options.get(); }
+    ClipboardFeature *clipboard() const { return m_parts->clipboard.get(); }
+    // What a subsystem's controller gets of the program.
+    DocumentHost host() const;
+    // The clipboard holds text (as the main timer last saw it).
+    bool clipboardHasText() const { return m_clipboardHasText; }
+    // A message the next start shows once.
+    void leaveStartupNote(const QString &note);
+
+    // Menus, toolbar, indicators and title follow the state (FixMnu).
+    void refresh();
+    // A message of a second instance: a file to open, or "ShowMe".
+    void handleInstanceMessage(const QString &message);
+    void showMainWindow();
+    // Opens a file, folder or page on the desktop; tells the user when that fails.
+    bool openOnDesktop(const QUrl &url);
+    void playSound(const QString &name, bool wait = false);
+
+    // The settings as the exit writes them.
+    Settings::SettingsState currentSettings() const
+    {
+        return Gui::currentSettings(m_settings, m_document, *m_window);
+    }
+    void saveSettings() { saveWindowSettings(m_settingsFile, m_settings, m_document, *m_window); }
+
+    // Where the startup time measurement reports the first paint.
+    std::function<void()> onFirstPaint;
+    // F9 in the main window: the clipboard feature's main-window F9 (which
+    // steps aside while the global key is on or a clipboard translation runs).
+    std::function<void()> onClipboardKey;
+
+signals:
+    // The exit sequence has run; the event loop may end.
+    void finished();
+
+private:
+    bool runStartupStep(const QString &name, const std::function<Status()> &step);
+    void createWindow();
+    void createControllers();
+    void initMain();
+    void refreshInterface();
+    void showStartupMessage();
+    void onTimer();
+    void closeRequest(QCloseEvent *event);
+    void exitSequence();
+    void sizeMainWindow();
+
+    Setup m_setup;
+    AppState m_app;
+    Document m_document;
+    Settings::SettingsState m_settings;
+    QString m_settingsFile;
+    QString m_fileToOpen;
+    QString m_languageFile; // the interface language's file, "" when none was read
+    bool m_clipboardHasText = false;
+    bool m_clipboardAvailable = false;
+    bool m_deactivated = false;
+    TipRotation m_tips;
+
+    QPointer<MainWindow> m_window;
+    QPointer<Splash> m_splash;
+    QPointer<TipForm> m_tipForm;
+    Zelmar::ZelmarTranslator *m_component = nullptr;
+    std::unique_ptr<Zelmar::WidgetInteraction> m_widgetInteraction;
+    std::unique_ptr<SoundPlayer> m_sounds;
+    std::unique_ptr<Controllers> m_parts;
+    Localisation::InterfaceTexts m_texts;
+    Translation::LanguageTable m_languages;
+    QTimer m_timer;
+};
+
+} // namespace Dravik::Gui

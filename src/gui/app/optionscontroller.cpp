@@ -1,0 +1,130 @@
+#include "app/optionscontroller.h"
+
+#include "app/commandtable.h"
+#include "app/mainmenus.h"
+#include "settings/options.h"
+#include "settings/profilefile.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace Dravik::Gui {
+
+using Localisation::Menu;
+
+namespace {
+
+QString mimeAppsList()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/mimeapps.list");
+}
+
+// This program's desktop entry.
+const QLatin1String kOwnEntry("dravik.desktop");
+
+} // namespace
+
+OptionsController::OptionsController(DocumentHost host, Effects effects, QObject *parent)
+    : QObject(parent)
+    , m_host(std::move(host))
+    , m_effects(std::move(effects))
+{
+}
+
+void OptionsController::addCommands(CommandTable &commands, MainMenus &menus)
+{
+    Settings::SettingsState &s = *m_host.settings;
+    Document &document = *m_host.document;
+    const auto idle = [this](int) { return !m_host.busy(); };
+    commands.add({
+        { Menu::O, 0, Settings::OptionCount - 1,
+            [this](int k, bool checked) { setOption(Settings::Option(k), checked); },
+            [this](int k) {
+                switch (Settings::Options[k].effect) {
+                case Settings::OptionEffect::Autostart:
+                case Settings::OptionEffect::SrtAssociation:
+                    // Starting with the desktop and the file association come with their feature.
+                    return false;
+                default:
+                    break;
+                }
+                if (k == Settings::OpenWithAssociatedProgram
+                    && !(m_ownerRead && !m_owner.isEmpty()
+                        && m_owner.compare(kOwnEntry, Qt::CaseInsensitive) != 0))
+                    return false;
+                // The shutdown option stays at hand during a job.
+                return k == Settings::ShutDownWhenDone || !m_host.busy();
+            },
+            [&s](int k) { return s.options[k]; } },
+        { Menu::C, 0, menus.count(Menu::C) - 1, [this](int k, bool) { codingCommand(k); }, idle,
+            [&document](int k) { return document.coding == k; } },
+        { Menu::CP, 0, menus.count(Menu::CP) - 1, [this](int k, bool) { codePageCommand(k); }, idle,
+            [&document](int k) { return document.codePage == k; } },
+        { Menu::Codes, -1, -1, nullptr, idle },
+        { Menu::CodeP, -1, -1, nullptr, idle },
+    });
+}
+
+void OptionsController::setOption(Settings::Option k, bool on)
+{
+    m_host.settings->options[k] = on;
+    switch (Settings::Options[k].effect) {
+    case Settings::OptionEffect::TopMost:
+        m_effects.topMost(on);
+        break;
+    case Settings::OptionEffect::RefreshInterface:
+        m_effects.refreshInterface();
+        break;
+    case Settings::OptionEffect::SizeMainWindow:
+        m_effects.sizeWindow();
+        break;
+    case Settings::OptionEffect::KeyboardHook:
+        if (!m_effects.keyboardHook(on))
+            m_host.settings->options[k] = false;
+        break;
+    case Settings::OptionEffect::Autostart:
+    case Settings::OptionEffect::SrtAssociation:
+    case Settings::OptionEffect::None:
+        break;
+    }
+}
+
+void OptionsController::codingCommand(int k)
+{
+    m_host.document->coding = k;
+}
+
+void OptionsController::codePageCommand(int k)
+{
+    m_host.document->codePage = Settings::clickCodePageItem(m_host.document->codePage, k);
+    // Unchecking the item keeps its code page in the boxes.
+    m_effects.setFileCodePage(Settings::fileCodePage(k));
+}
+
+QString OptionsController::srtOwner()
+{
+    Result<Settings::ProfileFile> file = Settings::ProfileFile::load(mimeAppsList());
+    if (!file)
+        return QString();
+    const QString entries
+        = file->read(QStringLiteral("Default Applications"), QStringLiteral("application/x-subrip"));
+    // The first of the listed entries is the default.
+    return entries.section(QLatin1Char(';'), 0, 0).trimmed();
+}
+
+void OptionsController::followAssociation()
+{
+    // The file is read again only when it changed.
+    const QFileInfo info(mimeAppsList());
+    const QDateTime stamp = info.exists() ? info.lastModified() : QDateTime();
+    if (!m_ownerRead || stamp != m_ownerStamp) {
+        m_owner = info.exists() ? srtOwner() : QString();
+        m_ownerStamp = stamp;
+        m_ownerRead = true;
+    }
+    if (m_owner.isEmpty() || m_owner.compare(kOwnEntry, Qt::CaseInsensitive) == 0)
+        m_host.settings->options[Settings::OpenWithAssociatedProgram] = false;
+}
+
+} // namespace Dravik::Gui

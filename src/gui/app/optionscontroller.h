@@ -1,0 +1,60 @@
+#pragma once
+
+#include "document/documenthost.h"
+
+#include <QDateTime>
+#include <QObject>
+
+#include <functional>
+
+namespace Dravik::Gui {
+
+class CommandTable;
+class MainMenus;
+
+// The Options menu: the 21 check-mark options with what switching each one
+// does at once (its effect in the options table), the save coding and the
+// file code page.
+class OptionsController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the options' effects do to the window and the program.
+    struct Effects
+    {
+        std::function<void(bool on)> topMost;
+        std::function<void()> refreshInterface;
+        std::function<void()> sizeWindow;
+        // Installs (true) or removes the global key observer; false when the install failed.
+        std::function<bool(bool on)> keyboardHook;
+        // The code page the text boxes read and write files without a byte order mark in.
+        std::function<void(int codePage)> setFileCodePage;
+    };
+
+    OptionsController(DocumentHost host, Effects effects, QObject *parent = nullptr);
+
+    void addCommands(CommandTable &commands, MainMenus &menus);
+
+    bool option(Settings::Option k) const { return m_host.settings->options[k]; }
+    // Sets option k and carries out its effect.
+    void setOption(Settings::Option k, bool on);
+    void codingCommand(int k);
+    void codePageCommand(int k);
+
+    // Who opens SRT files on this desktop: "" for nobody, else the desktop
+    // entry's name; read from the user's default applications.
+    static QString srtOwner();
+    // Option 0 needs another program that opens SRT files; without one it is
+    // disabled and unchecked.
+    void followAssociation();
+
+private:
+    DocumentHost m_host;
+    Effects m_effects;
+    QString m_owner;
+    QDateTime m_ownerStamp;
+    bool m_ownerRead = false;
+};
+
+} // namespace Dravik::Gui

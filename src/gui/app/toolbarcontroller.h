@@ -1,0 +1,62 @@
+#pragma once
+
+#include "localisation/menuitem.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+namespace Dravik::Localisation {
+class MenuTextTable;
+}
+namespace Dravik::Zelmar {
+class ZelmarTranslator;
+}
+
+namespace Dravik::Gui {
+
+class ButtonBar;
+class CommandTable;
+
+// The toolbar: its buttons from the toolbar table, their tips from the menu
+// texts, and clicks that run the buttons' menu commands. Every button follows
+// its menu item's enabled state (and the Unicode-menus button its check mark)
+// at every refresh of the command table.
+class ToolbarController : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Button
+    {
+        int picture; // -1 for a separator
+        Localisation::MenuItemRef command;
+    };
+    // The buttons by index.
+    static const QList<Button> &buttons();
+
+    ToolbarController(ButtonBar &bar, CommandTable &commands, Zelmar::ZelmarTranslator &component,
+        QObject *parent = nullptr);
+
+    // (Re)builds the buttons with their tips from the current menu texts.
+    void build(const Localisation::MenuTextTable &table);
+    // Buttons follow their items.
+    void follow();
+
+    // A translation runs: only the cancel button does anything.
+    std::function<bool()> translationRunning;
+    // Word for "characters" in the clipboard button's preview.
+    std::function<QString()> charactersWord;
+
+private:
+    void clicked(int index);
+    void mouseEnter(int index);
+
+    ButtonBar &m_bar;
+    CommandTable &m_commands;
+    Zelmar::ZelmarTranslator &m_component;
+    QStringList m_tips;
+};
+
+} // namespace Dravik::Gui

@@ -1,0 +1,625 @@
+#include "document/documentcontroller.h"
+
+#include "app/commandtable.h"
+#include "controls/unilabel.h"
+#include "controls/unitext.h"
+#include "document/statusdisplay.h"
+#include "engine/interaction.h"
+#include "engine/zelmartranslator.h"
+#include "settings/scrolldiff.h"
+#include "system/files.h"
+#include "text/codepages.h"
+#include "translation/jobstatus.h"
+#include "translation/languagetable.h"
+#include "translation/outputname.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace Dravik::Gui {
+
+using Localisation::Menu;
+using Localisation::MenuItemRef;
+using namespace Translation;
+namespace MsgBox = Zelmar::MsgBox;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The folder a file dialog starts in: the remembered one while it exists, else the home folder.
+QString dialogFolder(const QString &remembered)
+{
+    return !remembered.isEmpty() && QFileInfo(remembered).isDir() ? remembered : QDir::homePath();
+}
+
+QString fileFilter(const DocumentHost &host)
+{
+    const QChar nul(0);
+    const auto text = host.messageText;
+    return text(100) + QStringLiteral(" (*.srt;*.txt)") + nul + QStringLiteral("*.srt;*.txt") + nul
+        + text(101) + QStringLiteral(" (*.srt)") + nul + QStringLiteral("*.srt") + nul + text(102)
+        + QStringLiteral(" (*.txt)") + nul + QStringLiteral("*.txt") + nul + text(103)
+        + QStringLiteral(" (*.*)") + nul + QStringLiteral("*.*");
+}
+
+} // namespace
+
+DocumentController::DocumentController(
+    DocumentHost host, DocumentView view, StatusDisplay &status, QObject *parent)
+    : QObject(parent)
+    , m_host(std::move(host))
+    , m_view(view)
+    , m_status(status)
+    , m_session(*m_host.component)
+{
+}
+
+void DocumentController::addCommands(CommandTable &commands)
+{
+    commands.add({
+        { Menu::F, 0, 0, [this](int, bool) { openCommand(); },
+            [this](int) { return !m_host.busy() && !targetPositions().isEmpty(); } },
+        // Start follows "Save the source text as": something to translate, and a target.
+        { Menu::F, 3, 3, [this](int, bool) { startCommand(); },
+            [this](int) {
+                return !m_host.busy() && !m_view.source->isEmpty() && !targetPositions().isEmpty();
+            } },
+        { Menu::F, 4, 4, [this](int, bool) { cancelCommand(); }, [this](int) { return m_host.busy(); } },
+        { Menu::F, 5, 5, [this](int, bool) { saveCommand(1, false); },
+            [this](int) { return !m_host.busy() && changed(1); } },
+        { Menu::F, 6, 6, [this](int, bool) { saveCommand(1, true); },
+            [this](int) { return !m_host.busy() && !m_view.source->isEmpty(); } },
+        { Menu::F, 7, 7, [this](int, bool) { saveCommand(2, false); },
+            [this](int) { return !m_host.busy() && changed(2); } },
+        { Menu::F, 8, 8, [this](int, bool) { saveCommand(2, true); },
+            [this](int) { return !m_host.busy() && !m_view.translation->isEmpty(); } },
+        { Menu::F, 9, 9, [this](int, bool) { clearDocument(); },
+            [this](int) { return !m_host.busy() && anything(); } },
+        { Menu::E, 2, 3,
+            [this](int index, bool) {
+                if (index == 2)
+                    activeBox()->cut();
+                else
+                    activeBox()->copy();
+            },
+            [this](int) { return !m_host.busy() && activeBox()->selLength() > 0; } },
+        { Menu::E, 4, 4, [this](int, bool) { activeBox()->paste(); },
+            [this](int) { return !m_host.busy() && m_host.clipboardHasText(); } },
+        { Menu::E, 5, 5, [this](int, bool) { activeBox()->selectAll(); },
+            [this](int) { return !m_host.busy() && !activeBox()->isEmpty(); } },
+    });
+}
+
+UniText *DocumentController::activeBox() const
+{
+    return QApplication::focusWidget() == m_view.translation ? m_view.translation : m_view.source;
+}
+
+QString DocumentController::compact(const QString &path, int length) const
+{
+    return m_host.component->CompactPath(path, length);
+}
+
+bool DocumentController::changed(int box) const
+{
+    return !m_host.document->path(box).isEmpty() && m_view.box(box)->text() != m_host.document->kept[box];
+}
+
+bool DocumentController::anything() const
+{
+    return !m_view.source->isEmpty() || !m_view.translation->isEmpty() || !sourcePath().isEmpty()
+        || !outputPath().isEmpty();
+}
+
+void DocumentController::showPath(int box, const QString &path)
+{
+    m_host.document->path(box) = path;
+    m_view.pathLabel(box)->setText(path.isEmpty() ? QString() : compact(path, 45));
+}
+
+QList<int> DocumentController::targetPositions() const
+{
+    if (m_targetOverride >= 0)
+        return { m_targetOverride };
+    QList<int> positions;
+    for (int p : chosenTargets(*m_host.settings)) {
+        if (p >= 0 && p < m_host.languages->positionCount())
+            positions << p;
+    }
+    return positions;
+}
+
+TargetLanguage DocumentController::targetOf(int position) const
+{
+    const LanguageRecord &record = m_host.languages->atPosition(position);
+    return TargetLanguage { record.code, record.displayName, record.altName };
+}
+
+QString DocumentController::sourceCode() const
+{
+    const int source = m_host.settings->sourceLanguage;
+    if (m_host.settings->autoDetect || source < 0 || source >= m_host.languages->positionCount())
+        return QString();
+    return m_host.languages->atPosition(source).code;
+}
+
+int DocumentController::readCodePage() const
+{
+    return Text::resolveCodePage(m_view.source->fileCodepage());
+}
+
+TranslateTextOptions DocumentController::textOptions()
+{
+    TranslateTextOptions options;
+    options.manualEdit = m_host.option(Settings::ManualEditSection);
+    options.noCache = m_host.option(Settings::NoCachedData);
+    options.notice = m_session.noticeContext();
+    return options;
+}
+
+void DocumentController::startJobClock()
+{
+    if (!m_jobStart.isValid())
+        m_jobStart = QDateTime::currentDateTime();
+}
+
+void DocumentController::setRunning(bool running)
+{
+    m_host.app->translationRunning = running;
+    for (UniText *box : { m_view.source, m_view.translation })
+        box->setEnabled(!running);
+    if (running && !m_cursorBusy) {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        m_cursorBusy = true;
+    } else if (!running && m_cursorBusy) {
+        QApplication::restoreOverrideCursor();
+        m_cursorBusy = false;
+    }
+    if (!running && !m_host.app->folderJobRunning)
+        m_status.showIdle();
+    m_host.refresh();
+}
+
+// ---- opening and loading -------------------------------------------------
+
+void DocumentController::openCommand()
+{
+    if (askSaveChanges() == MsgBox::IdCancel)
+        return;
+    const QString path = m_host.component->ShowOpen(m_host.window, fileFilter(m_host),
+        m_host.caption({ Menu::F, 0 }), dialogFolder(m_host.settings->openFolder), QString());
+    if (path.isEmpty())
+        return;
+    if (!QFileInfo(path).suffix().isEmpty())
+        m_openExtension = QFileInfo(path).suffix();
+    clearDocument();
+    if (!loadSource(path))
+        return;
+
+    // An earlier translation into the first target is shown at once.
+    const QList<int> targets = targetPositions();
+    if (targets.isEmpty())
+        return;
+    const QString earlier = documentOutputPath(path, targetOf(targets.first()).displayName);
+    if (QFileInfo(earlier).isFile() && m_view.translation->loadFile(earlier)) {
+        showPath(2, earlier);
+        m_host.document->kept[2] = m_view.translation->text();
+        m_host.refresh();
+    }
+}
+
+bool DocumentController::loadSource(const QString &rawPath, bool fromFolderJob)
+{
+    const QString path = rawPath.trimmed();
+    if (m_host.busy() && !fromFolderJob) {
+        m_host.playSound(QStringLiteral("BUSY"));
+        return false;
+    }
+    if (!QFileInfo(path).isFile())
+        return false;
+    if (!fromFolderJob) {
+        m_host.showMainWindow();
+        if (askSaveChanges() == MsgBox::IdCancel)
+            return false;
+    }
+    clearDocument();
+    UniText *source = m_view.source;
+    if (!source->loadFile(path)) {
+        if (!m_host.busy()) {
+            QString prompt = m_host.messageText(37) + QStringLiteral(", ") + m_host.messageText(83)
+                + QLatin1Char(':') + kCrLf + QLatin1Char('\'') + path + QStringLiteral("'.");
+            if (!source->lastError().message.isEmpty())
+                prompt += kCrLf + source->lastError().message;
+            m_host.component->UniMsgBox(prompt, MsgBox::Stop);
+        }
+        source->setText(QString());
+        return false;
+    }
+    m_status.setLine2(compact(path, 70));
+    showPath(1, path);
+    m_host.document->kept[1] = source->text();
+    if (fromFolderJob)
+        return true;
+    // The next Open dialog starts where this file came from, however it was opened.
+    m_host.settings->openFolder = System::rememberedFolder(path);
+    m_host.showMainWindow();
+    m_status.showIdle();
+    m_host.refresh();
+    if (m_host.option(Settings::StartImmediately)) {
+        m_status.setStatus(QString(), 0, QStringLiteral("|"));
+        startCommand();
+    }
+    return true;
+}
+
+void DocumentController::clearDocument()
+{
+    for (int box = 1; box <= 2; ++box) {
+        m_view.box(box)->setText(QString());
+        m_view.box(box)->setProperty("Tag", QString());
+        m_view.box(box)->clearUndo();
+        m_host.document->kept[box].clear();
+        showPath(box, QString());
+    }
+    m_status.showIdle();
+    m_host.refresh();
+    if (m_view.source->isEnabled() && m_view.source->isVisible())
+        m_view.source->setFocus();
+}
+
+int DocumentController::askSaveChanges()
+{
+    if (m_host.app->translationRunning || m_host.app->folderJobRunning)
+        return 0;
+    int answer = 0;
+    int box = 1;
+    while (box <= 2) {
+        UniText *text = m_view.box(box);
+        const bool hasFile = !m_host.document->path(box).isEmpty();
+        if (text->text() == m_host.document->kept[box] || text->isEmpty()) {
+            ++box;
+            continue;
+        }
+        QString question = m_host.messageText(75) + QLatin1Char(' ')
+            + m_host.messageText(box == 1 ? 63 : 64).toUpper() + QLatin1Char('.');
+        if (hasFile)
+            question += kCrLf + m_host.messageText(26) + QStringLiteral(": '") + m_host.document->path(box)
+                + QStringLiteral("'.");
+        question += kCrLf + kCrLf + m_host.messageText(76);
+        m_host.showMainWindow();
+        answer = m_host.component->UniMsgBox(question, MsgBox::YesNoCancel | MsgBox::Question);
+        if (answer == MsgBox::IdCancel)
+            return answer;
+        if (answer == MsgBox::IdYes) {
+            // Saved or not, the same box is looked at again.
+            saveCommand(box, !hasFile);
+            continue;
+        }
+        ++box;
+    }
+    return answer;
+}
+
+// ---- saving ----------------------------------------------------------------
+
+bool DocumentController::saveCommand(int box, bool saveAs)
+{
+    UniText *text = m_view.box(box);
+    QString path = m_host.document->path(box);
+    if (saveAs) {
+        QString extension = path.isEmpty() ? QString() : path.right(3);
+        if (extension.isEmpty())
+            extension = m_openExtension.isEmpty() ? QStringLiteral("srt") : m_openExtension;
+        const QString title = m_host.caption({ Menu::F, box == 1 ? 6 : 8 }) + QStringLiteral("... ");
+        path = m_host.component->ShowSave(m_host.window, fileFilter(m_host), title,
+            dialogFolder(m_host.settings->saveFolder), QStringLiteral("My Subtitle.") + extension);
+        if (path.isEmpty())
+            return false;
+        if (QFileInfo(path).suffix().isEmpty())
+            path += QLatin1Char('.') + extension;
+        m_host.settings->saveFolder = System::rememberedFolder(path);
+    }
+    if (path.isEmpty())
+        return false;
+    // The baseline moves only with a successful write, so a failed save still
+    // counts as unsaved and the close question asks again: nothing is lost.
+    if (!text->saveFile(path, m_host.saveCodePage())) {
+        m_host.component->UniMsgBox(m_host.messageText(37) + QStringLiteral(", ") + m_host.messageText(82)
+                + QStringLiteral(" '") + path + QStringLiteral("'."),
+            MsgBox::Stop);
+        m_host.refresh();
+        return false;
+    }
+    m_host.document->kept[box] = text->text();
+    if (box == 1 && saveAs)
+        loadSource(path);
+    m_host.settings->saveFolder = System::rememberedFolder(path);
+    showPath(box, path);
+    m_host.refresh();
+    return true;
+}
+
+// ---- translating -----------------------------------------------------------
+
+void DocumentController::cancelCommand()
+{
+    m_host.component->CancelTranslate();
+}
+
+void DocumentController::startCommand()
+{
+    if (m_host.busy())
+        return;
+    const bool fileLoaded = !sourcePath().isEmpty();
+    if (fileLoaded && m_view.source->text() != m_host.document->kept[1]) {
+        const int answer
+            = m_host.component->UniMsgBox(m_host.messageText(65) + kCrLf + kCrLf + m_host.messageText(66),
+                MsgBox::YesNoCancel | MsgBox::Question);
+        if (answer == MsgBox::IdCancel)
+            return;
+        if (answer == MsgBox::IdYes)
+            m_host.document->kept[1] = m_view.source->text();
+    }
+    if (targetPositions().isEmpty())
+        return;
+    if (fileLoaded)
+        translateDocument();
+    else
+        translateBox();
+}
+
+FileJobHooks DocumentController::fileHooks(bool folderJob)
+{
+    const int coding = m_host.saveCodePage();
+    const int codePage = Text::resolveCodePage(m_view.translation->fileCodepage());
+    FileJobHooks hooks = m_session.fileHooks(coding, codePage);
+    const TranslateFunction translate = hooks.translate;
+    const QString settingsFile = m_host.settingsFile();
+    hooks.translate = [this, translate, settingsFile](TranslateCall &call) {
+        const QString result = translate(call);
+        m_status.job.bytes += m_session.lastByteCount();
+        m_session.recordTranslation(settingsFile);
+        return result;
+    };
+    const auto save = hooks.save;
+    hooks.save = [this, save](const QString &path, const QString &text) {
+        m_view.translation->setText(text);
+        return save(path, text);
+    };
+    hooks.targetStarting = [this, folderJob](int number, const TargetLanguage &target, const QString &) {
+        if (number == 1 && !folderJob) {
+            m_host.app->jobError.clear();
+            m_status.setStatus(m_host.messageText(11) + QStringLiteral("... ") + m_host.messageText(14), 0,
+                QStringLiteral("|"));
+        }
+        m_status.job.currentTarget = number;
+        m_status.currentAltName = target.altName;
+    };
+    if (!folderJob) {
+        hooks.askReplace = [this](const QString &path) {
+            const int answer = m_host.component->UniMsgBox(m_host.messageText(91) + kCrLf + kCrLf + path,
+                MsgBox::YesNoCancel | MsgBox::Exclamation | MsgBox::DefaultButton2);
+            if (answer == MsgBox::IdYes)
+                return Answer::Yes;
+            if (answer == MsgBox::IdCancel) {
+                m_host.app->jobError.clear();
+                return Answer::Cancel;
+            }
+            return Answer::No;
+        };
+        hooks.tellNewName = [this](const QString &path) {
+            m_host.component->UniMsgBox(m_host.messageText(99) + QLatin1Char(':') + kCrLf
+                    + QStringLiteral("' ") + path + QStringLiteral("'."),
+                MsgBox::Information);
+        };
+    }
+    hooks.askStopAfterCancel = [this] {
+        return m_host.component->UniMsgBox(
+                   m_host.messageText(23), MsgBox::YesNo | MsgBox::Stop | MsgBox::DefaultButton2)
+            != MsgBox::IdNo;
+    };
+    return hooks;
+}
+
+void DocumentController::showOutcome(const TargetOutcome &outcome, const QString &sourceCode)
+{
+    UniText *translated = m_view.translation;
+    if (outcome.outputPath.isEmpty())
+        return;
+    if (!outcome.written)
+        translated->setText(outcome.translated.text);
+    m_view.source->setProperty("Tag", sourceCode);
+    translated->setProperty("Tag", outcome.target.code);
+    if (!outcome.translated.text.isEmpty()) {
+        translated->setRightToLeft(m_host.component->IsRightToLeft(outcome.target.code));
+        writeScrollDiff(outcome.translated);
+    }
+    m_host.document->kept[2] = translated->text();
+    if (outcome.written)
+        showPath(2, outcome.outputPath);
+}
+
+void DocumentController::writeScrollDiff(const TranslatedText &translated)
+{
+    if (translated.headerLength == 0 && translated.trailerLength == 0 && translated.manualLength == 0
+        && !isSubtitlePath(sourcePath()))
+        return;
+    const QString label = m_view.sourcePath->text();
+    if (!label.isEmpty())
+        m_scrollKey = scrollDiffKey(label);
+    if (m_scrollKey.isEmpty())
+        return;
+    const Settings::ScrollDiff lengths { qint16(translated.headerLength), qint16(translated.trailerLength),
+        qint16(translated.manualLength) };
+    const Status written = Settings::writeScrollDiff(m_host.settingsFile(), m_scrollKey, lengths);
+    Q_UNUSED(written); // the lengths only help row synchronisation; a failed write loses nothing else
+}
+
+void DocumentController::translateDocument()
+{
+    setRunning(true);
+    const QList<int> positions = targetPositions();
+    FileJobRequest request;
+    request.sourcePath = sourcePath();
+    request.sourceText = m_host.document->kept[1];
+    request.sourceCode = sourceCode();
+    for (int p : positions)
+        request.targets << targetOf(p);
+    request.textOptions = textOptions();
+
+    m_status.job.targetCount = int(request.targets.size());
+    m_status.job.folderJob = false;
+    if (m_status.job.fileCount == 0)
+        m_status.job.fileCount = 1;
+    m_status.sourcePath = request.sourcePath;
+    m_status.progressPrefix.clear();
+    startJobClock();
+    m_cancelled = false;
+    m_infoText.clear();
+
+    const FileJobResult result = translateFile(request, fileHooks(false));
+    if (m_host.app->closing)
+        return;
+    QString lastOutput;
+    for (const TargetOutcome &outcome : result.outcomes) {
+        showOutcome(outcome, result.sourceCode);
+        if (!outcome.translated.infoText.isEmpty())
+            m_infoText = outcome.translated.infoText;
+        if (outcome.written)
+            lastOutput = outcome.outputPath;
+    }
+    m_status.job.doneCount += result.doneCount;
+    m_cancelled = result.cancelled;
+    m_host.app->jobError = result.shareText;
+    if (!lastOutput.isEmpty() && result.shareText.isEmpty() && !result.cancelled)
+        m_host.settings->saveFolder = System::rememberedFolder(lastOutput);
+    if (m_host.option(Settings::OpenOutputFolder) && !sourcePath().isEmpty())
+        m_host.openOnDesktop(QUrl::fromLocalFile(QFileInfo(sourcePath()).absolutePath()));
+    reportJobEnd(false, false, lastOutput);
+}
+
+void DocumentController::translateBox()
+{
+    const QList<int> positions = targetPositions();
+    QString code = sourceCode();
+    const QString text = m_view.source->text();
+    TranslateTextOptions options = textOptions();
+    options.isSubtitle = false;
+    QList<TargetBlock> blocks;
+    bool cancelled = false;
+    QString error;
+    QString languageText;
+    setRunning(true);
+    m_status.job = JobCounters {};
+    m_status.job.fileCount = 1;
+    m_status.job.targetCount = int(positions.size());
+    m_status.sourcePath.clear();
+    m_status.progressPrefix.clear();
+    for (int i = 0; i < positions.size(); ++i) {
+        const TargetLanguage target = targetOf(positions.at(i));
+        m_status.job.currentTarget = i + 1;
+        m_status.currentAltName = target.altName;
+        options.findReplace = m_session.findReplaceFor(target.code);
+        const TranslatedText done
+            = translateText(m_session.translateFunction(), text, target.code, code, options);
+        if (m_host.app->closing)
+            return;
+        code = done.sourceCode;
+        cancelled = cancelled || done.cancelled;
+        if (!done.errorText.isEmpty())
+            error = done.errorText;
+        if (!done.text.isEmpty()) {
+            m_view.translation->setRightToLeft(m_host.component->IsRightToLeft(target.code));
+            m_view.translation->setProperty("Tag", target.code);
+        }
+        blocks << TargetBlock { target.displayName, done.text };
+        languageText = m_status.lastLanguageText;
+    }
+    m_view.source->setProperty("Tag", code);
+    const QString result = blocks.size() == 1 ? blocks.first().text : joinTargetBlocks(blocks);
+    m_view.translation->setText(result);
+    setRunning(false);
+
+    const bool success = !cancelled && !blocks.isEmpty() && !blocks.last().text.isEmpty()
+        && result != m_host.messageText(10);
+    if (success) {
+        m_host.playSound(QStringLiteral("DONEOK"));
+        QString line = m_host.messageText(49) + QStringLiteral("! ") + m_host.messageText(63)
+            + QLatin1Char(' ') + m_host.messageText(39) + QLatin1Char(' ');
+        if (!languageText.isEmpty())
+            line += m_host.messageText(93) + QLatin1Char(' ') + languageText + QLatin1Char(' ');
+        line += m_host.messageText(13) + QLatin1Char(' ');
+        if (positions.size() == 1)
+            line += targetOf(positions.first()).displayName;
+        else
+            line += QString::number(positions.size()) + QLatin1Char(' ') + m_host.messageText(25).toLower();
+        m_host.app->jobError = error;
+        m_status.setStatus(line + QLatin1Char('.'), 0, error);
+    } else {
+        m_host.app->jobError = cancelled ? QString() : error;
+        m_status.setStatus(cancelled ? m_host.messageText(3) : error, 0, QString());
+        m_host.playSound(QStringLiteral("DONEERR"));
+    }
+    m_host.app->jobError.clear();
+    m_cancelled = false;
+    m_status.job = JobCounters {};
+}
+
+void DocumentController::reportJobEnd(bool isLast, bool folderJob, const QString &lastOutput)
+{
+    JobCounters &job = m_status.job;
+    if (job.targetCount == 1 && folderJob && !lastOutput.isEmpty())
+        m_host.settings->saveFolder = System::rememberedFolder(lastOutput);
+    if (m_host.option(Settings::OpenWithAssociatedProgram) && m_host.app->jobError.isEmpty()
+        && job.targetCount == 1 && !m_cancelled && !lastOutput.isEmpty())
+        m_host.openOnDesktop(QUrl::fromLocalFile(lastOutput));
+    m_status.setJobBar(0);
+    setRunning(false);
+
+    const qint64 elapsedMs = m_jobStart.isValid() ? m_jobStart.msecsTo(QDateTime::currentDateTime()) : 0;
+    const qint64 seconds = qMax<qint64>(1, elapsedMs / 1000);
+    const MessageText text = m_host.messageText;
+    const QString line2 = jobEndLine(text, job.doneCount, formatElapsed(elapsedMs));
+    if (!folderJob)
+        job.fileCount = 1;
+    const QString summary = jobSummary(text, job, m_host.component->FormatBytes(job.bytes, true), seconds);
+    m_status.setStatus(summary, 0, line2);
+    m_jobStart = QDateTime();
+
+    QString &error = m_host.app->jobError;
+    const bool failed = folderJob ? m_cancelled : (!error.isEmpty() || m_cancelled);
+    QString message;
+    int style = MsgBox::Information;
+    if (failed) {
+        if (m_cancelled)
+            error = m_host.messageText(3);
+        m_status.setStatus(error, 0, compact(m_status.sourcePath, 70));
+        message = error;
+        m_host.playSound(QStringLiteral("DONEERR"));
+        style = MsgBox::Stop;
+    } else {
+        message = summary + kCrLf + line2;
+        m_host.playSound(QStringLiteral("DONEOK"));
+    }
+    QString info = m_infoText;
+    if (job.doneCount > 1)
+        info.clear();
+    else if (!info.isEmpty())
+        info.prepend(kCrLf);
+    if (!m_host.option(Settings::FewerMessages) && !m_host.option(Settings::ShutDownWhenDone))
+        m_host.component->UniMsgBox(message + info, style);
+    if (isLast)
+        m_host.app->folderJobRunning = false;
+    job = JobCounters {};
+    m_infoText.clear();
+    error.clear();
+    if (!folderJob)
+        m_cancelled = false;
+    if (m_host.option(Settings::ShutDownWhenDone) && !m_host.app->folderJobRunning)
+        m_status.startShutdownCountdown();
+}
+
+} // namespace Dravik::Gui

@@ -1,0 +1,364 @@
+#include "document/languagepanel.h"
+
+#include "app/commandtable.h"
+#include "app/mainmenus.h"
+#include "controls/resourcepicture.h"
+#include "controls/unilabel.h"
+#include "controls/unitext.h"
+#include "document/statusdisplay.h"
+#include "engine/zelmartranslator.h"
+#include "settings/ini.h"
+#include "settings/profilefile.h"
+#include "settings/settingsfile.h"
+#include "translation/languageselection.h"
+#include "translation/languagetable.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace Dravik::Gui {
+
+using Localisation::Menu;
+namespace Keys = Settings::Keys;
+
+namespace {
+
+QStringList droppedFiles(const QMimeData *data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    }
+    return files;
+}
+
+} // namespace
+
+LanguagePanel::LanguagePanel(DocumentHost host, View view, StatusDisplay &status, QObject *parent)
+    : QObject(parent)
+    , m_host(std::move(host))
+    , m_view(std::move(view))
+    , m_status(status)
+{
+    for (int p = 0; p < m_view.flagCount; ++p) {
+        UniLabel *flag = m_view.flag(p);
+        flag->setAcceptDrops(true);
+        flag->setProperty("position", p);
+        flag->installEventFilter(this);
+        connect(flag, &UniLabel::clicked, this, [this, p](int, int shift) { flagClicked(p, shift); });
+    }
+    m_view.window->installEventFilter(this);
+    m_filtering = true;
+    // The window's children go before the window: the filters must not see a half-destroyed window.
+    connect(m_view.window, &QObject::destroyed, this, [this] { m_filtering = false; });
+}
+
+LanguagePanel::~LanguagePanel()
+{
+    removeFilters();
+}
+
+void LanguagePanel::removeFilters()
+{
+    if (!m_filtering)
+        return;
+    m_filtering = false;
+    for (int p = 0; p < m_view.flagCount; ++p)
+        m_view.flag(p)->removeEventFilter(this);
+    m_view.window->removeEventFilter(this);
+}
+
+void LanguagePanel::addCommands(CommandTable &commands, MainMenus &menus)
+{
+    m_commands = &commands;
+    m_menus = &menus;
+    Settings::SettingsState &s = *m_host.settings;
+    const auto idle = [this](int) { return !m_host.busy(); };
+    const auto known = [this](int p) { return !m_host.busy() && p < m_host.languages->positionCount(); };
+    commands.add({
+        { Menu::S, 0, menus.count(Menu::S) - 1, [&s](int p, bool) { s.sourceLanguage = p; }, known,
+            [&s](int p) { return s.sourceLanguage == p; } },
+        { Menu::T, 0, menus.count(Menu::T) - 1, [this](int p, bool checked) { chooseTarget(p, checked); },
+            known, [&s](int p) { return targetChosen(s, p); } },
+        { Menu::SAutoLng, -1, -1, [&s](int, bool checked) { s.autoDetect = checked; }, idle,
+            [&s](int) { return s.autoDetect; } },
+        { Menu::MultipleT, -1, -1, [this](int, bool checked) { multipleCommand(checked); }, idle,
+            [&s](int) { return s.multiple; } },
+        { Menu::MultipleDel, -1, -1, [this](int, bool) { deselectCommand(); }, idle },
+        { Menu::SChkLng, -1, -1, [this](int, bool) { detectCommand(); },
+            [this](int) { return !m_host.busy() && !m_view.source->isEmpty(); } },
+        { Menu::Source, -1, -1, nullptr, [this, &s](int) { return !m_host.busy() && !s.autoDetect; } },
+        // Choosing the interface language comes with the interface languages; the check shows the stored one.
+        { Menu::P, 0, menus.count(Menu::P) - 1, nullptr, [](int) { return false; },
+            [&s](int p) { return s.interfaceLanguage == p; } },
+        { Menu::Translated, -1, -1, nullptr, idle },
+    });
+}
+
+void LanguagePanel::showLanguages()
+{
+    const Translation::LanguageTable &languages = *m_host.languages;
+    QStringList names;
+    for (int p = 0; p < languages.positionCount(); ++p)
+        names << languages.atPosition(p).displayName;
+    if (m_menus)
+        m_menus->setLanguageNames(names);
+    for (int p = 0; p < m_view.flagCount; ++p) {
+        UniLabel *box = m_view.flag(p);
+        if (p >= languages.positionCount()) {
+            box->hide();
+            continue;
+        }
+        box->setPixmap(flagPicture(p));
+        box->setToolTip(languages.atPosition(p).displayName);
+    }
+}
+
+QPixmap LanguagePanel::flagPicture(int position) const
+{
+    if (position < 0 || position >= m_host.languages->positionCount())
+        return QPixmap();
+    return resourcePixmap(m_host.component,
+        QString::number(m_host.languages->atPosition(position).flagPictureId), QSize(16, 11));
+}
+
+int LanguagePanel::storedTarget() const
+{
+    bool ok = false;
+    const int stored
+        = Settings::iniRead(m_host.settingsFile(), Settings::SettingsSection, Keys::LngT.key).toInt(&ok);
+    return ok && stored >= 0 && stored < m_host.languages->positionCount() ? stored : -1;
+}
+
+void LanguagePanel::chooseTarget(int position, bool checked)
+{
+    Settings::SettingsState &s = *m_host.settings;
+    if (s.multiple) {
+        s.multipleTargets.removeAll(position);
+        if (checked) {
+            s.multipleTargets << position;
+            std::sort(s.multipleTargets.begin(), s.multipleTargets.end());
+        }
+        return;
+    }
+    s.targetLanguage = position;
+    Settings::iniWrite(
+        m_host.settingsFile(), Settings::SettingsSection, Keys::LngT.key, QString::number(position));
+}
+
+void LanguagePanel::flagClicked(int position, int shift)
+{
+    if (m_host.busy() || position >= m_host.languages->positionCount() || !m_commands)
+        return;
+    if (shift == 2) {
+        // Ctrl: the flag's language becomes the source.
+        m_host.settings->autoDetect = false;
+        m_commands->run({ Menu::S, position });
+        m_host.refresh();
+    } else if (shift != 1) {
+        m_commands->run({ Menu::T, position });
+    }
+}
+
+void LanguagePanel::multipleCommand(bool on)
+{
+    Settings::SettingsState &s = *m_host.settings;
+    s.multiple = on;
+    const QString file = m_host.settingsFile();
+    if (on) {
+        // The targets of the last multiple selection come back beside the current one.
+        Settings::iniWrite(file, Settings::SettingsSection, Keys::Multiple.key, QStringLiteral("-1"));
+        QList<int> targets;
+        if (s.targetLanguage >= 0)
+            targets << s.targetLanguage;
+        Result<Settings::ProfileFile> profile = Settings::ProfileFile::load(file);
+        if (profile) {
+            const QString before = profile->text();
+            const Settings::MultipleTargets stored = Settings::readMultipleTargets(
+                profile.value(), s.splitChar, Settings::ReadContext { m_host.languages->positionCount() });
+            if (stored.multiple) {
+                for (int p : stored.items) {
+                    if (!targets.contains(p))
+                        targets << p;
+                }
+            }
+            if (profile->text() != before)
+                profile->save(file);
+        }
+        std::sort(targets.begin(), targets.end());
+        s.multipleTargets = targets;
+    } else {
+        s.targetLanguage = storedTarget();
+        m_host.saveSettings();
+    }
+    m_host.refresh();
+}
+
+void LanguagePanel::deselectCommand()
+{
+    Settings::SettingsState &s = *m_host.settings;
+    const int stored = storedTarget();
+    s.targetLanguage = stored;
+    s.multipleTargets = stored >= 0 ? QList<int> { stored } : QList<int> {};
+    m_host.refresh();
+}
+
+void LanguagePanel::detectCommand()
+{
+    Zelmar::ZelmarTranslator *component = m_host.component;
+    UniText *source = m_view.source;
+    if (source->isEmpty())
+        return;
+    m_status.setStatus(QStringLiteral("... ") + m_host.messageText(105), 0, QStringLiteral("|"));
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    QStringList lines;
+    for (int i = 0; i < source->lines(); ++i)
+        lines << source->getLine(i);
+    const QString sample = Translation::detectionSample(
+        lines, [component](const QString &line) { return component->IsTextLine(line); });
+    component->DetectLanguage(sample, !m_host.option(Settings::FewerMessages), false);
+    QApplication::restoreOverrideCursor();
+}
+
+void LanguagePanel::refresh()
+{
+    const Translation::LanguageTable &languages = *m_host.languages;
+    const Settings::SettingsState &s = *m_host.settings;
+    if (languages.positionCount() == 0)
+        return;
+    const QList<int> targets = chosenTargets(s);
+    if (m_menus) {
+        if (QAction *deselect = m_menus->item(Menu::MultipleDel))
+            deselect->setVisible(targets.size() > 1);
+    }
+
+    // Chosen targets have a frame around their flag.
+    for (int p = 0; p < languages.positionCount() && p < m_view.flagCount; ++p) {
+        UniLabel *box = m_view.flag(p);
+        const QPoint corner = box->geometry().topLeft() + (box->width() > 16 ? QPoint(1, 1) : QPoint());
+        if (targets.contains(p)) {
+            box->setStyleSheet(QStringLiteral("border: 1px solid #202020"));
+            box->setGeometry(corner.x() - 1, corner.y() - 1, 18, 13);
+        } else {
+            box->setStyleSheet(QString());
+            box->setGeometry(corner.x(), corner.y(), 16, 11);
+        }
+    }
+
+    Translation::LanguageSelection selection(languages.positionCount());
+    selection.setMultiple(s.multiple);
+    selection.setAutoDetect(s.autoDetect);
+    selection.setTargets(targets);
+    selection.chooseSource(s.sourceLanguage);
+    selection.setInterfaceLanguage(s.interfaceLanguage);
+    const QString title = selection.windowTitle(
+        QStringLiteral("Dravik"), languages, m_host.messageText(4), QStringLiteral("Select language"));
+    m_host.component->SetCaption(m_view.window, title);
+
+    // The indicators beside the flags and their tips.
+    const auto caption = [this](Menu menu) { return m_host.caption({ menu, -1 }); };
+    m_view.interfaceFlag->setPixmap(flagPicture(selection.interfaceLanguage()));
+    if (selection.interfaceLanguage() >= 0 && selection.interfaceLanguage() < languages.positionCount()) {
+        const QString tip = languages.atPosition(selection.interfaceLanguage()).displayName
+            + QStringLiteral(" - ") + caption(Menu::ClipBoard);
+        m_view.interfaceFlag->setToolTip(tip);
+        m_view.clipboardIndicator->setToolTip(tip);
+    }
+    QLabel *source = m_view.sourceIndicator;
+    source->setPixmap(selection.autoDetect()
+            ? resourcePixmap(m_host.component, QStringLiteral("210"), QSize(16, 16))
+            : flagPicture(selection.source()));
+    source->setFixedSize(16, selection.autoDetect() ? 16 : 11);
+    // Its top in twips (15 a pixel), a little lower for a flag than for the detection picture.
+    source->move(source->x(), ((selection.autoDetect() ? 1155 : 1195) + 7) / 15);
+    QString sourceText = s.autoDetect || s.sourceLanguage < 0 || s.sourceLanguage >= languages.positionCount()
+        ? m_host.messageText(4)
+        : languages.atPosition(s.sourceLanguage).displayName;
+    if (!s.autoDetect && s.sourceLanguage >= 0)
+        sourceText += QStringLiteral(" - ") + caption(Menu::SChkLng);
+    source->setToolTip(sourceText);
+
+    const bool single = targets.size() == 1;
+    m_view.targetFlag->setVisible(single);
+    m_view.targetFlag->setPixmap(single ? flagPicture(targets.first()) : QPixmap());
+    m_view.targetCount->setVisible(!single);
+    m_view.targetCount->setText(QString::number(targets.size()));
+    const QString count = targets.size() > 1 ? QString::number(targets.size())
+        : targets.isEmpty()                  ? QString()
+                                             : languages.atPosition(targets.first()).displayName;
+    const QString targetTip = caption(Menu::MultipleDel) + QStringLiteral(" (") + count + QLatin1Char(')');
+    m_view.targetsIndicator->setToolTip(targetTip);
+    m_view.targetFlag->setToolTip(targetTip);
+}
+
+bool LanguagePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_filtering)
+        return false;
+    if (watched == m_view.window) {
+        // Files dragged over the window outside the flags have nowhere to go.
+        if (event->type() == QEvent::DragEnter && m_view.window->isVisible()) {
+            m_status.setLine2(QString());
+            refresh();
+        }
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+    const QVariant position = watched->property("position");
+    if (!position.isValid())
+        return false;
+    const int p = position.toInt();
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDropEvent *>(event);
+        const QStringList files = droppedFiles(drag->mimeData());
+        if (files.isEmpty() || p >= m_host.languages->positionCount()) {
+            m_status.setLine2(QString());
+            drag->ignore();
+            return true;
+        }
+        const int n = int(files.size());
+        m_status.setLine2(m_host.messageText(106) + QLatin1Char(' ') + QString::number(n) + QLatin1Char(' ')
+            + m_host.messageText(n == 1 ? 26 : 27) + QLatin1Char(' ') + m_host.messageText(41)
+            + QLatin1Char(' ') + m_host.languages->atPosition(p).displayName);
+        if (const QPixmap flag = m_view.flag(p)->pixmap(); !flag.isNull())
+            m_view.targetFlag->setPixmap(flag);
+        m_view.targetFlag->setVisible(true);
+        m_view.targetCount->setVisible(false);
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::DragLeave:
+        refresh();
+        return false;
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const QStringList files = droppedFiles(drop->mimeData());
+        drop->acceptProposedAction();
+        if (m_host.busy()) {
+            m_host.playSound(QStringLiteral("BUSY"));
+            return true;
+        }
+        if (!files.isEmpty() && onFilesDropped)
+            onFilesDropped(p, files);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace Dravik::Gui

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "document/documenthost.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+
+namespace Dravik::Gui {
+
+class CommandTable;
+class MainMenus;
+class StatusDisplay;
+
+// The language side of the main window: source and target choice (menus and
+// flags), multiple targets and their deselection, detection of the source
+// text's language, the indicators beside the flags with their tips, the
+// window title, and files dragged onto a flag (the drop becomes a folder job
+// into that flag's language).
+class LanguagePanel : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct View
+    {
+        QWidget *window = nullptr;
+        std::function<UniLabel *(int position)> flag;
+        int flagCount = 0;
+        QLabel *interfaceFlag = nullptr;
+        QLabel *clipboardIndicator = nullptr;
+        QLabel *sourceIndicator = nullptr;
+        QLabel *targetsIndicator = nullptr;
+        QLabel *targetFlag = nullptr;
+        UniLabel *targetCount = nullptr;
+        UniText *source = nullptr;
+    };
+
+    LanguagePanel(DocumentHost host, View view, StatusDisplay &status, QObject *parent = nullptr);
+    ~LanguagePanel() override;
+
+    // The Languages menu's source and target items with their rules.
+    void addCommands(CommandTable &commands, MainMenus &menus);
+    // Flag pictures and tips and the language menus' captions, from the language table.
+    void showLanguages();
+
+    // "Allow multiple select of languages to translate into".
+    void multipleCommand(bool on);
+    // "Deselect selected languages": back to the stored single target.
+    void deselectCommand();
+    // "Detect language in the source text".
+    void detectCommand();
+    // Flags, indicators, their tips and the title follow the chosen languages.
+    void refresh();
+
+    // Files dropped on flag p; set by the folder job side.
+    std::function<void(int position, const QStringList &files)> onFilesDropped;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int storedTarget() const;
+    void chooseTarget(int position, bool checked);
+    void flagClicked(int position, int shift);
+    QPixmap flagPicture(int position) const;
+    void removeFilters();
+
+    DocumentHost m_host;
+    View m_view;
+    StatusDisplay &m_status;
+    CommandTable *m_commands = nullptr;
+    MainMenus *m_menus = nullptr;
+    bool m_filtering = false;
+};
+
+} // namespace Dravik::Gui
