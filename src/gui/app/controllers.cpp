@@ -17,6 +17,8 @@
 #include "document/folderjobcontroller.h"
 #include "document/languagepanel.h"
 #include "document/statusdisplay.h"
+#include "system/systemcontroller.h"
+#include "system/systemwiring.h"
 
 #include <QAction>
 
@@ -48,6 +50,8 @@ OptionsController::Effects optionEffects(MainWindow &w, const Controllers::Hooks
         for (int k = 1; k <= 2; ++k)
             w.box(k)->setFileCodepage(codePage);
     };
+    effects.autostart = [&parts](bool on) { parts.system->setAutostart(on); };
+    effects.srtAssociation = [&parts](bool on) { parts.system->setSrtAssociation(on); };
     return effects;
 }
 
@@ -78,6 +82,7 @@ Controllers::Controllers(const DocumentHost &host, MainWindow &w, const Hooks &h
     toolbar->translationRunning = [app] { return app->translationRunning; };
     toolbar->charactersWord = [host] { return host.messageText(33); };
     clipboard = makeClipboardFeature(*documents, *status, host, hooks.menuText);
+    system = makeSystemController(host, w, *status, *clipboard);
     QObject::connect(status.get(), &StatusDisplay::shutdownDue, &w, &QWidget::close);
 
     documents->addCommands(*commands);
@@ -85,6 +90,7 @@ Controllers::Controllers(const DocumentHost &host, MainWindow &w, const Hooks &h
     languages->addCommands(*commands, *w.menus());
     options->addCommands(*commands, *w.menus());
     addHelpAndToolsCommands(*commands, host, hooks.appVersion, w.settingsPicture());
+    addSystemCommands(*commands, *system);
     ClipboardFeature *clip = clipboard.get();
     commands->add({
         { Menu::ClipBoard, -1, -1, [clip](int, bool) { clip->clipboardTranslate(true); },
@@ -126,6 +132,7 @@ Controllers::~Controllers()
 {
     // The clipboard feature and the toolbar use the others; the language panel
     // removes its event filters from the window's flags.
+    system.reset();
     clipboard.reset();
     toolbar.reset();
     languages.reset();

@@ -16,6 +16,7 @@ class MainController;
 class MainWindow;
 class OptionsController;
 class StatusDisplay;
+class SystemController;
 class ToolbarController;
 
 // The subsystems' controllers of the main window, made from one host and the
@@ -46,6 +47,7 @@ struct Controllers
     std::unique_ptr<OptionsController> options;
     std::unique_ptr<ToolbarController> toolbar;
     std::unique_ptr<ClipboardFeature> clipboard;
+    std::unique_ptr<SystemController> system;
 };
 
 // The host the controllers share, made from the main controller's state and services.

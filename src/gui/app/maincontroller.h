@@ -42,6 +42,7 @@ class OptionsController;
 class SoundPlayer;
 class Splash;
 class StatusDisplay;
+class SystemController;
 class TipForm;
 
 // The program's run from start to exit. It owns the state as values (the
@@ -99,6 +100,7 @@ public:
     LanguagePanel *languagePanel() const { return m_parts->languages.get(); }
     OptionsController *options() const { return m_parts->options.get(); }
     ClipboardFeature *clipboard() const { return m_parts->clipboard.get(); }
+    SystemController *system() const { return m_parts->system.get(); }
     // What a subsystem's controller gets of the program.
     DocumentHost host() const;
     // The clipboard holds text (as the main timer last saw it).

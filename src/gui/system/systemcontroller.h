@@ -90,6 +90,8 @@ public:
     // A help page: translated into the interface language unless it is English.
     void openHelpPage(const QString &address);
 
+    QString settingsFile() const { return m_host.settingsFile; }
+
     // After a job asked for it, at the end of the exit sequence.
     Status shutdownComputer();
 
