@@ -47,7 +47,7 @@ SystemController::SystemController(Host host, QObject *parent)
     VersionCheck::Host version;
     version.appTitle = m_host.appTitle;
     version.appVersion = m_host.appVersion;
-    version.homePage = [this] { return homePageAddress(m_host.settingsFile); };
+    version.homePage = [this] { return homePageAddress(settingsFile()); };
     version.dataFolder
         = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/dravik");
     version.messageText = m_host.messageText;
@@ -130,13 +130,13 @@ AboutBox *SystemController::showAbout()
     content.version = m_host.appVersion;
     content.description = QStringLiteral("Translator of subtitles, texts and the clipboard");
     content.legalNotice = QStringLiteral("Free software without any warranty.");
-    content.homePage = homePageAddress(m_host.settingsFile);
+    content.homePage = homePageAddress(settingsFile());
     content.makerMail = QString::fromLatin1(kMakerMail);
     content.translatedFiles
-        = Settings::iniRead(m_host.settingsFile, QStringLiteral("Settings"), QStringLiteral("nTranslated"))
+        = Settings::iniRead(settingsFile(), QStringLiteral("Settings"), QStringLiteral("nTranslated"))
               .toLongLong();
     content.translatedBytes
-        = Settings::iniRead(m_host.settingsFile, QStringLiteral("Settings"), QStringLiteral("bTranslated"))
+        = Settings::iniRead(settingsFile(), QStringLiteral("Settings"), QStringLiteral("bTranslated"))
               .toLongLong();
     const QStringList language = m_host.languageFileInfo ? m_host.languageFileInfo() : QStringList();
     content.languageAuthor = language.value(1);
@@ -158,8 +158,7 @@ AboutBox *SystemController::showAbout()
     host.donate = m_host.donate;
     host.sysInfo = [this] { startSysInfo(); };
     host.donationAsked = [this] {
-        return !Settings::iniRead(m_host.settingsFile, QStringLiteral("Settings"), m_host.appVersion)
-                    .isEmpty();
+        return !Settings::iniRead(settingsFile(), QStringLiteral("Settings"), m_host.appVersion).isEmpty();
     };
     host.msgBox = m_host.msgBox;
     m_about = new AboutBox(std::move(content), std::move(host), m_host.window);
@@ -206,7 +205,7 @@ void SystemController::openHelpPage(const QString &address)
 
 Status SystemController::shutdownComputer()
 {
-    return powerOff(m_host.settingsFile);
+    return powerOff(settingsFile());
 }
 
 } // namespace Dravik::Gui

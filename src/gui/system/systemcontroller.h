@@ -31,7 +31,8 @@ public:
     {
         QString appTitle;
         QString appVersion;
-        QString settingsFile;
+        // The settings file (known once the main initialisation has run).
+        std::function<QString()> settingsFile;
         // The installed program file the autostart and association entries run.
         QString programPath;
         Zelmar::ZelmarTranslator *component = nullptr;
@@ -90,7 +91,7 @@ public:
     // A help page: translated into the interface language unless it is English.
     void openHelpPage(const QString &address);
 
-    QString settingsFile() const { return m_host.settingsFile; }
+    QString settingsFile() const { return m_host.settingsFile ? m_host.settingsFile() : QString(); }
 
     // After a job asked for it, at the end of the exit sequence.
     Status shutdownComputer();

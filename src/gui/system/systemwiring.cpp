@@ -37,7 +37,7 @@ std::unique_ptr<SystemController> makeSystemController(
     SystemController::Host h;
     h.appTitle = QStringLiteral("Dravik");
     h.appVersion = QStringLiteral(DRAVIK_VERSION);
-    h.settingsFile = host.settingsFile();
+    h.settingsFile = host.settingsFile;
     h.programPath = startupProgramPath();
     h.component = host.component;
     h.window = &window;

@@ -70,7 +70,7 @@ private:
         SystemController::Host h;
         h.appTitle = QStringLiteral("Dravik");
         h.appVersion = version;
-        h.settingsFile = settingsFile();
+        h.settingsFile = [this] { return settingsFile(); };
         h.programPath = QStringLiteral(DRAVIK_BINARY);
         h.component = &m_component;
         h.messageText = [](int n) { return QStringLiteral("<%1>").arg(n); };
