@@ -184,7 +184,8 @@ private slots:
         QVERIFY(download.start(QUrl(m_server.baseUrl() + QStringLiteral("nothing.deb")), target).ok());
         QVERIFY(finished.wait(20000));
         QCOMPARE(finished.first().first().toString(), QString());
-        QVERIFY2(download.errorString().contains(QStringLiteral("nothing.deb")), qPrintable(download.errorString()));
+        QVERIFY2(download.errorString().contains(QStringLiteral("nothing.deb")),
+            qPrintable(download.errorString()));
         // The file that was there stays as it was.
         QCOMPARE(readFile(target), QStringLiteral("older file"));
         QCOMPARE(QDir(into.path()).entryList(QDir::Files), QStringList { QStringLiteral("setup.deb") });
