@@ -35,6 +35,7 @@ PACKAGES=(
   apertium apertium-apy
   "${APERTIUM_PAIRS[@]}"
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool imagemagick python3-srt libc-bin
+  desktop-file-utils xdg-utils trayer appstream dpkg-dev fakeroot
 )
 
 missing=()

@@ -22,6 +22,8 @@
 #include "engine/zelmartranslator.h"
 #include "speech/speechcontroller.h"
 #include "speech/speechtools.h"
+#include "system/systemcontroller.h"
+#include "system/systemwiring.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,6 +95,8 @@ OptionsController::Effects optionEffects(MainWindow &w, const Controllers::Hooks
         for (int k = 1; k <= 2; ++k)
             w.box(k)->setFileCodepage(codePage);
     };
+    effects.autostart = [&parts](bool on) { parts.system->setAutostart(on); };
+    effects.srtAssociation = [&parts](bool on) { parts.system->setSrtAssociation(on); };
     return effects;
 }
 
@@ -168,6 +172,7 @@ Controllers::Controllers(const DocumentHost &host, MainWindow &w, const Hooks &h
     toolbar->translationRunning = [app] { return app->translationRunning; };
     toolbar->charactersWord = [host] { return host.messageText(33); };
     clipboard = makeClipboardFeature(*documents, *status, host, hooks.menuText);
+    system = makeSystemController(host, w, *status, *clipboard);
     QObject::connect(status.get(), &StatusDisplay::shutdownDue, &w, &QWidget::close);
     editing = std::make_unique<EditingController>(editingHost(host, w, hooks, *this));
     EditingController *edit = editing.get();
@@ -196,6 +201,7 @@ Controllers::Controllers(const DocumentHost &host, MainWindow &w, const Hooks &h
         { Menu::Tag, 0, EditingController::TagItemCount - 1, [edit](int k, bool) { edit->tagCommand(k); },
             [edit](int k) { return edit->tagEnabled(k); } },
     });
+    addSystemCommands(*commands, *system);
     ClipboardFeature *clip = clipboard.get();
     commands->add({
         { Menu::ClipBoard, -1, -1, [clip](int, bool) { clip->clipboardTranslate(true); },
@@ -248,6 +254,7 @@ Controllers::~Controllers()
     // panel removes its event filters from the window's flags.
     speechTools.reset();
     speech.reset();
+    system.reset();
     clipboard.reset();
     toolbar.reset();
     languages.reset();

@@ -19,6 +19,7 @@ class OptionsController;
 class SpeechController;
 class SpeechTools;
 class StatusDisplay;
+class SystemController;
 class ToolbarController;
 
 // The subsystems' controllers of the main window, made from one host and the
@@ -55,6 +56,7 @@ struct Controllers
     std::unique_ptr<EditingController> editing;
     std::unique_ptr<SpeechController> speech;
     std::unique_ptr<SpeechTools> speechTools;
+    std::unique_ptr<SystemController> system;
 };
 
 // The host the controllers share, made from the main controller's state and services.

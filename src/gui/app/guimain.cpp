@@ -1,13 +1,39 @@
 #include "app/guimain.h"
 
 #include "app/maincontroller.h"
+#include "clipboard/clipboardfeature.h"
+#include "system/instanceserver.h"
+#include "system/singleinstance.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace Dravik::Gui {
+
+namespace {
+
+// For the single-instance tests: with DRAVIK_INSTANCE_LOG set, each request
+// handed over by a later start is appended to that file with what the window
+// shows afterwards (the source file and whether the window is visible).
+void logInstanceRequest(MainController &program, const QString &text)
+{
+    const QString path = qEnvironmentVariable("DRAVIK_INSTANCE_LOG");
+    if (path.isEmpty())
+        return;
+    QFile log(path);
+    if (!log.open(QIODevice::Append))
+        return;
+    const QString line = QStringLiteral("request=%1\tsource=%2\tvisible=%3\n")
+                             .arg(text, program.document().sourcePath,
+                                 program.window()->isVisible() ? QStringLiteral("1") : QStringLiteral("0"));
+    log.write(line.toUtf8());
+}
+
+} // namespace
 
 bool restrictedFeatures(const QStringList &arguments)
 {
@@ -19,6 +45,12 @@ bool restrictedFeatures(const QStringList &arguments)
 
 int runGui(int argc, char *argv[])
 {
+    // A second start hands its file to the running instance before any GUI loads.
+    const InstanceStart instance = checkSingleInstance(
+        argc, argv, [&](const QString &why) { reportHandOverFailure(argc, argv, why); });
+    if (instance.exitStatus)
+        return *instance.exitStatus;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dravik"));
     // The exit sequence ends the program, also while the window is already hidden.
@@ -46,6 +78,23 @@ int runGui(int argc, char *argv[])
         &program, &MainController::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     if (!program.start())
         return 0;
+    // Later starts' requests arrive as the command box's text once the window is up.
+    std::unique_ptr<InstanceServer> server(serveInstanceRequests(
+        instance.listenFd,
+        [&program](const QString &text) {
+            if (!program.window() || program.app().closing)
+                return;
+            program.handleInstanceMessage(text);
+            if (program.window()->isVisible()) {
+                program.window()->raise();
+                program.window()->activateWindow();
+            }
+            logInstanceRequest(program, text);
+        },
+        [&program] {
+            if (program.clipboard() && !program.app().closing)
+                program.clipboard()->clipboardTranslate(true);
+        }));
     return QApplication::exec();
 }
 

@@ -28,6 +28,7 @@
 #include "settings/ini.h"
 #include "settings/settingsfile.h"
 #include "system/commandline.h"
+#include "system/systemcontroller.h"
 #include "ui/widgetinteraction.h"
 
 #include <QApplication>
@@ -35,6 +36,8 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QUrl>
+
+#include <cstdio>
 
 namespace Dravik::Gui {
 
@@ -433,7 +436,15 @@ void MainController::closeRequest(QCloseEvent *event)
         event->accept();
         return;
     }
-    // Hiding in the notification area comes with the tray icon; until then closing ends the program.
+    // With its option on, closing the visible window hides the program in the
+    // notification area (also when a finished job is about to power off: the
+    // timer closes the hidden window again).
+    if (m_settings.options[Settings::MinimizeToTray] && m_window->isVisible()) {
+        m_window->hide();
+        m_parts->system->trayAdd();
+        event->ignore();
+        return;
+    }
     if (m_app.shutdownPending || documents()->askSaveChanges() != MsgBox::IdCancel) {
         exitSequence();
         event->accept();
@@ -460,7 +471,14 @@ void MainController::exitSequence()
         if (widget != m_window && widget->isVisible() && widget != m_splash && widget != m_tipForm)
             widget->close();
     }
-    // Shutting the computer down after a job, the key observer and the tray icon come with their features.
+    // After the settings are saved and the windows closed: a finished job's power-off.
+    if (m_app.shutdownPending) {
+        const Status off = m_parts->system->shutdownComputer();
+        if (!off)
+            std::fprintf(
+                stderr, "dravik: the computer could not be turned off: %s\n", qPrintable(off.errorMessage()));
+    }
+    m_parts->system->trayRemove();
     if (m_splash)
         m_splash->deleteLater();
     emit finished();
@@ -477,6 +495,7 @@ void MainController::showMainWindow()
     if (!m_app.started || !m_window)
         return;
     if (m_window->isHidden() || m_window->isMinimized()) {
+        m_parts->system->trayRemove();
         refresh();
         if (m_splash)
             m_splash->hide();

@@ -44,6 +44,7 @@ class OptionsController;
 class SoundPlayer;
 class Splash;
 class StatusDisplay;
+class SystemController;
 class TipForm;
 
 // The program's run from start to exit. It owns the state as values (the
@@ -104,6 +105,7 @@ public:
     // The interface language and the look of the menus.
     LanguageController *interfaceLanguage() const { return m_language.get(); }
     MenuPresenter *menuLook() const { return m_menuLook.get(); }
+    SystemController *system() const { return m_parts->system.get(); }
     // What a subsystem's controller gets of the program.
     DocumentHost host() const;
     // The clipboard holds text (as the main timer last saw it).

@@ -41,14 +41,6 @@ void OptionsController::addCommands(CommandTable &commands, MainMenus &menus)
         { Menu::O, 0, Settings::OptionCount - 1,
             [this](int k, bool checked) { setOption(Settings::Option(k), checked); },
             [this](int k) {
-                switch (Settings::Options[k].effect) {
-                case Settings::OptionEffect::Autostart:
-                case Settings::OptionEffect::SrtAssociation:
-                    // Starting with the desktop and the file association come with their feature.
-                    return false;
-                default:
-                    break;
-                }
                 if (k == Settings::OpenWithAssociatedProgram
                     && !(m_ownerRead && !m_owner.isEmpty()
                         && m_owner.compare(kOwnEntry, Qt::CaseInsensitive) != 0))
@@ -84,7 +76,13 @@ void OptionsController::setOption(Settings::Option k, bool on)
             m_host.settings->options[k] = false;
         break;
     case Settings::OptionEffect::Autostart:
+        if (m_effects.autostart)
+            m_effects.autostart(on);
+        break;
     case Settings::OptionEffect::SrtAssociation:
+        if (m_effects.srtAssociation)
+            m_effects.srtAssociation(on);
+        break;
     case Settings::OptionEffect::None:
         break;
     }

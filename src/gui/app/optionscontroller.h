@@ -30,6 +30,10 @@ public:
         std::function<bool(bool on)> keyboardHook;
         // The code page the text boxes read and write files without a byte order mark in.
         std::function<void(int codePage)> setFileCodePage;
+        // Writes (true) or removes the autostart entry.
+        std::function<void(bool on)> autostart;
+        // Makes the program the SRT files' default (true) or gives that up.
+        std::function<void(bool on)> srtAssociation;
     };
 
     OptionsController(DocumentHost host, Effects effects, QObject *parent = nullptr);

@@ -10,6 +10,7 @@
 #include "settings/profilefile.h"
 #include "settings/settingsfile.h"
 #include "system/files.h"
+#include "system/singleinstance.h"
 #include "ui/widgetinteraction.h"
 
 #include <QApplication>
@@ -70,6 +71,10 @@ bool isClipboardCommand(int argc, char *argv[])
 
 int runClipboardCommand(int argc, char *argv[])
 {
+    // A running instance translates the clipboard itself.
+    if (const std::optional<int> status
+        = handClipboardToRunningInstance([&](const QString &why) { reportHandOverFailure(argc, argv, why); }))
+        return *status;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dravik"));
     QApplication::setQuitOnLastWindowClosed(false);

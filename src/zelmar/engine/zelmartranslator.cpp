@@ -1,5 +1,7 @@
 #include "engine/zelmartranslator.h"
 
+#include "engine/filedownload.h"
+
 #include "engine/componentfolders.h"
 #include "engine/longsegments.h"
 #include "engine/resourcestore.h"
@@ -13,6 +15,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cstdio>
@@ -632,9 +635,45 @@ void ZelmarTranslator::ShowDonate(QObject *owner)
         m_interaction->ShowDonate(owner);
 }
 
-Status ZelmarTranslator::DownloadFile(const QString &, const QString &)
+Status ZelmarTranslator::DownloadFile(const QString &url, const QString &path)
 {
-    return makeError(Error::Unsupported, QStringLiteral("Downloading is not available yet in this version"));
+    if (!m_download) {
+        m_download = new FileDownload(this);
+        connect(m_download, &FileDownload::progress, this, [this](qint64 received, qint64 total) {
+            const int percent = total > 0 ? int(received * 100 / total) : 0;
+            emit Progress(percent,
+                FormatBytes(received) + (total > 0 ? QStringLiteral(" / ") + FormatBytes(total) : QString()));
+        });
+        connect(m_download, &FileDownload::finished, this, [this](const QString &file) {
+            m_downloadAborted = m_download->aborted() || file.isEmpty();
+            emit DownloadComplete(file);
+        });
+    }
+    const QUrl address(url);
+    QString target = path;
+    if (target.isEmpty()) {
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        if (folder.isEmpty())
+            folder = QDir::homePath();
+        target = FileDownload::targetPath(folder, address);
+    }
+    m_downloadAborted = false;
+    const Status started = m_download->start(address, target);
+    if (!started)
+        m_downloadAborted = true;
+    return started;
+}
+
+void ZelmarTranslator::AbortAll()
+{
+    m_downloadAborted = true;
+    if (m_download)
+        m_download->abort();
+}
+
+QString ZelmarTranslator::DownloadError() const
+{
+    return m_download ? m_download->errorString() : QString();
 }
 
 } // namespace Dravik::Zelmar

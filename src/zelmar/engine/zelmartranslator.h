@@ -17,9 +17,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <QUrl>
+
+#include <functional>
 #include <memory>
 
 namespace Dravik::Zelmar {
+
+class FileDownload;
 
 // The in/out arguments of one Translate call, for callers that prefer one value.
 struct TranslateRequest
@@ -134,12 +139,28 @@ public:
     void ShowStatistics(QObject *owner);
     void ShowDonate(QObject *owner);
 
-    // Downloads come with the version check; until then they fail clearly.
+    // Fetches url past any cache in the background into path ("" keeps it in
+    // the downloads folder under the address's file name), with Progress
+    // while it comes and DownloadComplete (the path, "" on failure) at the end.
     Status DownloadFile(const QString &url, const QString &path);
-    void AbortAll() { m_downloadAborted = true; }
+    // Stops a running download; DownloadAborted then tells so.
+    void AbortAll();
     bool DownloadAborted() const { return m_downloadAborted; }
     bool DownloadMode() const { return m_downloadMode; }
     void SetDownloadMode(bool mode) { m_downloadMode = mode; }
+    // Why the last download failed.
+    QString DownloadError() const;
+
+    // Opens a help page in the browser translated into the language code: the
+    // page is fetched (no answer within timeoutMs fails), its text translated
+    // by the current engine with the markup kept, and the copy written to the
+    // cache folder is opened. English pages open as they are. On failure the
+    // untranslated page opens and the error says why; the translated file's
+    // path otherwise.
+    Result<QString> OpenTranslatedPage(
+        const QString &address, const QString &targetCode, int timeoutMs = 20000);
+    // How addresses and files are handed to the desktop (xdg-open by default).
+    void setUrlOpener(std::function<bool(const QUrl &)> opener) { m_urlOpener = std::move(opener); }
 
 signals:
     void Progress(int percent, const QString &text);
@@ -159,6 +180,8 @@ private:
     Result<QStringList> translateSegments(const QStringList &segments, const LanguagePair &pair, bool noCache,
         QString &infoText, qint64 bytes, const QString &languageText, const QString &languageName);
     TranslationMemory *memory(QString &infoText);
+    bool openUrl(const QUrl &url);
+    Result<QString> translatePageFile(const QUrl &url, const QString &targetCode, int timeoutMs);
 
     Interaction *m_interaction = nullptr;
     std::unique_ptr<TranslationOptions> m_options;
@@ -179,6 +202,8 @@ private:
     bool m_translateReady = true;
     bool m_downloadAborted = false;
     bool m_downloadMode = false;
+    FileDownload *m_download = nullptr;
+    std::function<bool(const QUrl &)> m_urlOpener;
 };
 
 } // namespace Dravik::Zelmar

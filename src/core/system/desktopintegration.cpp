@@ -1,0 +1,246 @@
+#include "system/desktopintegration.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace Dravik::System {
+
+namespace {
+
+const QString kDefaultSection = QStringLiteral("[Default Applications]");
+
+QString folderFromEnvironment(const char *variable, const QString &fallback)
+{
+    const QString value = qEnvironmentVariable(variable);
+    // Relative values are invalid by the XDG rules and ignored.
+    if (!value.isEmpty() && QDir::isAbsolutePath(value))
+        return value;
+    return QDir::home().filePath(fallback);
+}
+
+// Writes the whole file or nothing: the previous file stays on any failure.
+Status writeWhole(const QString &path, const QString &text)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return makeError(Error::Unwritable, QStringLiteral("Cannot create the folder of %1").arg(path));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return makeError(Error::Unwritable, path + QStringLiteral(": ") + file.errorString());
+    file.write(text.toUtf8());
+    if (!file.commit())
+        return makeError(Error::Unwritable, path + QStringLiteral(": ") + file.errorString());
+    return Done {};
+}
+
+Result<QString> readWhole(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return QString();
+    if (!file.open(QIODevice::ReadOnly))
+        return makeError(Error::Unreadable, path + QStringLiteral(": ") + file.errorString());
+    return QString::fromUtf8(file.readAll());
+}
+
+Status removeFile(const QString &path)
+{
+    if (QFile::exists(path) && !QFile::remove(path))
+        return makeError(Error::Unwritable, QStringLiteral("Cannot remove %1").arg(path));
+    return Done {};
+}
+
+// String values of desktop entries escape the backslash.
+QString escapeValue(const QString &value)
+{
+    QString out = value;
+    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    out.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return out;
+}
+
+bool isSection(const QString &line)
+{
+    return line.startsWith(QLatin1Char('['));
+}
+
+} // namespace
+
+DesktopFolders desktopFolders()
+{
+    return { folderFromEnvironment("XDG_CONFIG_HOME", QStringLiteral(".config")),
+        folderFromEnvironment("XDG_DATA_HOME", QStringLiteral(".local/share")) };
+}
+
+QString desktopExecWord(const QString &programPath)
+{
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    bool quote = false;
+    for (const QChar c : programPath)
+        quote = quote || reserved.contains(c);
+    if (!quote)
+        return programPath;
+    QString out;
+    for (const QChar c : programPath) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
+QString autostartEntryPath(const DesktopFolders &folders)
+{
+    return folders.configHome + QStringLiteral("/autostart/") + QLatin1String(kDesktopEntryId);
+}
+
+Status setAutostart(bool remove, const QString &programPath, const DesktopFolders &folders)
+{
+    const QString path = autostartEntryPath(folders);
+    if (remove)
+        return removeFile(path);
+    const QString entry = QStringLiteral("[Desktop Entry]\n"
+                                         "Type=Application\n"
+                                         "Name=Dravik\n"
+                                         "Comment=Translator of subtitles, texts and the clipboard\n"
+                                         "Exec=%1\n"
+                                         "Icon=dravik\n"
+                                         "Terminal=false\n"
+                                         "X-GNOME-Autostart-enabled=true\n")
+                              .arg(escapeValue(desktopExecWord(programPath)));
+    return writeWhole(path, entry);
+}
+
+QString mimeTypeForExtension(const QString &extension)
+{
+    QString ext = extension.toLower();
+    if (ext.startsWith(QLatin1Char('.')))
+        ext.remove(0, 1);
+    return ext == QLatin1String("srt") ? QString::fromLatin1(kSubripMimeType) : QString();
+}
+
+QString associationEntryPath(const DesktopFolders &folders)
+{
+    return folders.dataHome + QStringLiteral("/applications/") + QLatin1String(kDesktopEntryId);
+}
+
+QString mimeAppsListPath(const DesktopFolders &folders)
+{
+    return folders.configHome + QStringLiteral("/mimeapps.list");
+}
+
+QString defaultApplication(const QString &mimeAppsText, const QString &mimeType)
+{
+    bool inSection = false;
+    for (const QString &raw : mimeAppsText.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (isSection(line)) {
+            inSection = line == kDefaultSection;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0 && line.left(eq).trimmed() == mimeType)
+            return line.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+QString setDefaultApplication(const QString &mimeAppsText, const QString &mimeType, const QString &desktopId)
+{
+    QStringList lines = mimeAppsText.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    const QString newLine = mimeType + QLatin1Char('=') + desktopId + QLatin1Char(';');
+    qsizetype sectionAt = -1;
+    bool inSection = false;
+    bool done = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines.at(i).trimmed();
+        if (isSection(line)) {
+            inSection = line == kDefaultSection;
+            if (inSection && sectionAt < 0)
+                sectionAt = i;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (!inSection || eq <= 0 || line.left(eq).trimmed() != mimeType)
+            continue;
+        if (done || desktopId.isEmpty()) {
+            lines.removeAt(i--);
+        } else {
+            lines[i] = newLine;
+            done = true;
+        }
+    }
+    if (!done && !desktopId.isEmpty()) {
+        if (sectionAt < 0) {
+            if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+                lines << QString();
+            lines << kDefaultSection << newLine;
+        } else {
+            lines.insert(sectionAt + 1, newLine);
+        }
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QString assocOwner(const QString &extension, const DesktopFolders &folders)
+{
+    const QString mimeType = mimeTypeForExtension(extension);
+    if (mimeType.isEmpty())
+        return {};
+    const Result<QString> text = readWhole(mimeAppsListPath(folders));
+    if (!text)
+        return {};
+    return defaultApplication(*text, mimeType).section(QLatin1Char(';'), 0, 0).trimmed();
+}
+
+Status assocRegister(const QString &extension, const QString &programPath, const QString &description,
+    const DesktopFolders &folders)
+{
+    const QString mimeType = mimeTypeForExtension(extension);
+    if (mimeType.isEmpty())
+        return makeError(Error::Unsupported, QStringLiteral("No file type is known for .%1").arg(extension));
+    if (!QFileInfo(programPath).isFile())
+        return makeError(Error::NotFound, QStringLiteral("Can't find EXE-File:\r\n\r\n") + programPath);
+
+    const Result<QString> list = readWhole(mimeAppsListPath(folders));
+    if (!list)
+        return list.error(); // an unreadable list is never replaced
+    const QString entry
+        = QStringLiteral("[Desktop Entry]\n"
+                         "Type=Application\n"
+                         "Name=Dravik\n"
+                         "Comment=%1\n"
+                         "Exec=%2 %f\n"
+                         "Icon=dravik\n"
+                         "Terminal=false\n"
+                         "Categories=Utility;Qt;\n"
+                         "MimeType=%3;\n")
+              .arg(escapeValue(description.isEmpty() ? QStringLiteral("Dravik") : description),
+                  escapeValue(desktopExecWord(programPath)), mimeType);
+    if (const Status written = writeWhole(associationEntryPath(folders), entry); !written)
+        return written;
+    return writeWhole(mimeAppsListPath(folders),
+        setDefaultApplication(*list, mimeType, QString::fromLatin1(kDesktopEntryId)));
+}
+
+Status assocRemove(const QString &extension, const DesktopFolders &folders)
+{
+    const QString mimeType = mimeTypeForExtension(extension);
+    if (mimeType.isEmpty() || assocOwner(extension, folders) != QLatin1String(kDesktopEntryId))
+        return Done {};
+    const Result<QString> list = readWhole(mimeAppsListPath(folders));
+    if (!list)
+        return list.error();
+    if (const Status written
+        = writeWhole(mimeAppsListPath(folders), setDefaultApplication(*list, mimeType, {}));
+        !written)
+        return written;
+    return removeFile(associationEntryPath(folders));
+}
+
+} // namespace Dravik::System

@@ -1,0 +1,323 @@
+#include "system/instancesocket.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <utility>
+
+namespace Dravik::System::InstanceSocket {
+
+namespace {
+
+class FdGuard
+{
+public:
+    explicit FdGuard(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~FdGuard()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
+Outcome first(int fd = -1)
+{
+    Outcome out;
+    out.kind = Outcome::First;
+    out.listenFd = fd;
+    return out;
+}
+
+Outcome failed(Failure failure, std::string message)
+{
+    Outcome out;
+    out.kind = Outcome::Failed;
+    out.failure = failure;
+    out.message = std::move(message);
+    return out;
+}
+
+std::string errorText(int code)
+{
+    return std::strerror(code);
+}
+
+long long nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool address(const std::string &path, sockaddr_un &out)
+{
+    out = {};
+    out.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof(out.sun_path))
+        return false;
+    std::memcpy(out.sun_path, path.data(), path.size());
+    return true;
+}
+
+int connectSocket(const sockaddr_un &where, int &error)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&where), sizeof(where)) != 0) {
+        error = errno;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+Outcome deliver(int fd, const Options &options, const std::string &request)
+{
+    const std::optional<uid_t> peer = peerUid(fd);
+    if (!peer || *peer != options.expectedUid)
+        return failed(Failure::Unsupported,
+            "The running instance at " + options.socketPath
+                + " belongs to another user; the request was not sent.");
+    size_t sent = 0;
+    while (sent < request.size()) {
+        const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return failed(
+                Failure::Network, "Could not hand the request to the running instance: " + errorText(errno));
+        sent += size_t(n);
+    }
+    const std::string confirmation(kConfirmation);
+    std::string answer;
+    const long long deadline = nowMs() + options.confirmTimeoutMs;
+    while (answer.size() < confirmation.size()) {
+        const long long left = deadline - nowMs();
+        if (left <= 0)
+            return failed(Failure::Timeout,
+                "The running instance did not confirm the request within "
+                    + std::to_string(options.confirmTimeoutMs / 1000) + " seconds.");
+        pollfd p { fd, POLLIN, 0 };
+        const int ready = ::poll(&p, 1, int(left));
+        if (ready <= 0)
+            continue;
+        char buffer[16];
+        const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return failed(Failure::Network, "The running instance closed the connection without confirming.");
+        answer.append(buffer, size_t(n));
+    }
+    if (answer.compare(0, confirmation.size(), confirmation) != 0)
+        return failed(Failure::Network, "The running instance gave an unexpected answer.");
+    Outcome out;
+    out.kind = Outcome::HandedOver;
+    return out;
+}
+
+Outcome removeStale(const std::string &path, uid_t uid)
+{
+    struct stat info
+    {
+    };
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            return first();
+        return failed(Failure::Unwritable, path + ": " + errorText(errno));
+    }
+    if (!S_ISSOCK(info.st_mode) || info.st_uid != uid)
+        return failed(Failure::Exists,
+            path + " is in the way and is not a socket of this user; remove it to run the program.");
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return failed(Failure::Unwritable, path + ": " + errorText(errno));
+    return first();
+}
+
+Outcome bindListening(const sockaddr_un &where, const std::string &path)
+{
+    FdGuard fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (fd.get() < 0)
+        return failed(Failure::Unwritable, "No socket: " + errorText(errno));
+    // Owner-only from the moment the file exists: no other user can connect.
+    const mode_t previous = ::umask(077);
+    const int bound = ::bind(fd.get(), reinterpret_cast<const sockaddr *>(&where), sizeof(where));
+    const int bindError = errno;
+    ::umask(previous);
+    if (bound != 0)
+        return failed(Failure::Unwritable, path + ": " + errorText(bindError));
+    ::chmod(path.c_str(), 0600);
+    if (::listen(fd.get(), 64) != 0)
+        return failed(Failure::Unwritable, path + ": " + errorText(errno));
+    Outcome out;
+    out.kind = Outcome::First;
+    out.listenFd = fd.release();
+    return out;
+}
+
+void makeFolder(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0)
+        return;
+    const std::string folder = path.substr(0, slash);
+    for (size_t at = 1; at != std::string::npos;) {
+        at = folder.find('/', at + 1);
+        const std::string part = folder.substr(0, at);
+        ::mkdir(part.c_str(), 0700);
+    }
+}
+
+} // namespace
+
+std::string socketPath(const std::string &appTitle)
+{
+    std::string folder;
+    if (const char *runtime = std::getenv("XDG_RUNTIME_DIR")) {
+        struct stat info
+        {
+        };
+        if (*runtime && ::stat(runtime, &info) == 0 && S_ISDIR(info.st_mode))
+            folder = runtime;
+    }
+    if (folder.empty()) {
+        const char *tmp = std::getenv("TMPDIR");
+        folder = tmp && *tmp ? tmp : "/tmp";
+    }
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder + "/xyz123" + appTitle + "xyz123-" + std::to_string(::getuid());
+}
+
+std::string frame(char kind, const std::string &text)
+{
+    const size_t length = text.size() + 1;
+    std::string out;
+    out += char((length >> 24) & 0xff);
+    out += char((length >> 16) & 0xff);
+    out += char((length >> 8) & 0xff);
+    out += char(length & 0xff);
+    out += kind;
+    out += text;
+    return out;
+}
+
+int acquireLock(const std::string &path, int timeoutMs, Failure &failure, std::string &message)
+{
+    const mode_t previous = ::umask(077);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ::umask(previous);
+    if (fd < 0) {
+        failure = Failure::Unwritable;
+        message = path + ": " + errorText(errno);
+        return -1;
+    }
+    const long long deadline = nowMs() + timeoutMs;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            failure = Failure::Unwritable;
+            message = path + ": " + errorText(errno);
+            ::close(fd);
+            return -1;
+        }
+        if (nowMs() >= deadline) {
+            failure = Failure::Timeout;
+            message = "Another start holds " + path + ".";
+            ::close(fd);
+            return -1;
+        }
+        ::usleep(2000);
+    }
+    return fd;
+}
+
+void releaseLock(int fd)
+{
+    if (fd >= 0) {
+        ::flock(fd, LOCK_UN);
+        ::close(fd);
+    }
+}
+
+Outcome claim(const Options &options, const std::string &framedRequest)
+{
+    sockaddr_un where {};
+    if (!address(options.socketPath, where))
+        return failed(Failure::InvalidArgument, "The socket path is too long: " + options.socketPath);
+    makeFolder(options.socketPath);
+
+    Failure lockFailure = Failure::None;
+    std::string lockMessage;
+    int lock = acquireLock(options.socketPath + ".lock", options.lockTimeoutMs, lockFailure, lockMessage);
+    if (lock < 0)
+        return failed(lockFailure, lockMessage);
+
+    int error = 0;
+    const int fd = connectSocket(where, error);
+    if (fd >= 0) {
+        // An instance listens: it takes the request; the lock is not needed
+        // while waiting for its confirmation.
+        releaseLock(lock);
+        FdGuard guard(fd);
+        return deliver(fd, options, framedRequest);
+    }
+    Outcome out;
+    if (error != ECONNREFUSED && error != ENOENT) {
+        out = failed(error == EACCES ? Failure::Unsupported : Failure::Network,
+            "Cannot reach the running instance at " + options.socketPath + ": " + errorText(error));
+    } else {
+        out = error == ECONNREFUSED ? removeStale(options.socketPath, options.expectedUid) : first();
+        if (out.kind == Outcome::First)
+            out = bindListening(where, options.socketPath);
+    }
+    releaseLock(lock);
+    return out;
+}
+
+Outcome send(const Options &options, const std::string &framedRequest)
+{
+    sockaddr_un where {};
+    if (!address(options.socketPath, where))
+        return failed(Failure::InvalidArgument, "The socket path is too long: " + options.socketPath);
+    int error = 0;
+    const int fd = connectSocket(where, error);
+    if (fd < 0) {
+        if (error == ECONNREFUSED || error == ENOENT)
+            return failed(Failure::NotFound, "No running instance.");
+        return failed(Failure::Network,
+            "Cannot reach the running instance at " + options.socketPath + ": " + errorText(error));
+    }
+    FdGuard guard(fd);
+    return deliver(fd, options, framedRequest);
+}
+
+std::optional<uid_t> peerUid(int fd)
+{
+    ucred credentials {};
+    socklen_t length = sizeof(credentials);
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0
+        || length != sizeof(credentials))
+        return std::nullopt;
+    return credentials.uid;
+}
+
+} // namespace Dravik::System::InstanceSocket

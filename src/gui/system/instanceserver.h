@@ -1,0 +1,49 @@
+#pragma once
+
+#include "system/instancechannel.h"
+
+#include <QObject>
+
+#include <functional>
+#include <sys/types.h>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace Dravik::Gui {
+
+// The running instance's end of the single-instance channel: serves the
+// requests of later starts on the listening socket the start-up check made,
+// accepts only connections of the same user, hands each request to the
+// handler and confirms it once the handler has returned.
+class InstanceServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Handler = std::function<void(const System::InstanceRequest &request)>;
+
+    explicit InstanceServer(Handler handler, QObject *parent = nullptr);
+    ~InstanceServer() override;
+
+    // Serves on an already listening socket (taken over, closed with the server).
+    bool listen(int listeningFd);
+    // The user whose starts are served; the program's own by default.
+    void setExpectedUid(uid_t uid) { m_expectedUid = uid; }
+
+signals:
+    // A connection was dropped: another user's, or a malformed request.
+    void refused(const QString &why);
+    // A request was handled and confirmed.
+    void handled(const System::InstanceRequest &request);
+
+private:
+    void onNewConnection();
+    void onReadyRead(QLocalSocket *socket);
+
+    Handler m_handler;
+    QLocalServer *m_server = nullptr;
+    uid_t m_expectedUid;
+};
+
+} // namespace Dravik::Gui

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "document/documenthost.h"
+
+#include <memory>
+
+class QWidget;
+
+namespace Dravik::Gui {
+
+class ClipboardFeature;
+class CommandTable;
+class StatusDisplay;
+class SystemController;
+
+// The system integration of the main window: its controller made from the
+// controllers' shared host, and its Help menu commands (pages in the
+// interface language, the version check, the mail to the maker, the about box).
+std::unique_ptr<SystemController> makeSystemController(
+    const DocumentHost &host, QWidget &window, StatusDisplay &status, ClipboardFeature &clipboard);
+void addSystemCommands(CommandTable &commands, SystemController &system);
+
+// The program file the autostart and association entries run: the start-up
+// program beside this one or in the installation's bin folder.
+QString startupProgramPath();
+
+} // namespace Dravik::Gui

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+
+namespace Dravik::Gui {
+
+// The program's icon in the notification area while its window is hidden
+// there, with the pop-up menu Show, Exit, About and "Translate the clipboard
+// text". A double-click or Show brings the window back and removes the icon;
+// a single click does nothing. The icon's tip follows the status while a
+// translation runs, else the tray notice.
+class TrayIcon : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Host
+    {
+        // Show: the window back in its normal state (the host clears the tray notice).
+        std::function<void()> show;
+        // Exit: the window's close request with its save question.
+        std::function<void()> exit;
+        std::function<void()> about;
+        std::function<void()> translateClipboard;
+        // Whether the clipboard holds text (the fourth item's enabled state).
+        std::function<bool()> clipboardHasText;
+        // The tip: the two status lines while a translation runs, else the tray notice.
+        std::function<QString()> tipText;
+    };
+
+    explicit TrayIcon(Host host, QObject *parent = nullptr);
+    ~TrayIcon() override;
+
+    // Adds the icon with a tip ("" uses the host's tip text). Harmless when shown.
+    void add(const QIcon &icon, const QString &tip = QString());
+    // Removes the icon; harmless when there is none.
+    void remove();
+    bool shown() const;
+
+    // Captions of the four items (Show, Exit, About, clipboard) and their pictures.
+    void setCaptions(const QStringList &captions, const QList<QIcon> &pictures = {});
+    QMenu *menu() const { return m_menu; }
+    QAction *item(int index) const;
+    QSystemTrayIcon *systemIcon() const { return m_icon; }
+
+    // What a click on the icon does (also reached by tests).
+    void activate(QSystemTrayIcon::ActivationReason reason);
+
+private:
+    void refresh();
+
+    Host m_host;
+    QSystemTrayIcon *m_icon;
+    QMenu *m_menu;
+    QList<QAction *> m_items;
+    QTimer m_tipTimer;
+};
+
+} // namespace Dravik::Gui

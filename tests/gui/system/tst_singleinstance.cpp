@@ -1,0 +1,235 @@
+#include "testmain.h"
+#include "xvfbserver.h"
+
+#include "system/instancechannel.h"
+#include "system/instanceserver.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+using namespace Dravik;
+
+namespace {
+
+QString readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+// Real program starts under Xvfb, each with its own XDG folders and runtime folder.
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+
+private:
+    Test::XServer m_x;
+    QTemporaryDir m_home;
+    std::vector<std::unique_ptr<QProcess>> m_running;
+
+    QProcessEnvironment environment(const QString &log) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_x.display());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("HOME"), m_home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("run")));
+        env.insert(QStringLiteral("DRAVIK_INSTANCE_LOG"), log);
+        return env;
+    }
+
+    QProcess *start(const QStringList &arguments, const QString &log)
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment(log));
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->setWorkingDirectory(m_home.path());
+        process->start(QStringLiteral(DRAVIK_BINARY), arguments);
+        m_running.push_back(std::move(process));
+        return m_running.back().get();
+    }
+
+    // Waits until a start has made the channel its own: a connection is then
+    // taken (the stale socket of a killed instance refuses it). Without this
+    // wait a later start could win the race and become the running one.
+    bool waitUntilListening() const
+    {
+        const QString path = m_home.filePath(QStringLiteral("run/xyz123Dravikxyz123-%1").arg(::getuid()));
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 60000) {
+            QLocalSocket probe;
+            probe.connectToServer(path);
+            if (probe.waitForConnected(1000))
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    }
+
+    // A later start: hands its request over and ends with status 0.
+    void handOver(const QStringList &arguments, const QString &log)
+    {
+        QProcess *second = start(arguments, log);
+        QVERIFY(second->waitForFinished(90000));
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
+    }
+
+    void stopAll()
+    {
+        for (auto &process : m_running) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(10000);
+            }
+        }
+        m_running.clear();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_x.start());
+        QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral("run"))));
+        QFile::setPermissions(
+            m_home.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    void cleanupTestCase() { stopAll(); }
+
+    void secondStartHandsOverItsFile()
+    {
+        const QString log = m_home.filePath(QStringLiteral("first.log"));
+        QProcess *first = start({}, log);
+        QVERIFY(first->waitForStarted());
+        QVERIFY(waitUntilListening());
+
+        // Without a file the running window is asked to come forward.
+        handOver({}, log);
+        QVERIFY(first->state() == QProcess::Running);
+        QVERIFY2(readFile(log).contains(QStringLiteral("request=ShowMe\tsource=\tvisible=1\n")),
+            qPrintable(readFile(log)));
+
+        // A quoted path with spaces and an apostrophe: the apostrophe is removed on the way.
+        const QString folder = m_home.filePath(QStringLiteral("sub titles"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString arrives = folder + QStringLiteral("/My Films cut.srt");
+        QFile srt(arrives);
+        QVERIFY(srt.open(QIODevice::WriteOnly));
+        srt.write("1\r\n00:00:01,000 --> 00:00:02,000\r\nThe house is big.\r\n\r\n");
+        srt.close();
+        handOver({ QLatin1Char('"') + folder + QStringLiteral("/My Film's cut.srt\"") }, log);
+        QVERIFY2(readFile(log).contains(QStringLiteral("request=%1\tsource=%1\tvisible=1\n").arg(arrives)),
+            qPrintable(readFile(log)));
+
+        // A relative path means the second start's folder.
+        QFile::copy(arrives, m_home.filePath(QStringLiteral("rel.srt")));
+        handOver({ QStringLiteral("rel.srt") }, log);
+        QVERIFY2(readFile(log).contains(
+                     QStringLiteral("source=%1\t").arg(m_home.filePath(QStringLiteral("rel.srt")))),
+            qPrintable(readFile(log)));
+        QVERIFY(first->state() == QProcess::Running);
+    }
+
+    void staleSocketAfterKillIsReplaced()
+    {
+        QVERIFY(!m_running.empty());
+        QProcess *first = m_running.front().get();
+        QVERIFY(first->state() == QProcess::Running);
+        first->kill(); // SIGKILL: the socket file stays behind
+        QVERIFY(first->waitForFinished(10000));
+        stopAll();
+
+        const QString log = m_home.filePath(QStringLiteral("next.log"));
+        QProcess *next = start({}, log);
+        QVERIFY(next->waitForStarted());
+        QVERIFY(waitUntilListening());
+        handOver({}, log);
+        QVERIFY(readFile(log).contains(QStringLiteral("request=ShowMe")));
+        QVERIFY(next->state() == QProcess::Running);
+        stopAll();
+    }
+
+    void tenSimultaneousStartsLeaveOne()
+    {
+        const QString log = m_home.filePath(QStringLiteral("ten.log"));
+        for (int i = 0; i < 10; ++i)
+            start({}, log);
+        QElapsedTimer clock;
+        clock.start();
+        int running = 10;
+        while (clock.elapsed() < 120000) {
+            running = 0;
+            for (auto &process : m_running) {
+                process->waitForFinished(100);
+                if (process->state() != QProcess::NotRunning)
+                    ++running;
+            }
+            if (running <= 1)
+                break;
+        }
+        QCOMPARE(running, 1);
+        for (auto &process : m_running) {
+            if (process->state() == QProcess::NotRunning)
+                QCOMPARE(process->exitCode(), 0);
+        }
+        // The nine others were all handed over to the one left.
+        QCOMPARE(readFile(log).count(QStringLiteral("request=ShowMe")), 9);
+        stopAll();
+    }
+
+    // The running side refuses a start of another user: faked here by
+    // expecting another uid than the one connecting.
+    void anotherUserIsRefused()
+    {
+        QTemporaryDir dir;
+        System::InstanceOptions options;
+        options.socketPath = dir.filePath(QStringLiteral("s"));
+        options.confirmTimeoutMs = 3000;
+        const Result<System::InstanceClaim> claim = System::claimInstance(options, {});
+        QVERIFY(claim.ok());
+        int handled = 0;
+        Gui::InstanceServer server([&handled](const System::InstanceRequest &) { ++handled; });
+        server.setExpectedUid(::getuid() + 1);
+        QVERIFY(server.listen(claim->listenFd));
+        QSignalSpy refused(&server, &Gui::InstanceServer::refused);
+
+        // The client blocks, so it runs in a thread of its own while the server's loop turns.
+        Status sent = Done {};
+        std::thread client([&] {
+            sent = System::sendToRunningInstance(
+                options, { System::InstanceRequest::CommandText, QStringLiteral("/x.srt") });
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(refused.size(), 1, 5000);
+        client.join();
+        QCOMPARE(handled, 0);
+        QVERIFY(!sent.ok());
+
+        // The same user is served and confirmed.
+        server.setExpectedUid(::getuid());
+        std::thread again([&] {
+            sent = System::sendToRunningInstance(
+                options, { System::InstanceRequest::CommandText, QStringLiteral("/x.srt") });
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(handled, 1, 5000);
+        again.join();
+        QVERIFY2(sent.ok(), qPrintable(sent.errorMessage()));
+    }
+};
+
+DRAVIK_TEST_MAIN_GUI(TestSingleInstance)
+#include "tst_singleinstance.moc"
