@@ -201,9 +201,9 @@ private slots:
         const QString err = QString::fromUtf8(process.readAllStandardError());
         const QString out = QString::fromUtf8(process.readAllStandardOutput());
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(process.exitCode() == 0 || (process.exitCode() == 1 && !err.isEmpty()), qPrintable(err));
-        if (process.exitCode() == 0)
-            QVERIFY2(out.contains(QLatin1String("UTF-8")), qPrintable(out));
+        // The name is kept as the system's bytes, so the file is found and read.
+        QVERIFY2(process.exitCode() == 0, qPrintable(err));
+        QVERIFY2(out.contains(QLatin1String(".srt\t")), qPrintable(out));
         struct stat info
         {
         };
@@ -213,8 +213,8 @@ private slots:
         QCOMPARE(::unlink(name.constData()), 0);
     }
 
-    // The output name is a symbolic link: the link stays a link and the file
-    // it points to gets the new content.
+    // The output name is a symbolic link: the link itself is replaced by the
+    // new file; the file it pointed to, somewhere else, keeps its content.
     void symlinkAtTheOutput()
     {
         writeFile(path("target.srt"), "old");
@@ -222,11 +222,12 @@ private slots:
         const Run run = runDravik(
             { "convert", "--coding", "utf-16le", path("ok.srt"), path("link.srt") }, path("home"));
         QVERIFY2(run.finished && run.status == 0, qPrintable(run.err));
-        QVERIFY(QFileInfo(path("link.srt")).isSymLink());
-        QVERIFY(readAll(path("target.srt"))
+        QVERIFY(!QFileInfo(path("link.srt")).isSymLink());
+        QVERIFY(readAll(path("link.srt"))
                     .startsWith(QByteArray("\xFF\xFE"
                                            "1\0",
                         4)));
+        QCOMPARE(readAll(path("target.srt")), QByteArray("old"));
     }
 
     // A full disk: the write fails with the system's reason, the existing

@@ -213,7 +213,8 @@ private slots:
         f.controller->chooseLanguage(kRussian);
         QVERIFY(!QFileInfo::exists(f.file("Russian")));
         QVERIFY(!f.statusLines.isEmpty());
-        QVERIFY2(f.statusLines.last().contains(QStringLiteral("en to ru")), qPrintable(f.statusLines.last()));
+        QVERIFY2(f.statusLines.last().contains(QStringLiteral("English to Russian")),
+            qPrintable(f.statusLines.last()));
         QCOMPARE(f.busy, (QList<bool> { true, false }));
         QCOMPARE(f.controller->checkedLanguage(), EnglishPosition);
         QCOMPARE(f.controller->currentLanguageFile(), f.file("English"));
