@@ -105,7 +105,7 @@ private slots:
     // clear error and nothing written, or the right file at the right name.
     void translate_data()
     {
-        QTest::addColumn<QStringList>("args"); // after "translate --from en"
+        QTest::addColumn<QStringList>("args"); // after "translate"
         QTest::addColumn<Setup>("setup");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message"); // part of standard error ("" for none expected)
@@ -119,7 +119,8 @@ private slots:
                 QDir(QString::fromUtf8(f.work)).entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
                 1);
         });
-        const QStringList toSpanish { QStringLiteral("--to"), QStringLiteral("es") };
+        const QStringList toSpanish { QStringLiteral("--from"), QStringLiteral("en"), QStringLiteral("--to"),
+            QStringLiteral("es") };
 
         // A file that is only a byte order mark holds no text, whichever mark it is.
         for (const auto &[name, bytes] : std::initializer_list<std::pair<const char *, QByteArray>> {
@@ -204,13 +205,13 @@ private slots:
         QTest::newRow("-- ends the options")
             << (toSpanish + QStringList { QStringLiteral("--"), QStringLiteral("--odd.srt") })
             << file("--odd.srt", kSubtitle) << 0 << "" << named("--odd [Spanish].srt");
-        QTest::newRow("a repeated target counts once")
-            << QStringList { QStringLiteral("--to"), QStringLiteral("es"), QStringLiteral("--to"),
-                   QStringLiteral("es,es"), QStringLiteral("a.srt") }
-            << file("a.srt", kSubtitle) << 0 << "" << Check([](const Folders &f, const Run &run) {
-                   QCOMPARE(run.out.count(QStringLiteral(" -> ")), 1);
-                   QVERIFY(!exists(f.work + "/a[Spanish]1.srt"));
-               });
+        QTest::newRow("a repeated target counts once") << QStringList {
+            QStringLiteral("--from"), QStringLiteral("en"), QStringLiteral("--to"), QStringLiteral("es"),
+            QStringLiteral("--to"), QStringLiteral("es,es"), QStringLiteral("a.srt")
+        } << file("a.srt", kSubtitle) << 0 << "" << Check([](const Folders &f, const Run &run) {
+            QCOMPARE(run.out.count(QStringLiteral(" -> ")), 1);
+            QVERIFY(!exists(f.work + "/a[Spanish]1.srt"));
+        });
         // The translation memory fails (its database is a folder here): the
         // translation still completes, and the reason is printed as a warning.
         QTest::newRow("translation memory error")
@@ -219,9 +220,23 @@ private slots:
                    QVERIFY(QDir().mkpath(QString::fromUtf8(f.work + "/config/dravik/cache.sqlite")));
                })
             << 0 << "warning: 'a.srt' into Spanish: " << named("a [Spanish].srt");
+        // Settings without AutoDetect and LngS: the source is detected as at a
+        // first start, never taken to be the language at position 0.
+        QTest::newRow("settings without source keys")
+            << QStringList { QStringLiteral("--to"), QStringLiteral("es"), QStringLiteral("a.srt") }
+            << Setup([](const Folders &f) {
+                   QVERIFY(writeBytes(f.work + "/a.srt", kSubtitle));
+                   QVERIFY(QDir().mkpath(QString::fromUtf8(f.work + "/config/dravik")));
+                   QVERIFY(writeBytes(f.work + "/config/dravik/Settings.ini", "[Settings]\nFont=Arial\n"));
+               })
+            << 0 << "" << Check([](const Folders &f, const Run &) {
+                   QVERIFY(readBytes(f.work + "/a [Spanish].srt").contains("Buenos d"));
+                   QVERIFY(readBytes(f.work + "/a [Spanish].srt").contains("translated from </i><b>en</b>"));
+               });
         QTest::newRow("characters the code page lacks")
-            << QStringList { QStringLiteral("--to"), QStringLiteral("es"), QStringLiteral("--coding"),
-                   QStringLiteral("ansi"), QStringLiteral("a.txt") }
+            << QStringList { QStringLiteral("--from"), QStringLiteral("en"), QStringLiteral("--to"),
+                   QStringLiteral("es"), QStringLiteral("--coding"), QStringLiteral("ansi"),
+                   QStringLiteral("a.txt") }
             << file("a.txt", "Good morning \xE4\xB8\xAD\xE6\x96\x87.\n") << 0
             << "a [Spanish].txt': 2 character(s) could not be written"
             << Check([](const Folders &f, const Run &) {
@@ -262,10 +277,7 @@ private slots:
             QProcessEnvironment env = environment();
             if (QFileInfo::exists(work.filePath(QStringLiteral("config"))))
                 env.insert(QStringLiteral("XDG_CONFIG_HOME"), work.filePath(QStringLiteral("config")));
-            run = runDravik(
-                QStringList { QStringLiteral("translate"), QStringLiteral("--from"), QStringLiteral("en") }
-                    + args,
-                work.path(), env);
+            run = runDravik(QStringList { QStringLiteral("translate") } + args, work.path(), env);
         }
         QVERIFY2(
             run.status == status, qPrintable(QStringLiteral("exit %1: %2").arg(run.status).arg(run.err)));
