@@ -23,7 +23,8 @@ EngineSettings settingsFor(const QString &modesDir)
 {
     EngineSettings settings;
     settings.apertiumModesDir = modesDir;
-    settings.pipelineIdleTimeoutMs = 20000;
+    // Loading the largest pairs on a busy machine can take a while.
+    settings.pipelineIdleTimeoutMs = 60000;
     return settings;
 }
 

@@ -77,16 +77,24 @@ bool ApertiumPipeline::isRunning() const
         [](const auto &p) { return p->state() == QProcess::Running; });
 }
 
+void ApertiumPipeline::kill()
+{
+    for (auto &process : m_processes) {
+        if (process->state() != QProcess::NotRunning)
+            process->kill();
+    }
+}
+
 void ApertiumPipeline::stop()
 {
     if (m_processes.empty())
         return;
     m_processes.front()->closeWriteChannel();
+    // Every program is told first and waited for after, so they end together.
+    kill();
     for (auto &process : m_processes) {
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
+        if (process->state() != QProcess::NotRunning)
             process->waitForFinished(2000);
-        }
     }
     m_processes.clear();
     m_errorTails.clear();
@@ -260,6 +268,8 @@ Result<QList<std::optional<QString>>> ApertiumPipeline::translateThrough(
         return results;
 
     const QString failure = chains.at(std::max(diedAt, 0))->describeFailure();
+    for (ApertiumPipeline *chain : chains)
+        chain->kill();
     for (ApertiumPipeline *chain : chains)
         chain->stop();
     if (cancelled)

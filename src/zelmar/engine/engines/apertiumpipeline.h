@@ -59,6 +59,8 @@ public:
 
 private:
     QString describeFailure() const;
+    // Sends every program of the chain the kill signal, without waiting.
+    void kill();
 
     QList<QStringList> m_programs;
     std::vector<std::unique_ptr<QProcess>> m_processes;
