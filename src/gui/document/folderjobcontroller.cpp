@@ -76,7 +76,13 @@ void FolderJobController::folderCommand(const QString &extension)
         0, QStringLiteral("|"));
     m_document.setCancelled(false);
     const bool nested = m_host.option(Settings::NestedSubfolders);
-    const QStringList files = System::folderFiles(folder, extension, nested);
+    // Language folders an earlier job made are not listed again, so a second
+    // run never translates its own outputs.
+    QStringList targetNames;
+    for (int p : m_document.targetPositions())
+        targetNames << m_document.targetOf(p).displayName;
+    const QStringList files = System::folderFiles(folder, extension, nested, nullptr,
+        [&](const QString &sub) { return Translation::isLanguageOutputFolder(sub, targetNames, extension); });
     m_document.setRunning(false);
     if (m_document.cancelled()) {
         m_document.setCancelled(false);
@@ -233,20 +239,15 @@ void FolderJobController::runJob(
 
 void FolderJobController::writeLog(const QString &log, const QString &stamp)
 {
-    const QString logFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/dravik/Log files");
-    QDir().mkpath(logFolder);
-    // Jobs within the same minute get names of their own, so no log replaces another.
-    QString logPath = logFolder + QLatin1Char('/') + jobLogFileName(stamp);
-    for (int n = 2; QFileInfo::exists(logPath); ++n)
-        logPath = logFolder + QLatin1Char('/') + jobLogFileName(stamp + QStringLiteral(" (%1)").arg(n));
-    if (const Status saved = Text::saveTextFile(logPath, log, Text::Utf8, 0, false); saved) {
-        m_lastLog = logPath;
+    const Result<QString> written = Translation::writeJobLog(Translation::jobLogFolder(), stamp, log);
+    if (written) {
+        m_lastLog = *written;
         if (m_host.option(Settings::ShowLogFile))
-            m_host.openOnDesktop(QUrl::fromLocalFile(logPath));
+            m_host.openOnDesktop(QUrl::fromLocalFile(*written));
     } else {
         m_host.component->UniMsgBox(m_host.messageText(37) + QStringLiteral(", ") + m_host.messageText(82)
-                + QStringLiteral(" '") + logPath + QStringLiteral("'."),
+                + QStringLiteral(" '") + Translation::jobLogFolder() + QStringLiteral("': ")
+                + written.errorMessage(),
             MsgBox::Stop);
     }
 }

@@ -642,6 +642,17 @@ void TestDocumentTranslation::folderJobThreeFilesTwoTargets()
     QVERIFY(s.window()->sourceBox()->isEmpty());
     QVERIFY(!s.program->app().folderJobRunning);
     QVERIFY(s.menus()->enabled(Menu::F, 1));
+
+    // Run again with subfolders: the language folders the first run made are
+    // not listed, so their files are not translated once more.
+    s.setOption(Settings::NestedSubfolders, true);
+    s.scripted.queuePaths({ folder });
+    s.scripted.queueAnswers({ 6 });
+    s.trigger(Menu::F, 1);
+    QVERIFY(!s.program->app().folderJobRunning);
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Spanish/Spanish")));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Catalan/Spanish")));
+    QVERIFY(s.messagesOfStyle(4132).last().prompt.startsWith(QStringLiteral("3 *.srt- ")));
 }
 
 void TestDocumentTranslation::folderJobCancelledDuringSecondFile()
