@@ -16,21 +16,7 @@ export BENCH_DIR="$(cd "$(dirname "$0")" && pwd)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-python3 - "$ENTRIES" "$work/film.srt" "$work/lines.txt" <<'PY'
-import os, sys
-n, srt, lines = int(sys.argv[1]), sys.argv[2], sys.argv[3]
-sys.path.insert(0, os.environ["BENCH_DIR"])
-from dialogue import POOL as pool
-with open(srt, "w", newline="") as f, open(lines, "w") as g:
-    for i in range(n):
-        a, b = pool[(2 * i) % len(pool)], pool[(2 * i + 1) % len(pool)]
-        if i % 5 == 0:
-            a = "<i>" + a + "</i>"
-        start = i * 3
-        f.write(f"{i+1}\r\n{start//3600:02}:{start//60%60:02}:{start%60:02},000 --> "
-                f"{(start+2)//3600:02}:{(start+2)//60%60:02}:{(start+2)%60:02},500\r\n{a}\r\n{b}\r\n\r\n")
-        g.write(f"{a}\n{b}\n")
-PY
+python3 "$BENCH_DIR/dialogue.py" "$ENTRIES" "$work/film.srt" "$work/lines.txt"
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 now() { date +%s.%N; }

@@ -259,34 +259,27 @@ const Editing::EditHistory &EditingController::history(int k)
 
 bool EditingController::undo(int k)
 {
-    flushRecordings();
-    if (!canUndo(k)) {
-        fixMnuEdit();
-        return false;
-    }
-    const bool inStep = boxUnchangedSinceHistory(k);
-    const std::optional<Editing::HistoryStep> step = m_histories[k - 1].undo();
-    if (step) {
-        if (!inStep)
-            setBoxText(box(k), m_histories[k - 1].currentText());
-        apply(k, *step);
-    }
-    fixMnuEdit();
-    return true;
+    return walkHistory(k, false);
 }
 
 bool EditingController::redo(int k)
 {
+    return walkHistory(k, true);
+}
+
+bool EditingController::walkHistory(int k, bool forward)
+{
     flushRecordings();
-    if (!canRedo(k)) {
+    if (!(forward ? canRedo(k) : canUndo(k))) {
         fixMnuEdit();
         return false;
     }
     const bool inStep = boxUnchangedSinceHistory(k);
-    const std::optional<Editing::HistoryStep> step = m_histories[k - 1].redo();
+    Editing::EditHistory &history = m_histories[k - 1];
+    const std::optional<Editing::HistoryStep> step = forward ? history.redo() : history.undo();
     if (step) {
         if (!inStep)
-            setBoxText(box(k), m_histories[k - 1].currentText());
+            setBoxText(box(k), history.currentText());
         apply(k, *step);
     }
     fixMnuEdit();

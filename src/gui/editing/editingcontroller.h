@@ -91,6 +91,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // One step back (undo) or forward (redo) in box k's history.
+    bool walkHistory(int k, bool forward);
     int indexOf(const QObject *box) const;
     Editing::EntryView viewOf(int box) const;
     void fixMnuEdit();
