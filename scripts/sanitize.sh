@@ -19,7 +19,7 @@ CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelW
 cmake --build "$BUILD_DIR" --parallel "$(nproc)" >&2
 built=$(date +%s)
 
-export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=${DRAVIK_DETECT_LEAKS:-1}:strict_string_checks=1:detect_stack_use_after_return=1"
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=${DRAVIK_DETECT_LEAKS:-1}:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 status=0

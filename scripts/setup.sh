@@ -26,7 +26,7 @@ APERTIUM_PAIRS=(
 )
 
 PACKAGES=(
-  cmake g++ ninja-build pkg-config ccache clang-format git
+  cmake g++ ninja-build pkg-config ccache lld clang-format git
   qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-tools-dev-tools libqt6sql6-sqlite
   libicu-dev icu-devtools libcld2-dev libsqlite3-dev qtkeychain-qt6-dev
   libespeak-ng-dev espeak-ng-data libmp3lame-dev libmpg123-dev

@@ -7,5 +7,5 @@ scripts/check-format.sh
 BUILD_DIR=${DRAVIK_BUILD_DIR:-build}
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 600
 # Once more under the address and undefined-behaviour sanitizers, with 30 s per
-# fuzz target: DRAVIK_SANITIZE=1 (not yet part of the default run).
-[ "${DRAVIK_SANITIZE:-0}" != 1 ] || scripts/sanitize.sh
+# fuzz target; DRAVIK_SANITIZE=0 leaves that second run out.
+[ "${DRAVIK_SANITIZE:-1}" = 0 ] || scripts/sanitize.sh

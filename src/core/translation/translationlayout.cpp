@@ -14,9 +14,12 @@ struct RawLine
 
 QList<RawLine> splitLines(const QString &input)
 {
-    QString text = input;
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    // Byte-order marks at the start are no text; files joined or saved twice
+    // by other programs can carry several.
+    qsizetype marks = 0;
+    while (marks < input.size() && input.at(marks) == QChar(0xFEFF))
+        ++marks;
+    const QString text = input.mid(marks);
     QList<RawLine> lines;
     qsizetype start = 0;
     const qsizetype size = text.size();

@@ -99,6 +99,10 @@ private slots:
             "\xFEFF"
             "1\n00:00:01,000 --> 00:00:02,000\nOne\n\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
                                       << QStringList { "One", "Two" } << 3;
+        QTest::newRow("BOM twice") << QStringLiteral(
+            "\xFEFF\xFEFF"
+            "1\n00:00:01,000 --> 00:00:02,000\nOne\n\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
+                                   << QStringList { "One", "Two" } << 3;
         QTest::newRow("mixed line ends") << QStringLiteral(
             "1\r\n00:00:01,000 --> 00:00:02,000\nOne\r\n\n2\r00:00:03,000 --> 00:00:04,000\rTwo")
                                          << QStringList { "One", "Two" } << 3;
@@ -153,6 +157,9 @@ private slots:
         }
         QCOMPARE(out.nextNumber, nextNumber);
         QVERIFY(!out.text.contains(QRegularExpression(QStringLiteral("[^\r]\n|\r[^\n]"))));
+        // What was written reads back and is written the same again.
+        const TranslationLayout again = layoutSubtitles(out.text);
+        QCOMPARE(assembleTranslation(again, again.segments, 1).text, out.text);
     }
 
     void entriesThatRanTogetherAreSeparated()
