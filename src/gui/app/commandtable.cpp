@@ -28,7 +28,7 @@ CommandTable::CommandTable(MainMenus &menus, QObject *parent)
 
 void CommandTable::add(const CommandRow &row)
 {
-    const Entry entry { row.run, row.enabled, row.checked };
+    const Entry entry { row.run, row.enabled, row.checked, row.refused };
     if (row.first < 0) {
         m_rows.insert(MenuItemRef { row.menu, -1 }, entry);
         return;
@@ -50,10 +50,18 @@ void CommandTable::setCommonRule(std::function<bool(const MenuItemRef &)> rule)
 
 void CommandTable::run(const MenuItemRef &item)
 {
-    // trigger() does nothing for a disabled item and flips a check mark first,
-    // so every path runs the command exactly as a menu click does.
-    if (QAction *action = m_menus.item(item))
-        action->trigger();
+    QAction *action = m_menus.item(item);
+    if (!action)
+        return;
+    if (!action->isEnabled()) {
+        const auto row = m_rows.constFind(item);
+        if (row != m_rows.cend() && row->refused)
+            row->refused(item.index);
+        return;
+    }
+    // trigger() flips a check mark first, so every path runs the command
+    // exactly as a menu click does.
+    action->trigger();
 }
 
 bool CommandTable::enabled(const MenuItemRef &item) const

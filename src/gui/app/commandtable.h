@@ -25,6 +25,8 @@ struct CommandRow
     std::function<bool(int index)> enabled {};
     // Null: the item shows no check mark of its own.
     std::function<bool(int index)> checked {};
+    // What choosing the item while it is disabled does (its key); null: nothing.
+    std::function<void(int index)> refused {};
 };
 
 // Every command of the main window's menus. Menus, shortcuts and toolbar
@@ -48,7 +50,7 @@ public:
     void setAfterRun(std::function<void()> afterRun) { m_afterRun = std::move(afterRun); }
 
     // Runs the item as a click would (toggling its check mark); nothing when
-    // the item is disabled or has no command.
+    // the item has no command, and only the row's refusal when it is disabled.
     void run(const Localisation::MenuItemRef &item);
     bool has(const Localisation::MenuItemRef &item) const { return m_rows.contains(item); }
     // The item's enabled state as last refreshed.
@@ -68,6 +70,7 @@ private:
         std::function<void(int, bool)> run;
         std::function<bool(int)> enabled;
         std::function<bool(int)> checked;
+        std::function<void(int)> refused;
     };
     void onTriggered(const Localisation::MenuItemRef &item, bool checked);
 
