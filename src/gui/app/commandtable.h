@@ -4,9 +4,12 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 
 #include <functional>
 #include <initializer_list>
+
+class QAction;
 
 namespace Dravik::Gui {
 
@@ -25,7 +28,8 @@ struct CommandRow
     std::function<bool(int index)> enabled {};
     // Null: the item shows no check mark of its own.
     std::function<bool(int index)> checked {};
-    // What choosing the item while it is disabled does (its key); null: nothing.
+    // What choosing the item while it is disabled does (a click on it in
+    // its menu, or its key); null: nothing.
     std::function<void(int index)> refused {};
 };
 
@@ -64,6 +68,10 @@ signals:
     // After every refresh; the toolbar follows the items here.
     void refreshed();
 
+protected:
+    // Clicks on disabled items of the menus that hold refusing rows.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct Entry
     {
@@ -73,9 +81,13 @@ private:
         std::function<void(int)> refused;
     };
     void onTriggered(const Localisation::MenuItemRef &item, bool checked);
+    void refuse(const Localisation::MenuItemRef &item);
 
     MainMenus &m_menus;
     QHash<Localisation::MenuItemRef, Entry> m_rows;
+    // The items whose rows refuse, by their actions, and the menus watched for them.
+    QHash<const QAction *, Localisation::MenuItemRef> m_refusing;
+    QSet<QObject *> m_watchedMenus;
     std::function<bool(const Localisation::MenuItemRef &)> m_commonRule;
     std::function<void()> m_afterRun;
 };

@@ -1,5 +1,6 @@
 #include "app/commandtable.h"
 #include "app/maincontroller.h"
+#include "app/mainmenus.h"
 #include "app/mainwindow.h"
 #include "controls/unitext.h"
 #include "editing/editingcontroller.h"
@@ -10,7 +11,9 @@
 #include "testmain.h"
 #include "ui/scriptedinteraction.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 
 using namespace Dravik;
 using Dravik::Gui::MainController;
@@ -136,13 +139,23 @@ private slots:
         QTest::keyClick(read, Qt::Key_F11);
         QTest::keyClick(read, Qt::Key_F12);
         QCOMPARE(beeps, 2);
+        // So does a click on the item in its menu.
+        QAction *pause = window->menus()->item(Menu::TTS, 1);
+        QMenu *menu = nullptr;
+        for (QObject *holder : pause->associatedObjects())
+            menu = menu ? menu : qobject_cast<QMenu *>(holder);
+        QVERIFY(menu);
+        menu->popup(window->mapToGlobal(QPoint(10, 10)));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(pause).center());
+        menu->hide();
+        QCOMPARE(beeps, 3);
         QVERIFY(program->component()->speech().IsIdle());
         // An empty box disables Read and Record as well.
         read->setText(QString());
         program->commands().refresh();
         QTest::keyClick(read, Qt::Key_F10);
         QTest::keyClick(read, Qt::Key_R, Qt::ControlModifier);
-        QCOMPARE(beeps, 4);
+        QCOMPARE(beeps, 5);
         QVERIFY(scripted.messages().isEmpty());
     }
 
