@@ -3,6 +3,8 @@
 #include "app/mainmenus.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QMouseEvent>
 
 namespace Dravik::Gui {
 
@@ -28,13 +30,46 @@ CommandTable::CommandTable(MainMenus &menus, QObject *parent)
 
 void CommandTable::add(const CommandRow &row)
 {
-    const Entry entry { row.run, row.enabled, row.checked };
-    if (row.first < 0) {
-        m_rows.insert(MenuItemRef { row.menu, -1 }, entry);
-        return;
+    const Entry entry { row.run, row.enabled, row.checked, row.refused };
+    const int first = row.first < 0 ? -1 : row.first;
+    const int last = row.first < 0 ? -1 : row.last;
+    for (int i = first; i <= last; ++i) {
+        const MenuItemRef item { row.menu, i };
+        m_rows.insert(item, entry);
+        QAction *action = m_menus.item(item);
+        if (!action)
+            continue;
+        if (!row.refused) {
+            m_refusing.remove(action);
+            continue;
+        }
+        // A menu does not trigger a disabled item: its clicks are watched here.
+        m_refusing.insert(action, item);
+        for (QObject *holder : action->associatedObjects()) {
+            if (qobject_cast<QMenu *>(holder) && !m_watchedMenus.contains(holder)) {
+                holder->installEventFilter(this);
+                m_watchedMenus.insert(holder);
+            }
+        }
     }
-    for (int i = row.first; i <= row.last; ++i)
-        m_rows.insert(MenuItemRef { row.menu, i }, entry);
+}
+
+void CommandTable::refuse(const MenuItemRef &item)
+{
+    const auto row = m_rows.constFind(item);
+    if (row != m_rows.cend() && row->refused)
+        row->refused(item.index);
+}
+
+bool CommandTable::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && m_watchedMenus.contains(watched)) {
+        const auto *menu = static_cast<QMenu *>(watched);
+        const QAction *hit = menu->actionAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        if (hit && !hit->isEnabled() && m_refusing.contains(hit))
+            refuse(m_refusing.value(hit));
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void CommandTable::add(std::initializer_list<CommandRow> rows)
@@ -50,10 +85,16 @@ void CommandTable::setCommonRule(std::function<bool(const MenuItemRef &)> rule)
 
 void CommandTable::run(const MenuItemRef &item)
 {
-    // trigger() does nothing for a disabled item and flips a check mark first,
-    // so every path runs the command exactly as a menu click does.
-    if (QAction *action = m_menus.item(item))
-        action->trigger();
+    QAction *action = m_menus.item(item);
+    if (!action)
+        return;
+    if (!action->isEnabled()) {
+        refuse(item);
+        return;
+    }
+    // trigger() flips a check mark first, so every path runs the command
+    // exactly as a menu click does.
+    action->trigger();
 }
 
 bool CommandTable::enabled(const MenuItemRef &item) const

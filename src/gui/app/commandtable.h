@@ -4,9 +4,12 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 
 #include <functional>
 #include <initializer_list>
+
+class QAction;
 
 namespace Dravik::Gui {
 
@@ -25,6 +28,9 @@ struct CommandRow
     std::function<bool(int index)> enabled {};
     // Null: the item shows no check mark of its own.
     std::function<bool(int index)> checked {};
+    // What choosing the item while it is disabled does (a click on it in
+    // its menu, or its key); null: nothing.
+    std::function<void(int index)> refused {};
 };
 
 // Every command of the main window's menus. Menus, shortcuts and toolbar
@@ -48,7 +54,7 @@ public:
     void setAfterRun(std::function<void()> afterRun) { m_afterRun = std::move(afterRun); }
 
     // Runs the item as a click would (toggling its check mark); nothing when
-    // the item is disabled or has no command.
+    // the item has no command, and only the row's refusal when it is disabled.
     void run(const Localisation::MenuItemRef &item);
     bool has(const Localisation::MenuItemRef &item) const { return m_rows.contains(item); }
     // The item's enabled state as last refreshed.
@@ -62,17 +68,26 @@ signals:
     // After every refresh; the toolbar follows the items here.
     void refreshed();
 
+protected:
+    // Clicks on disabled items of the menus that hold refusing rows.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct Entry
     {
         std::function<void(int, bool)> run;
         std::function<bool(int)> enabled;
         std::function<bool(int)> checked;
+        std::function<void(int)> refused;
     };
     void onTriggered(const Localisation::MenuItemRef &item, bool checked);
+    void refuse(const Localisation::MenuItemRef &item);
 
     MainMenus &m_menus;
     QHash<Localisation::MenuItemRef, Entry> m_rows;
+    // The items whose rows refuse, by their actions, and the menus watched for them.
+    QHash<const QAction *, Localisation::MenuItemRef> m_refusing;
+    QSet<QObject *> m_watchedMenus;
     std::function<bool(const Localisation::MenuItemRef &)> m_commonRule;
     std::function<void()> m_afterRun;
 };

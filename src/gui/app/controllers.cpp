@@ -19,6 +19,7 @@
 #include "document/languagepanel.h"
 #include "document/statusdisplay.h"
 #include "editing/editingcontroller.h"
+#include "editing/rowsync.h"
 #include "engine/zelmartranslator.h"
 #include "speech/speechcontroller.h"
 #include "speech/speechtools.h"
@@ -36,13 +37,14 @@ using Localisation::MenuItemRef;
 
 namespace {
 
-SpeechHost speechHost(const DocumentHost &host, MainWindow &w, Controllers &parts)
+SpeechHost speechHost(
+    const DocumentHost &host, MainWindow &w, const Controllers::Hooks &hooks, Controllers &parts)
 {
     SpeechHost speech;
     AppState *app = host.app;
     Document *document = host.document;
     speech.featuresRestricted = [app] { return app->featuresRestricted; };
-    speech.beep = [] { QApplication::beep(); };
+    speech.beep = hooks.beep ? hooks.beep : [] { QApplication::beep(); };
     speech.textBox = [&w](int k) { return w.box(k); };
     speech.fileName = [document](int k) { return document->path(k); };
     speech.translationRunning = [app] { return app->translationRunning; };
@@ -69,6 +71,10 @@ SpeechHost speechHost(const DocumentHost &host, MainWindow &w, Controllers &part
     speech.syncRows = [&parts](int k) {
         if (parts.editing)
             parts.editing->syncRows(k, false);
+    };
+    speech.clearRowOffsets = [&parts] {
+        if (parts.editing)
+            parts.editing->rowSync()->clearAddedEntries();
     };
     speech.checkMarks = &host.settings->speech;
     return speech;
@@ -114,6 +120,10 @@ EditingHost editingHost(
     editing.settingsFile = host.settingsFile;
     editing.rowSyncOff = [host] { return host.option(Settings::NoRowSynchronisation); };
     editing.translationRunning = [host] { return host.busy(); };
+    // A cancelled translation, or a folder job stopping after one, rewrites
+    // the boxes: those texts are no steps of the user's history.
+    editing.recordingSuspended = [documents = parts.documents.get()] { return documents->cancelled(); };
+    editing.speechReading = [&parts] { return parts.speech && parts.speech->reading(); };
     editing.clipboardHasText = host.clipboardHasText;
     // Keys and clicks in the boxes refresh the command states only; the whole
     // window follows after the commands.
@@ -181,11 +191,15 @@ Controllers::Controllers(const DocumentHost &host, MainWindow &w, const Hooks &h
     documents->documentStarted = [edit] { edit->reset(); };
     documents->resynchronise = [edit](const QString &sourcePath) { edit->findScrollDiffIni(sourcePath); };
     documents->translationShown = [edit](const QString &scrollKey) {
-        edit->record(2);
+        if (!edit->recordingSuspended())
+            edit->record(2);
         if (!scrollKey.isEmpty())
             edit->findScrollDiffIni(scrollKey);
     };
-    speech = std::make_unique<SpeechController>(*host.component, speechHost(host, w, *this));
+    speech = std::make_unique<SpeechController>(*host.component, speechHost(host, w, hooks, *this));
+    // The box a translation filled is read in the language it was translated into.
+    documents->translationEnded
+        = [sp = speech.get(), &w] { sp->setLastSpokenText(w.box(sp->boxToRead())->text()); };
     speechTools = std::make_unique<SpeechTools>(*host.component, SpeechToolsHost { [&w] { return &w; } });
 
     documents->addCommands(*commands);
@@ -210,7 +224,8 @@ Controllers::Controllers(const DocumentHost &host, MainWindow &w, const Hooks &h
             [&w](int, bool) { w.close(); } },
         // Speech: the four commands, then the four check items kept in the settings.
         { Menu::TTS, 0, 3, [sp = speech.get()](int k, bool) { sp->command(k); },
-            [sp = speech.get()](int k) { return sp->enabled(k); } },
+            [sp = speech.get()](int k) { return sp->enabled(k); }, nullptr,
+            [sp = speech.get()](int k) { sp->refused(k); } },
         { Menu::TTS, 5, 8, [sp = speech.get()](int k, bool) { sp->command(k); },
             [sp = speech.get()](int k) { return sp->enabled(k); },
             [sp = speech.get()](int k) { return sp->checked(k); } },

@@ -40,6 +40,8 @@ struct Controllers
         QString appTitle;
         // The tip line shows a message of another part for ten ticks.
         std::function<void()> pauseTips;
+        // The system beep (a disabled speech item's key); null: the desktop's.
+        std::function<void()> beep;
     };
 
     Controllers(const DocumentHost &host, MainWindow &window, const Hooks &hooks);

@@ -200,6 +200,7 @@ void MainController::createControllers()
     hooks.appVersion = appVersion();
     hooks.appTitle = kAppTitle;
     hooks.pauseTips = [this] { m_tips.showForeign(); };
+    hooks.beep = m_setup.beep;
     m_parts = std::make_unique<Controllers>(host(), *m_window, hooks);
     // After every command the whole window follows the state.
     commands().setAfterRun([this] { refresh(); });
@@ -228,7 +229,9 @@ void MainController::createLanguageController()
             call.errorText, call.infoText, call.cancelled, call.lastTimeLine, call.nextNumber);
     };
     host.uiTexts = [this] { return m_component->UiTexts(); };
-    host.speechTexts = [this] { return m_component->speech().GetSpeechTexts(); };
+    // The English texts, which the files' entry lines and machine translation start from.
+    host.speechTexts = [] { return Zelmar::Speech::defaultSpeechTexts(); };
+    host.setSpeechTexts = [this](const QStringList &texts) { m_component->speech().SetSpeechTexts(texts); };
     host.setUiTexts = [this](const QStringList &ui, const QStringList &names, const QString &code) {
         m_component->SetUiTexts(ui, names, code);
     };

@@ -35,6 +35,7 @@ namespace Dravik::Gui {
 class ClipboardFeature;
 class CommandTable;
 class DocumentController;
+class EditingController;
 class FolderJobController;
 class LanguageController;
 class LanguagePanel;
@@ -42,6 +43,7 @@ class MainWindow;
 class MenuPresenter;
 class OptionsController;
 class SoundPlayer;
+class SpeechController;
 class Splash;
 class StatusDisplay;
 class SystemController;
@@ -72,6 +74,8 @@ public:
         // Single-instance check: true when another running instance has been
         // handed the file (or "ShowMe") and this one must end.
         std::function<bool(const QString &file)> otherInstanceTookOver;
+        // The system beep; null: the desktop's (QApplication::beep).
+        std::function<void()> beep;
     };
 
     explicit MainController(Setup setup, QObject *parent = nullptr);
@@ -106,6 +110,8 @@ public:
     LanguageController *interfaceLanguage() const { return m_language.get(); }
     MenuPresenter *menuLook() const { return m_menuLook.get(); }
     SystemController *system() const { return m_parts->system.get(); }
+    EditingController *editing() const { return m_parts->editing.get(); }
+    SpeechController *speech() const { return m_parts->speech.get(); }
     // What a subsystem's controller gets of the program.
     DocumentHost host() const;
     // The clipboard holds text (as the main timer last saw it).

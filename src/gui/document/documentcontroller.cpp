@@ -377,6 +377,10 @@ void DocumentController::startCommand()
         translateDocument();
     else
         translateBox();
+    if (m_host.app->closing)
+        return;
+    if (translationEnded)
+        translationEnded();
 }
 
 FileJobHooks DocumentController::fileHooks(bool folderJob)
@@ -388,6 +392,9 @@ FileJobHooks DocumentController::fileHooks(bool folderJob)
     const QString settingsFile = m_host.settingsFile();
     hooks.translate = [this, translate, settingsFile](TranslateCall &call) {
         const QString result = translate(call);
+        // Cancelled from here on: the texts the boxes get now are no edits.
+        if (call.cancelled)
+            m_cancelled = true;
         m_status.job.bytes += m_session.lastByteCount();
         m_session.recordTranslation(settingsFile);
         return result;
@@ -425,9 +432,13 @@ FileJobHooks DocumentController::fileHooks(bool folderJob)
         };
     }
     hooks.askStopAfterCancel = [this] {
-        return m_host.component->UniMsgBox(
-                   m_host.messageText(23), MsgBox::YesNo | MsgBox::Stop | MsgBox::DefaultButton2)
+        const bool stop = m_host.component->UniMsgBox(
+                              m_host.messageText(23), MsgBox::YesNo | MsgBox::Stop | MsgBox::DefaultButton2)
             != MsgBox::IdNo;
+        // Going on with the next target ends the cancelled state.
+        if (!stop)
+            m_cancelled = false;
+        return stop;
     };
     return hooks;
 }
@@ -525,6 +536,7 @@ void DocumentController::translateBox()
     QString error;
     QString languageText;
     setRunning(true);
+    m_cancelled = false;
     m_status.job = JobCounters {};
     m_status.job.fileCount = 1;
     m_status.job.targetCount = int(positions.size());
@@ -541,6 +553,8 @@ void DocumentController::translateBox()
             return;
         code = done.sourceCode;
         cancelled = cancelled || done.cancelled;
+        if (done.cancelled)
+            m_cancelled = true;
         if (!done.errorText.isEmpty())
             error = done.errorText;
         if (!done.text.isEmpty()) {

@@ -39,6 +39,9 @@ public:
     // An earlier translation of the source was loaded beside it: the boxes
     // follow the entry lengths stored for the source's file.
     std::function<void(const QString &sourcePath)> resynchronise;
+    // Start translating has ended (done, failed or cancelled) with the
+    // results in the boxes.
+    std::function<void()> translationEnded;
 
     Session::TranslationSession &session() { return m_session; }
 
@@ -79,7 +82,10 @@ public:
     // The running state changes; menus and the busy pointer follow.
     void setRunning(bool running);
 
-    // Job state shared with the folder job.
+    // Job state shared with the folder job. Set from the moment a
+    // translation comes back cancelled until the job has ended (in a folder
+    // job it also stops the job after the current file), so the texts the
+    // boxes get meanwhile are known not to be the user's edits.
     bool cancelled() const { return m_cancelled; }
     void setCancelled(bool on) { m_cancelled = on; }
     void startJobClock();

@@ -108,9 +108,14 @@ void EditingController::fixMnuEdit()
 
 // --- undo history -----------------------------------------------------------
 
+bool EditingController::recordingSuspended() const
+{
+    return m_host.recordingSuspended && m_host.recordingSuspended();
+}
+
 void EditingController::onChange(int k)
 {
-    if (m_replay || (m_host.recordingSuspended && m_host.recordingSuspended()))
+    if (m_replay || recordingSuspended())
         return;
     m_recordQueued[k - 1] = true;
     // Inside one key or paste the entry is made when it ends.

@@ -70,6 +70,9 @@ public:
     bool canUndo(int box);
     bool canRedo(int box);
     const Editing::EditHistory &history(int box);
+    // Changes of the boxes are not recorded now (a cancelled translation or
+    // a stopping folder job rewrites them).
+    bool recordingSuspended() const;
 
     // Row synchronisation.
     RowSync *rowSync() const { return m_rowSync; }

@@ -42,6 +42,12 @@ public:
 
     const Settings::ScrollDiff &lengths() const { return m_lengths; }
     void setLengths(const Settings::ScrollDiff &lengths) { m_lengths = lengths; }
+    // A text without a file has no notice or download entry to keep the caret out of.
+    void clearAddedEntries()
+    {
+        m_lengths.headerLength = 0;
+        m_lengths.trailerLength = 0;
+    }
     QString scrollDiffKey() const { return m_key; }
     int syncTop(int box) const { return m_syncTop[box == Source ? 0 : 1]; }
 

@@ -276,6 +276,9 @@ void LanguageController::applyTexts(const LanguageTexts &texts)
     for (int n = 0; n < records.size() && n < texts.languages.size(); ++n)
         records[n].displayName = texts.languages.at(n);
     m_languages = Translation::LanguageTable(records);
+    // The reading's status texts follow the interface (a file without the 900 keys is never applied).
+    if (m_host.setSpeechTexts && !texts.speechTexts.isEmpty())
+        m_host.setSpeechTexts(texts.speechTexts);
 }
 
 void LanguageController::revertToEnglish()
@@ -290,6 +293,8 @@ void LanguageController::revertToEnglish()
     m_languages = Translation::LanguageTable(records);
     if (m_host.setUiTexts)
         m_host.setUiTexts(m_host.uiTexts ? m_host.uiTexts() : QStringList(), names, QStringLiteral("en"));
+    if (m_host.setSpeechTexts)
+        m_host.setSpeechTexts(m_host.speechTexts ? m_host.speechTexts() : QStringList());
     checkLanguage(EnglishPosition);
     m_welcome.clear();
     m_chosenLanguage = EnglishPosition;

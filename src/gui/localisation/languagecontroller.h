@@ -38,6 +38,8 @@ struct LanguageHost
     std::function<QStringList()> speechTexts;
     std::function<void(const QStringList &uiTexts, const QStringList &languageNames, const QString &code)>
         setUiTexts;
+    // The speech object's texts in the language in use (English: speechTexts()).
+    std::function<void(const QStringList &speechTexts)> setSpeechTexts;
     std::function<QString(int id)> resourceText;
     // The home page (ending in "/"), from which the download page is made.
     std::function<QString()> homePage;

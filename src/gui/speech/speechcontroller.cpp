@@ -69,13 +69,20 @@ void SpeechController::setChecked(int index, bool on)
         m_host.menuChanged();
 }
 
+void SpeechController::refused(int index)
+{
+    if (restricted() || index < 0 || index == Speaking::SpeechItem::Separator)
+        return;
+    if (m_host.beep)
+        m_host.beep();
+}
+
 void SpeechController::command(int index)
 {
     if (restricted())
         return;
     if (index >= 0 && index != Speaking::SpeechItem::Separator && !enabled(index)) {
-        if (m_host.beep)
-            m_host.beep();
+        refused(index);
         return;
     }
     Zelmar::Speech &speech = m_component.speech();

@@ -62,6 +62,9 @@ public:
     // The menu command with an item index (Speaking::SpeechItem). A disabled
     // item only beeps. Read and Record return when the reading has ended.
     void command(int index);
+    // A disabled item was chosen (its key): only the system beep, and not
+    // even that with the restricted feature set.
+    void refused(int index);
     // Brings the enabled states up to date (RefreshSpeechMenu).
     void refreshMenu(Speaking::SpeechMenuMode mode = Speaking::SpeechMenuMode::Query);
 
@@ -77,6 +80,7 @@ public:
     int boxToRead() const;
     // A translation filled a box with this text: its tag is trusted for it.
     void setLastSpokenText(const QString &text) { m_lastSpokenText = text; }
+    QString lastSpokenText() const { return m_lastSpokenText; }
     QString speechLanguage() const { return m_language; }
 
 private:

@@ -76,7 +76,8 @@ struct LanguageFixture
             return translateOverride ? translateOverride(call) : session.translateFunction()(call);
         };
         host.uiTexts = [this] { return component.UiTexts(); };
-        host.speechTexts = [this] { return component.speech().GetSpeechTexts(); };
+        host.speechTexts = [] { return Zelmar::Speech::defaultSpeechTexts(); };
+        host.setSpeechTexts = [this](const QStringList &list) { component.speech().SetSpeechTexts(list); };
         host.setUiTexts = [this](const QStringList &ui, const QStringList &names, const QString &code) {
             component.SetUiTexts(ui, names, code);
         };

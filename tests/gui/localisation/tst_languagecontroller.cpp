@@ -18,6 +18,7 @@ namespace MsgBox = Zelmar::MsgBox;
 
 namespace {
 
+const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kSpanish = 49;
 constexpr int kRussian = 45;
 
@@ -324,6 +325,50 @@ private slots:
             QCOMPARE(f.controller->checkedLanguage(), EnglishPosition);
             QVERIFY(QFileInfo::exists(f.file("User")));
         }
+    }
+
+    // The speech object's texts travel with the language file (keys 900 on):
+    // machine-translated, written, loaded again, and back to English with
+    // the English interface. A translation always starts from the English ones.
+    void speechTextsFollowTheLanguage()
+    {
+        LanguageFixture f(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        f.init(EnglishPosition);
+        const QStringList english = Zelmar::Speech::defaultSpeechTexts();
+        const int first = MenuTextCount + MessageTextCount + int(f.component.UiTexts().size());
+        const int lines = first + int(english.size()) + TipCount + LanguageNameCount;
+        QStringList translated;
+        for (int j = 0; j < english.size(); ++j)
+            translated << QStringLiteral("T%1").arg(first + j);
+        QStringList sent;
+        const Translation::TranslateFunction scripted = scriptedLines(lines, QStringLiteral("Fichier"));
+        f.translateOverride = [&](Translation::TranslateCall &call) {
+            sent << call.text;
+            return scripted(call);
+        };
+
+        f.scripted.queueAnswers({ MsgBox::IdYes, MsgBox::IdNo });
+        f.controller->chooseLanguage(kSpanish);
+        QCOMPARE(f.controller->checkedLanguage(), kSpanish);
+        QCOMPARE(f.component.speech().GetSpeechTexts(), translated);
+        const LanguageFile file(QString::fromUtf8(Test::readBytes(f.file("Spanish"))));
+        QCOMPARE(file.value(QStringLiteral("[Text]"), SpeechTextKeyBase), translated.first());
+        QCOMPARE(file.value(QStringLiteral("[Text]"), SpeechTextKeyBase + int(english.size()) - 1),
+            translated.last());
+
+        f.controller->revertToEnglish();
+        QCOMPARE(f.component.speech().GetSpeechTexts(), english);
+        f.scripted.clear();
+        f.controller->chooseLanguage(kSpanish);
+        QCOMPARE(f.scripted.messages().size(), 0);
+        QCOMPARE(f.component.speech().GetSpeechTexts(), translated);
+
+        // Another language is made from the English texts, not the ones in use.
+        f.scripted.queueAnswers({ MsgBox::IdYes, MsgBox::IdNo });
+        f.controller->chooseLanguage(kRussian);
+        QCOMPARE(f.controller->checkedLanguage(), kRussian);
+        QVERIFY(sent.last().contains(kCrLf + english.first() + kCrLf));
+        QVERIFY(!sent.last().contains(kCrLf + translated.first() + kCrLf));
     }
 
     void rereadOnEnglishEndsInBuiltInTexts()
