@@ -68,7 +68,7 @@ step "apt-get install ./$(basename "$deb")"
 cp "$deb" "$root/tmp/"
 in_root apt-get update -q >/dev/null
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-  "/tmp/$(basename "$deb")" >/dev/null
+  "/tmp/$(basename "$deb")" | sed -n 's/^\([0-9]* upgraded.*\)/  \1/p'
 in_root dpkg -s dravik | sed -n 's/^\(Status\|Version\): /  &/p'
 
 step "dravik --version"

@@ -239,7 +239,7 @@ void MainController::createLanguageController()
     host.version = appVersion();
     host.languageFolder = m_component->LngFolder();
     host.programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    host.mailAddress = QStringLiteral("languages@dravik.example");
+    host.mailAddress = QString::fromLatin1(kMakerMail);
     host.messageBox
         = [this](const QString &prompt, int style) { return m_component->UniMsgBox(prompt, style); };
     host.translate = [this](Translation::TranslateCall &call) {

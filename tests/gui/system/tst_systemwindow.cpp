@@ -239,7 +239,9 @@ private slots:
         s.run(Menu::L, 3);
         QCOMPARE(opened.urls.size(), 1);
         const QString mail = QString::fromUtf8(opened.urls.at(0).toEncoded());
-        QVERIFY2(mail.startsWith(QStringLiteral("mailto:")), qPrintable(mail));
+        QVERIFY2(mail.startsWith(
+                     QStringLiteral("mailto:Dravik%20developers%20%3Cdravik@dravik.example%3E?subject=")),
+            qPrintable(mail));
         QVERIFY2(mail.contains(QStringLiteral("&Body=If%20not%20the%20language%20file%3A%0D%0A%0D%0A")
                      + QString::fromLatin1(QUrl::toPercentEncoding(file))),
             qPrintable(mail));
