@@ -2,6 +2,7 @@
 #include "app/controllers.h"
 #include "app/maincontroller.h"
 #include "app/mainwindow.h"
+#include "controls/unitext.h"
 #include "document/statusdisplay.h"
 #include "httpserver.h"
 #include "localisation/languagecontroller.h"
@@ -306,6 +307,38 @@ private slots:
         QSignalSpy finished(s.program.get(), &MainController::finished);
         tray->item(1)->trigger();
         QVERIFY(s.program->app().closing);
+        QCOMPARE(finished.size(), 1);
+    }
+
+    void trayExitAsksToSaveAChangedText()
+    {
+        Settings::iniWrite(
+            settingsPath(), QStringLiteral("Settings"), QStringLiteral("mnuO_3"), QStringLiteral("-1"));
+        Started s;
+        s.program->window()->box(1)->setPlainText(QStringLiteral("Unsaved words"));
+        s.program->window()->close();
+        Gui::TrayIcon *tray = s.program->system()->tray();
+        QVERIFY(tray->shown());
+        QSignalSpy finished(s.program.get(), &MainController::finished);
+
+        // Cancel: the window is back with its text and the program runs on.
+        s.scripted.clear();
+        s.scripted.queueAnswers({ Zelmar::MsgBox::IdCancel });
+        tray->item(1)->trigger();
+        QCOMPARE(s.scripted.messages().size(), 1);
+        QVERIFY(s.scripted.messages().first().prompt.startsWith(s.program->messageText(75)));
+        QCOMPARE(s.scripted.messages().first().style, 35);
+        QVERIFY(s.program->window()->isVisible());
+        QVERIFY(!tray->shown());
+        QVERIFY(!s.program->app().closing);
+        QCOMPARE(s.program->window()->box(1)->toPlainText(), QStringLiteral("Unsaved words"));
+
+        // No: from the tray again, the program ends without saving.
+        s.program->window()->close();
+        QVERIFY(tray->shown());
+        s.scripted.queueAnswers({ Zelmar::MsgBox::IdNo });
+        tray->item(1)->trigger();
+        QCOMPARE(s.scripted.messages().size(), 2);
         QCOMPARE(finished.size(), 1);
     }
 
