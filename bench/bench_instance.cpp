@@ -65,6 +65,8 @@ int main(int argc, char *argv[])
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
+    // The version check at start asks nothing beyond this machine.
+    env.insert(QStringLiteral("DRAVIK_HOME_PAGE"), QStringLiteral("http://127.0.0.1:9/"));
 
     const QString file = home.filePath(QStringLiteral("film.srt"));
     QFile srt(file);

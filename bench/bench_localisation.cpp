@@ -29,6 +29,8 @@ void freshFolders(const QTemporaryDir &root, int n)
     qputenv("XDG_CONFIG_HOME", home + "/config");
     qputenv("XDG_DATA_HOME", home + "/data");
     qputenv("XDG_CACHE_HOME", home + "/cache");
+    // The version check at start asks nothing beyond this machine.
+    qputenv("DRAVIK_HOME_PAGE", "http://127.0.0.1:9/");
 }
 
 QTemporaryDir &root()

@@ -50,6 +50,8 @@ void BM_TimerLatenessWhileTranslating(benchmark::State &state)
         QTemporaryDir home;
         qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
         qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+        // The version check at start asks nothing beyond this machine.
+        qputenv("DRAVIK_HOME_PAGE", "http://127.0.0.1:9/");
         const QString film = home.filePath(QStringLiteral("film.srt"));
         QFile file(film);
         if (!file.open(QIODevice::WriteOnly)) {

@@ -23,6 +23,8 @@ QProcessEnvironment environmentFor(const QString &home, const char *probe)
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    // The version check at start asks nothing beyond this machine.
+    env.insert(QStringLiteral("DRAVIK_HOME_PAGE"), QStringLiteral("http://127.0.0.1:9/"));
     env.insert(QStringLiteral("DRAVIK_REPORT_FIRST_PAINT"), QString::fromLatin1(probe));
     return env;
 }

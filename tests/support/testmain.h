@@ -9,7 +9,8 @@
 namespace Dravik::Test {
 
 // Points the XDG folders and HOME at a private temporary folder so that no
-// test touches the real user's files and tests can run in parallel, and
+// test touches the real user's files and tests can run in parallel, keeps
+// the home page on 127.0.0.1, and
 // selects the offscreen platform unless a display was asked for.
 inline QTemporaryDir &isolateEnvironment()
 {
@@ -22,6 +23,10 @@ inline QTemporaryDir &isolateEnvironment()
     qputenv("XDG_DATA_HOME", root + "/data");
     qputenv("XDG_CACHE_HOME", root + "/cache");
     qputenv("XDG_DOCUMENTS_DIR", root + "/Documents");
+    // Without a stored home page the program asks 127.0.0.1 on a port where
+    // nothing listens (the version check at start, help pages): no test
+    // reaches the network. Tests that serve pages store their own address.
+    qputenv("DRAVIK_HOME_PAGE", "http://127.0.0.1:9/");
     return home;
 }
 

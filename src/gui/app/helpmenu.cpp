@@ -19,6 +19,10 @@ QString homePageAddress(const QString &settingsFile)
 {
     QString home
         = Settings::iniRead(settingsFile, Settings::SettingsSection, Settings::Keys::HomePage.key).trimmed();
+    // Without a stored address: DRAVIK_HOME_PAGE (a mirror, or a local
+    // server for tests), else the built-in one.
+    if (home.isEmpty())
+        home = qEnvironmentVariable("DRAVIK_HOME_PAGE").trimmed();
     if (home.isEmpty())
         home = QString::fromLatin1(Session::kDefaultHomePage);
     // Page names are appended to it.

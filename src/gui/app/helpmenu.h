@@ -10,7 +10,8 @@ class CommandTable;
 class UniLabel;
 
 // The program's home page, ending in "/": [Settings] HomePage of the
-// settings file, or the built-in address when it is not set.
+// settings file; when it is not set, the environment's DRAVIK_HOME_PAGE, else
+// the built-in address.
 QString homePageAddress(const QString &settingsFile);
 
 // The page a Help item opens, empty for the items that open no page.

@@ -153,7 +153,26 @@ bool MainController::start()
     if (!m_fileToOpen.isEmpty())
         handleInstanceMessage(m_fileToOpen);
     refresh();
+    if (m_settings.options[Settings::CheckNewVersion])
+        scheduleQuietVersionCheck();
     return true;
+}
+
+void MainController::scheduleQuietVersionCheck()
+{
+    // The check waits for the window's first paint, so that a slow or absent
+    // network never holds the window back; it runs from the event loop, not
+    // inside the paint.
+    const auto check = [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (!m_app.closing && m_parts && m_component)
+                system()->checkVersion(false);
+        });
+    };
+    if (m_window->isVisible() && !m_window->isMinimized() && !m_window->painted())
+        connect(m_window, &MainWindow::firstPaint, this, check, Qt::SingleShotConnection);
+    else
+        check();
 }
 
 void MainController::createWindow()
@@ -221,7 +240,7 @@ void MainController::createLanguageController()
     host.version = appVersion();
     host.languageFolder = m_component->LngFolder();
     host.programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    host.mailAddress = QStringLiteral("languages@dravik.example");
+    host.mailAddress = QString::fromLatin1(kMakerMail);
     host.messageBox
         = [this](const QString &prompt, int style) { return m_component->UniMsgBox(prompt, style); };
     host.translate = [this](Translation::TranslateCall &call) {
@@ -239,6 +258,9 @@ void MainController::createLanguageController()
     host.homePage = [this] { return homePageAddress(m_settingsFile); };
     host.openFile = [this](const QString &path) { openOnDesktop(QUrl::fromLocalFile(path)); };
     host.openUrl = [this](const QUrl &url) { openOnDesktop(url); };
+    host.contact = [this](const QString &target, const QString &body, const QString &attachment) {
+        system()->contact(target, body, attachment);
+    };
     // Reading aloud may find no voice; the completion message is shown anyway.
     host.speak
         = [this](const QString &text, const QString &code) { m_component->speech().Speak(text, code); };
@@ -278,8 +300,16 @@ void MainController::createLanguageController()
             m_settings.interfaceLanguage = m_language->checkedLanguage();
     });
 
-    // "User interface" and "Current language file" belong to the interface languages.
+    // The about box names the language file's author, or offers to edit the file.
     LanguageController *language = m_language.get();
+    system()->setLanguageFileAccess(
+        [language] {
+            const Localisation::LanguageFileInfoText info = language->languageFileInfo(true);
+            return QStringList { language->currentLanguageFile(), info.name, info.mail, info.comment };
+        },
+        [language] { language->openLanguageFile(); });
+
+    // "User interface" and "Current language file" belong to the interface languages.
     const Translation::LanguageTable *languages = &m_languages;
     commands().add({
         { Menu::P, 0, Localisation::menuItemCount(Menu::P) - 1,

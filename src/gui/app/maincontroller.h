@@ -157,6 +157,8 @@ private:
     // The file of the interface language in use, which holds the start-up message.
     QString languageFile() const;
     void showStartupMessage();
+    // The version check in its quiet form, once the window has been painted.
+    void scheduleQuietVersionCheck();
     void onTimer();
     void closeRequest(QCloseEvent *event);
     void exitSequence();

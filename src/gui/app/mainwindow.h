@@ -85,6 +85,8 @@ public:
     std::function<void(QCloseEvent *)> onCloseRequest;
     // Keys the window takes before its controls (key preview); true consumes the key.
     std::function<bool(QKeyEvent *)> onKeyPreview;
+    // Whether the window has been painted once (firstPaint has been sent).
+    bool painted() const { return m_painted; }
 
 signals:
     void firstPaint();

@@ -11,7 +11,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QUrlQuery>
 
 namespace Dravik::Gui {
 
@@ -419,19 +418,12 @@ void LanguageController::languageFileCommand(int item)
         if (!m_developerMode && m_host.sizeMainWindow)
             m_host.sizeMainWindow();
         break;
-    case 3: {
-        // A mailto: address cannot carry an attachment everywhere; the body
-        // names the file so that the sender can attach it.
-        QUrl url(QStringLiteral("mailto:") + m_host.mailAddress);
-        QUrlQuery query;
-        query.addQueryItem(QStringLiteral("subject"), m_host.title + QStringLiteral(" language file"));
-        query.addQueryItem(QStringLiteral("body"), languageFileMailBody(m_currentFile));
-        url.setQuery(query);
-        if (m_host.openUrl)
-            m_host.openUrl(url);
+    case 3:
+        // The body names the file so that the sender can attach it.
+        if (m_host.contact)
+            m_host.contact(m_host.mailAddress, languageFileMailBody(m_currentFile), m_currentFile);
         ask(messageText(21), MsgBox::Information);
         break;
-    }
     case 4:
         languageFileInfo(false);
         break;

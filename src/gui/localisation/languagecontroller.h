@@ -47,6 +47,9 @@ struct LanguageHost
     std::function<void(const QString &path)> openFile;
     // Opens a web page or a mailto: address.
     std::function<void(const QUrl &url)> openUrl;
+    // The program's mail composer: a mail to target with the body and the
+    // attachment's path (the subject names the program and the language).
+    std::function<void(const QString &target, const QString &body, const QString &attachment)> contact;
     // Reads a text aloud in a language; it may do nothing when no voice is there.
     std::function<void(const QString &text, const QString &code)> speak;
     // The status line; line2 null leaves the second line as it is.

@@ -43,6 +43,7 @@ SystemController::SystemController(Host host, QObject *parent)
         return m_host.trayNotice ? m_host.trayNotice() : QString();
     };
     m_tray = std::make_unique<TrayIcon>(std::move(tray));
+    m_tray->useMenu(m_host.trayMenu);
 
     VersionCheck::Host version;
     version.appTitle = m_host.appTitle;
@@ -72,6 +73,12 @@ SystemController::SystemController(Host host, QObject *parent)
 SystemController::~SystemController()
 {
     delete m_about.data();
+}
+
+void SystemController::setLanguageFileAccess(std::function<QStringList()> info, std::function<void()> edit)
+{
+    m_host.languageFileInfo = std::move(info);
+    m_host.editLanguageFile = std::move(edit);
 }
 
 void SystemController::trayAdd()

@@ -65,15 +65,23 @@ public:
         // Whether the about box stays on top (option 4) and is shown modeless.
         std::function<bool()> aboutOnTop;
         QWidget *window = nullptr;
+        // The window's pop-up menu, which the tray icon shows; null: the icon's own.
+        QMenu *trayMenu = nullptr;
     };
 
     explicit SystemController(Host host, QObject *parent = nullptr);
     ~SystemController() override;
 
+    // The current language file (path, author, author's mail, comment) and
+    // opening it for editing, known once the interface language is set up.
+    void setLanguageFileAccess(std::function<QStringList()> info, std::function<void()> edit);
+
     // Notification area.
     void trayAdd();
     void trayRemove();
     TrayIcon *tray() const { return m_tray.get(); }
+    // The clipboard holds text (the tray menu's clipboard item).
+    bool clipboardHasText() const { return m_host.clipboardHasText && m_host.clipboardHasText(); }
 
     // Options: start with the session, open SRT files. Failures are shown.
     void setAutostart(bool on);

@@ -2,6 +2,8 @@
 
 #include "app/commandtable.h"
 #include "app/helpmenu.h"
+#include "app/mainmenus.h"
+#include "app/mainwindow.h"
 #include "clipboard/clipboardfeature.h"
 #include "document/statusdisplay.h"
 #include "engine/interaction.h"
@@ -32,7 +34,7 @@ QString startupProgramPath()
 }
 
 std::unique_ptr<SystemController> makeSystemController(
-    const DocumentHost &host, QWidget &window, StatusDisplay &status, ClipboardFeature &clipboard)
+    const DocumentHost &host, MainWindow &window, StatusDisplay &status, ClipboardFeature &clipboard)
 {
     SystemController::Host h;
     h.appTitle = QStringLiteral("Dravik");
@@ -41,6 +43,7 @@ std::unique_ptr<SystemController> makeSystemController(
     h.programPath = startupProgramPath();
     h.component = host.component;
     h.window = &window;
+    h.trayMenu = window.menus()->menu(Menu::PopUp);
     h.messageText = host.messageText;
     h.msgBox = [host](const QString &prompt, int style) { return host.component->UniMsgBox(prompt, style); };
     h.statusLine = [&status] { return status.line1(); };
@@ -97,6 +100,9 @@ void addSystemCommands(CommandTable &commands, SystemController &system)
         { Menu::H, 2, 2, [s](int, bool) { s->checkVersion(true); } },
         { Menu::H, 4, 4, [s](int, bool) { s->contact(QString::fromLatin1(kMakerMail)); } },
         { Menu::H, 7, 7, [s](int, bool) { s->showAbout(); } },
+        // The tray menu: Show, Exit, About, and the clipboard while it holds text.
+        { Menu::Pop, 0, 3, [s](int k, bool) { s->tray()->runItem(k); },
+            [s](int k) { return k != 3 || s->clipboardHasText(); } },
     });
 }
 

@@ -10,14 +10,16 @@ namespace Dravik::Gui {
 
 class ClipboardFeature;
 class CommandTable;
+class MainWindow;
 class StatusDisplay;
 class SystemController;
 
 // The system integration of the main window: its controller made from the
-// controllers' shared host, and its Help menu commands (pages in the
-// interface language, the version check, the mail to the maker, the about box).
+// controllers' shared host (the tray icon uses the window's pop-up menu), its
+// Help menu commands (pages in the interface language, the version check, the
+// mail to the maker, the about box) and the tray menu's commands.
 std::unique_ptr<SystemController> makeSystemController(
-    const DocumentHost &host, QWidget &window, StatusDisplay &status, ClipboardFeature &clipboard);
+    const DocumentHost &host, MainWindow &window, StatusDisplay &status, ClipboardFeature &clipboard);
 void addSystemCommands(CommandTable &commands, SystemController &system);
 
 // The program file the autostart and association entries run: the start-up

@@ -9,29 +9,15 @@ TrayIcon::TrayIcon(Host host, QObject *parent)
     : QObject(parent)
     , m_host(std::move(host))
     , m_icon(new QSystemTrayIcon(this))
-    , m_menu(new QMenu)
+    , m_ownMenu(std::make_unique<QMenu>())
+    , m_menu(m_ownMenu.get())
 {
     const QStringList defaults { QStringLiteral("Show"), QStringLiteral("Exit "), QStringLiteral("About "),
         QStringLiteral("Translate the clipboard text") };
-    for (const QString &caption : defaults)
-        m_items << m_menu->addAction(caption);
-    connect(m_items.at(0), &QAction::triggered, this, [this] {
-        remove();
-        if (m_host.show)
-            m_host.show();
-    });
-    connect(m_items.at(1), &QAction::triggered, this, [this] {
-        if (m_host.exit)
-            m_host.exit();
-    });
-    connect(m_items.at(2), &QAction::triggered, this, [this] {
-        if (m_host.about)
-            m_host.about();
-    });
-    connect(m_items.at(3), &QAction::triggered, this, [this] {
-        if (m_host.translateClipboard)
-            m_host.translateClipboard();
-    });
+    for (int k = 0; k < defaults.size(); ++k) {
+        m_items << m_menu->addAction(defaults.at(k));
+        connect(m_items.last(), &QAction::triggered, this, [this, k] { runItem(k); });
+    }
     // The fourth item follows the clipboard each time the menu opens.
     connect(m_menu, &QMenu::aboutToShow, this, &TrayIcon::refresh);
     m_icon->setContextMenu(m_menu);
@@ -43,7 +29,24 @@ TrayIcon::TrayIcon(Host host, QObject *parent)
 TrayIcon::~TrayIcon()
 {
     m_icon->hide();
-    delete m_menu;
+}
+
+void TrayIcon::useMenu(QMenu *menu)
+{
+    if (!menu || menu == m_menu)
+        return;
+    QList<QAction *> items;
+    for (QAction *action : menu->actions()) {
+        if (!action->isSeparator())
+            items << action;
+    }
+    if (items.size() < m_items.size())
+        return;
+    m_items = items.mid(0, m_items.size());
+    m_menu = menu;
+    m_icon->setContextMenu(menu);
+    connect(menu, &QMenu::aboutToShow, this, &TrayIcon::refresh);
+    m_ownMenu.reset();
 }
 
 void TrayIcon::add(const QIcon &icon, const QString &tip)
@@ -65,26 +68,39 @@ bool TrayIcon::shown() const
     return m_icon->isVisible();
 }
 
-void TrayIcon::setCaptions(const QStringList &captions, const QList<QIcon> &pictures)
-{
-    for (int k = 0; k < m_items.size() && k < captions.size(); ++k)
-        m_items.at(k)->setText(captions.at(k));
-    for (int k = 0; k < m_items.size() && k < pictures.size(); ++k)
-        m_items.at(k)->setIcon(pictures.at(k));
-}
-
 QAction *TrayIcon::item(int index) const
 {
     return m_items.value(index);
 }
 
+void TrayIcon::runItem(int index)
+{
+    const std::function<void()> *command = nullptr;
+    switch (index) {
+    case 0:
+        remove();
+        command = &m_host.show;
+        break;
+    case 1:
+        command = &m_host.exit;
+        break;
+    case 2:
+        command = &m_host.about;
+        break;
+    case 3:
+        command = &m_host.translateClipboard;
+        break;
+    default:
+        return;
+    }
+    if (*command)
+        (*command)();
+}
+
 void TrayIcon::activate(QSystemTrayIcon::ActivationReason reason)
 {
-    if (reason != QSystemTrayIcon::DoubleClick)
-        return; // a single click does nothing; the context menu opens by itself
-    remove();
-    if (m_host.show)
-        m_host.show();
+    if (reason == QSystemTrayIcon::DoubleClick)
+        runItem(0); // a single click does nothing; the context menu opens by itself
 }
 
 void TrayIcon::refresh()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -8,9 +9,9 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class QAction;
-class QMenu;
 
 namespace Dravik::Gui {
 
@@ -47,12 +48,16 @@ public:
     void remove();
     bool shown() const;
 
-    // Captions of the four items (Show, Exit, About, clipboard) and their pictures.
-    void setCaptions(const QStringList &captions, const QList<QIcon> &pictures = {});
+    // The window's pop-up menu in place of the icon's own: its first four
+    // items (Show, Exit, About, clipboard) carry the captions and pictures of
+    // the interface language and the window runs them (through runItem).
+    void useMenu(QMenu *menu);
     QMenu *menu() const { return m_menu; }
     QAction *item(int index) const;
     QSystemTrayIcon *systemIcon() const { return m_icon; }
 
+    // What item 0 (Show), 1 (Exit), 2 (About) or 3 (clipboard) does.
+    void runItem(int index);
     // What a click on the icon does (also reached by tests).
     void activate(QSystemTrayIcon::ActivationReason reason);
 
@@ -61,7 +66,8 @@ private:
 
     Host m_host;
     QSystemTrayIcon *m_icon;
-    QMenu *m_menu;
+    std::unique_ptr<QMenu> m_ownMenu;
+    QPointer<QMenu> m_menu;
     QList<QAction *> m_items;
     QTimer m_tipTimer;
 };

@@ -54,6 +54,10 @@ void VersionCheck::fetchVersionFile()
 
 void VersionCheck::checkVersion(bool loud)
 {
+    // The fetch lets events run: a second check meanwhile is refused.
+    if (m_checking)
+        return;
+    m_checking = true;
     m_host.busyCursor(true);
     bool errorFlag = false;
     QString rememberedError;
@@ -105,6 +109,7 @@ void VersionCheck::checkVersion(bool loud)
             m_host.msgBox(message, Zelmar::MsgBox::Information);
     }
     m_information.clear();
+    m_checking = false;
 }
 
 void VersionCheck::onDownloadComplete(const QString &path)

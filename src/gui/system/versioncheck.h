@@ -73,6 +73,7 @@ private:
     QString m_expectedSha256;
     int m_timeoutMs = 15000;
     bool m_downloading = false;
+    bool m_checking = false;
 };
 
 } // namespace Dravik::Gui

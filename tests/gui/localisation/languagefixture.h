@@ -39,6 +39,7 @@ struct LanguageFixture
     QList<int> targets;
     QStringList opened;
     QList<QUrl> urls;
+    QList<QStringList> mails; // target, body, attachment
     QStringList spoken;
     int windowRefreshes = 0;
     int sized = 0;
@@ -85,6 +86,9 @@ struct LanguageFixture
         host.homePage = [] { return QStringLiteral("https://dravik.example/"); };
         host.openFile = [this](const QString &path) { opened << path; };
         host.openUrl = [this](const QUrl &url) { urls << url; };
+        host.contact = [this](const QString &target, const QString &body, const QString &attachment) {
+            mails << QStringList { target, body, attachment };
+        };
         host.speak = [this](const QString &text, const QString &code) { spoken << code + u':' + text; };
         host.setStatus = [this](const QString &line1, const QString &) { statusLines << line1; };
         host.setBusy = [this](bool on) { busy << on; };

@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QUrlQuery>
 
 using namespace Dravik;
 using namespace Dravik::Localisation;
@@ -396,14 +395,13 @@ private slots:
         f.controller->languageFileCommand(0);
         f.controller->languageFileCommand(1);
         f.controller->languageFileCommand(3);
-        QCOMPARE(f.urls.size(), 2);
+        QCOMPARE(f.urls.size(), 1);
         QCOMPARE(f.urls.at(0), QUrl(QStringLiteral("https://dravik.example/languages/")));
         QCOMPARE(f.opened, QStringList { path });
-        const QUrl mail = f.urls.at(1);
-        QCOMPARE(mail.scheme(), QStringLiteral("mailto"));
-        QCOMPARE(mail.path(), QStringLiteral("languages@dravik.example"));
-        QCOMPARE(QUrlQuery(mail).queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
-            languageFileMailBody(path));
+        // The file goes to the program's mail composer, named in the body and as attachment.
+        QCOMPARE(f.mails.size(), 1);
+        QCOMPARE(f.mails.at(0),
+            QStringList({ QStringLiteral("languages@dravik.example"), languageFileMailBody(path), path }));
         QCOMPARE(f.scripted.messages().last().prompt, f.message(21));
         QCOMPARE(f.scripted.messages().last().style, int(MsgBox::Information));
 

@@ -2,9 +2,12 @@
 #include "app/controllers.h"
 #include "app/maincontroller.h"
 #include "app/mainwindow.h"
+#include "controls/unitext.h"
 #include "document/statusdisplay.h"
 #include "httpserver.h"
+#include "localisation/languagecontroller.h"
 #include "localisation/menuitem.h"
+#include "localisation/menupresenter.h"
 #include "settings/ini.h"
 #include "system/aboutbox.h"
 #include "system/systemcontroller.h"
@@ -14,7 +17,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -49,11 +54,11 @@ struct Started
     std::unique_ptr<MainController> program;
     bool started = false;
 
-    Started()
+    explicit Started(bool restricted = true)
     {
         MainController::Setup setup;
         setup.interaction = &scripted;
-        setup.featuresRestricted = true;
+        setup.featuresRestricted = restricted;
         setup.startupFailureBox = [](const QString &prompt, const QString &) {
             qWarning("start-up step failed: %s", qPrintable(prompt));
             return 2;
@@ -67,6 +72,18 @@ struct Started
             program->window()->close();
     }
     void run(Menu menu, int index = -1) const { program->commands().run({ menu, index }); }
+};
+
+// What the desktop was asked to open (mail and file addresses).
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void openUrl(const QUrl &url) { urls << url; }
 };
 
 } // namespace
@@ -112,6 +129,48 @@ private slots:
         QVERIFY(prompt.endsWith(QStringLiteral("Fixes\r\nMore fixes")));
     }
 
+    void quietVersionCheckAtStart_data()
+    {
+        QTest::addColumn<bool>("option");
+        QTest::addColumn<QString>("site"); // the folder of the home page on the server
+        QTest::addColumn<int>("questions");
+        QTest::newRow("newer version asks") << true << QStringLiteral("newer/") << 1;
+        QTest::newRow("same version shows nothing") << true << QString() << 0;
+        QTest::newRow("option off asks nothing") << false << QStringLiteral("newer/") << 0;
+    }
+
+    void quietVersionCheckAtStart()
+    {
+        QFETCH(bool, option);
+        QFETCH(QString, site);
+        QFETCH(int, questions);
+        writeFile(m_site.filePath(QStringLiteral("newer/ver3.txt")),
+            "[Settings]\r\nVersion=99.0.0\r\nDownloadlink=http://127.0.0.1:9/download\r\n");
+        Settings::iniWrite(settingsPath(), QStringLiteral("Settings"), QStringLiteral("HomePage"),
+            m_server.baseUrl() + site);
+        Settings::iniWrite(settingsPath(), QStringLiteral("Settings"), QStringLiteral("mnuO_5"),
+            option ? QStringLiteral("-1") : QStringLiteral("0"));
+        Started s;
+        QVERIFY(s.started);
+        s.scripted.queueAnswers({ Zelmar::MsgBox::IdCancel });
+        // Nothing is asked before the window has been shown and painted.
+        QCOMPARE(s.scripted.messages().size(), 0);
+        if (option && questions == 0) {
+            // The check has run once it has read the file.
+            QTRY_COMPARE_WITH_TIMEOUT(s.program->system()->versionCheck()->lastFile().version,
+                QStringLiteral(DRAVIK_VERSION), 10000);
+        } else if (questions == 0) {
+            QTest::qWait(1500);
+            QVERIFY(s.program->system()->versionCheck()->lastFile().version.isEmpty());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(s.scripted.messages().size(), questions, 10000);
+            const Zelmar::ScriptedInteraction::Message asked = s.scripted.messages().first();
+            QCOMPARE(asked.style, 35);
+            QVERIFY2(asked.prompt.contains(QStringLiteral("(99.0.0)")), qPrintable(asked.prompt));
+        }
+        QCOMPARE(s.scripted.messages().size(), questions);
+    }
+
     void aboutBoxFromTheHelpMenu()
     {
         Settings::iniWrite(
@@ -124,6 +183,106 @@ private slots:
         QVERIFY(about->isVisible());
         QCOMPARE(about->filesText(), QStringLiteral("3 Files"));
         about->accept();
+    }
+
+    void aboutBoxLanguageAuthorAndMailingTheLanguageFile()
+    {
+        OpenedUrls opened;
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &opened, "openUrl");
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "openUrl");
+        const auto unset = qScopeGuard([] {
+            QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+            QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        });
+        Settings::iniWrite(
+            settingsPath(), QStringLiteral("Settings"), QStringLiteral(DRAVIK_VERSION), QStringLiteral("-1"));
+        Started s(false);
+        QVERIFY(s.started);
+        Gui::LanguageController *language = s.program->interfaceLanguage();
+        const QString file = language->currentLanguageFile();
+        QVERIFY(QFileInfo::exists(file));
+
+        // A file nobody has signed: the link offers editing it.
+        s.run(Menu::H, 7);
+        Gui::AboutBox *about = s.program->system()->aboutBox();
+        QVERIFY(about);
+        QCOMPARE(about->authorText(), s.program->messageText(17));
+        about->clickLink(2);
+        QCOMPARE(opened.urls, QList<QUrl> { QUrl::fromLocalFile(file) });
+        about->accept();
+        QTRY_VERIFY(!s.program->system()->aboutBox());
+
+        // Signed: the link writes to its author.
+        QVERIFY(language->setFileValue(
+            QStringLiteral("[Info]"), QStringLiteral("EditedBy"), QStringLiteral("Ana Gómez")));
+        QVERIFY(language->setFileValue(
+            QStringLiteral("[Info]"), QStringLiteral("e-Mail"), QStringLiteral("ana@example.org")));
+        QVERIFY(language->setFileValue(
+            QStringLiteral("[Info]"), QStringLiteral("Comment"), QStringLiteral("Checked twice")));
+        opened.urls.clear();
+        s.run(Menu::H, 7);
+        about = s.program->system()->aboutBox();
+        QVERIFY(about);
+        QVERIFY2(about->authorText().endsWith(QStringLiteral(": Ana Gómez Checked twice")),
+            qPrintable(about->authorText()));
+        about->clickLink(2);
+        QCOMPARE(opened.urls.size(), 1);
+        const QString toAuthor = QUrl::fromPercentEncoding(opened.urls.at(0).toEncoded());
+        QVERIFY2(toAuthor.startsWith(
+                     QStringLiteral("mailto:Ana Gómez <ana@example.org>?subject=Dravik Ver: " DRAVIK_VERSION
+                                    " - Translation to English")),
+            qPrintable(toAuthor));
+        about->accept();
+
+        // "Send current language file by mail": the path in the body, then the reminder.
+        opened.urls.clear();
+        s.scripted.clear();
+        s.run(Menu::L, 3);
+        QCOMPARE(opened.urls.size(), 1);
+        const QString mail = QString::fromUtf8(opened.urls.at(0).toEncoded());
+        QVERIFY2(mail.startsWith(
+                     QStringLiteral("mailto:Dravik%20developers%20%3Cdravik@dravik.example%3E?subject=")),
+            qPrintable(mail));
+        QVERIFY2(mail.contains(QStringLiteral("&Body=If%20not%20the%20language%20file%3A%0D%0A%0D%0A")
+                     + QString::fromLatin1(QUrl::toPercentEncoding(file))),
+            qPrintable(mail));
+        QCOMPARE(s.scripted.messages().size(), 1);
+        QCOMPARE(s.scripted.messages().first().prompt, s.program->messageText(21));
+    }
+
+    void trayMenuCaptionsFollowTheInterfaceLanguage()
+    {
+        Started s(false);
+        QVERIFY(s.started);
+        Gui::TrayIcon *tray = s.program->system()->tray();
+        const Localisation::MenuTextTable &menus = s.program->texts().menus();
+        const auto shown = [tray](int k) { return tray->item(k)->text().remove(u'&').section(u'\t', 0, 0); };
+        // Show (with its dots), Exit and About (their own entries, without the
+        // File and Help menus' shortcuts), and the clipboard item as the menu has it.
+        QCOMPARE(shown(0), QStringLiteral("Show..."));
+        QCOMPARE(tray->item(1)->text().remove(u'&'), QStringLiteral("Exit"));
+        QCOMPARE(tray->item(2)->text().remove(u'&'), QStringLiteral("About"));
+        QCOMPARE(tray->item(3)->text().remove(u'&'), QStringLiteral("Translate the clipboard text\tF9"));
+        for (int k = 0; k < 4; ++k)
+            QVERIFY2(!tray->item(k)->icon().isNull(), qPrintable(tray->item(k)->text()));
+
+        // Spanish, machine-translated by the real engine on first use.
+        s.scripted.queueAnswers({ Zelmar::MsgBox::IdYes, Zelmar::MsgBox::IdNo });
+        s.run(Menu::P, 49);
+        const auto caption
+            = [&menus](int entry) { return menus.entry(entry).shownCaption().trimmed().remove(u'&'); };
+        QVERIFY(caption(151) != QStringLiteral("Show..."));
+        for (int k = 0; k < 3; ++k)
+            QCOMPARE(shown(k), caption(151 + k));
+        QCOMPARE(shown(3), caption(31));
+        QVERIFY(shown(1) != QStringLiteral("Exit"));
+
+        // The items run their commands from the tray.
+        s.program->window()->hide();
+        s.program->system()->trayAdd();
+        tray->item(0)->trigger();
+        QVERIFY(s.program->window()->isVisible());
+        QVERIFY(!tray->shown());
     }
 
     void closingHidesInTheTrayAndShowBringsItBack()
@@ -148,6 +307,38 @@ private slots:
         QSignalSpy finished(s.program.get(), &MainController::finished);
         tray->item(1)->trigger();
         QVERIFY(s.program->app().closing);
+        QCOMPARE(finished.size(), 1);
+    }
+
+    void trayExitAsksToSaveAChangedText()
+    {
+        Settings::iniWrite(
+            settingsPath(), QStringLiteral("Settings"), QStringLiteral("mnuO_3"), QStringLiteral("-1"));
+        Started s;
+        s.program->window()->box(1)->setPlainText(QStringLiteral("Unsaved words"));
+        s.program->window()->close();
+        Gui::TrayIcon *tray = s.program->system()->tray();
+        QVERIFY(tray->shown());
+        QSignalSpy finished(s.program.get(), &MainController::finished);
+
+        // Cancel: the window is back with its text and the program runs on.
+        s.scripted.clear();
+        s.scripted.queueAnswers({ Zelmar::MsgBox::IdCancel });
+        tray->item(1)->trigger();
+        QCOMPARE(s.scripted.messages().size(), 1);
+        QVERIFY(s.scripted.messages().first().prompt.startsWith(s.program->messageText(75)));
+        QCOMPARE(s.scripted.messages().first().style, 35);
+        QVERIFY(s.program->window()->isVisible());
+        QVERIFY(!tray->shown());
+        QVERIFY(!s.program->app().closing);
+        QCOMPARE(s.program->window()->box(1)->toPlainText(), QStringLiteral("Unsaved words"));
+
+        // No: from the tray again, the program ends without saving.
+        s.program->window()->close();
+        QVERIFY(tray->shown());
+        s.scripted.queueAnswers({ Zelmar::MsgBox::IdNo });
+        tray->item(1)->trigger();
+        QCOMPARE(s.scripted.messages().size(), 2);
         QCOMPARE(finished.size(), 1);
     }
 

@@ -94,6 +94,35 @@ private slots:
         QCOMPARE(m_exits, 1);
         m_tray->remove();
     }
+
+    // Last: the icon then keeps the window's menu.
+    void windowMenuOfAHiddenWindowPopsUp()
+    {
+        // Shown once and hidden, as while the program lives in the tray.
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.hide();
+        auto *menu = new QMenu(&window);
+        for (const char *caption : { "Mostrar...", "Salir", "Acerca de", "Traducir el portapapeles" })
+            menu->addAction(QString::fromUtf8(caption));
+        m_tray->useMenu(menu);
+        QCOMPARE(m_tray->item(0)->text(), QStringLiteral("Mostrar..."));
+        QPixmap picture(16, 16);
+        picture.fill(Qt::green);
+        m_tray->add(QIcon(picture));
+        QTRY_VERIFY_WITH_TIMEOUT(m_tray->systemIcon()->geometry().left() > 0, 10000);
+        const QPoint centre = m_tray->systemIcon()->geometry().center();
+        // Clicked until the tray host has embedded the icon again.
+        for (int attempt = 0; attempt < 10 && !menu->isVisible(); ++attempt) {
+            QVERIFY(xdotool({ QStringLiteral("mousemove"), QString::number(centre.x()),
+                QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("3") }));
+            QTest::qWait(1000);
+        }
+        QVERIFY(menu->isVisible());
+        menu->hide();
+        m_tray->remove();
+    }
 };
 
 int main(int argc, char *argv[])
