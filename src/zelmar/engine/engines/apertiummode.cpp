@@ -62,6 +62,23 @@ bool takesNullFlushOption(const QString &program)
     return !exceptions.contains(QFileInfo(program).fileName());
 }
 
+bool isProgram(const QStringList &program, QLatin1StringView name)
+{
+    return !program.isEmpty() && QFileInfo(program.first()).fileName() == name;
+}
+
+// A Constraint Grammar whose rules build a dependency tree makes cg-proc add
+// marks such as <#1→2> to every reading. apertium-pretransfer cannot read
+// them: it drops the rest of the block, and with it the NUL that ends the
+// block, so a warm chain never answers (the Serbo-Croatian to Macedonian
+// grammar does this on ordinary sentences). This step between the two takes
+// the marks out, one NUL-ended block at a time.
+QStringList dependencyMarkFilter()
+{
+    return { QStringLiteral("sed"), QStringLiteral("-u"), QStringLiteral("-z"), QStringLiteral("-e"),
+        QStringLiteral("s/<#[0-9]*→[0-9]*>//g") };
+}
+
 } // namespace
 
 QList<ApertiumMode> modesFromNames(const QList<std::pair<QString, QString>> &namesAndPaths)
@@ -264,6 +281,9 @@ Result<QList<QStringList>> parseModeCommands(const QString &modeText)
             else
                 program.append(word);
         }
+        if (isProgram(program, QLatin1StringView("apertium-pretransfer")) && !programs.isEmpty()
+            && isProgram(programs.last(), QLatin1StringView("cg-proc")))
+            programs.append(dependencyMarkFilter());
         programs.append(program);
     }
     return programs;
