@@ -357,6 +357,25 @@ private slots:
         QVERIFY(engine.pipelineProcessIds({ "en", "es" }) != before);
     }
 
+    // Debian's Russian to Ukrainian tagger crashes on some sentences, with
+    // apertium itself too: the error names the program and the step, and the
+    // next call gets a fresh chain.
+    void crashingTaggerIsReportedAndTheChainRestarts()
+    {
+        ApertiumEngine engine(settingsFor(installedModes));
+        const QString crashing = QStringLiteral("Дом большой.");
+        if (apertiumItselfTranslates(QStringLiteral("rus-ukr"), crashing))
+            QSKIP("this rus-ukr package no longer crashes on the sample");
+        const auto failed = engine.translate({ "ru", "uk" }, { crashing }, {});
+        QCOMPARE(failed.errorCode(), Error::EngineMissing);
+        QVERIFY2(failed.errorMessage().contains(QStringLiteral("apertium-tagger crashed"))
+                && failed.errorMessage().contains(QStringLiteral("step rus-ukr")),
+            qPrintable(failed.errorMessage()));
+        const auto next = engine.translate({ "ru", "uk" }, { QStringLiteral("Я вижу город и реку.") }, {});
+        QVERIFY2(next.ok(), qPrintable(next.errorMessage()));
+        QCOMPARE(next->first(), QStringLiteral("Я бачу город і ріку."));
+    }
+
     void cancelStopsPromptlyAndLeavesNoStaleAnswer_data()
     {
         QTest::addColumn<QString>("to");

@@ -120,8 +120,11 @@ QString ApertiumPipeline::describeFailure() const
             if (!line.trimmed().isEmpty())
                 said = QString::fromUtf8(line.trimmed());
         }
-        QString message
-            = QStringLiteral("the Apertium program %1 stopped").arg(QFileInfo(process->program()).fileName());
+        // A crash (the Russian taggers of Debian 12 fail on some sentences) says so.
+        const bool crashed = process->exitStatus() == QProcess::CrashExit;
+        QString message = QStringLiteral("the Apertium program %1 %2")
+                              .arg(QFileInfo(process->program()).fileName(),
+                                  crashed ? QStringLiteral("crashed") : QStringLiteral("stopped"));
         if (!said.isEmpty())
             message += QStringLiteral(": ") + said;
         return message;
