@@ -2,8 +2,13 @@
 
 #include "document/documenthost.h"
 
+#include <QHash>
+#include <QString>
+
 #include <functional>
 #include <memory>
+
+class QAction;
 
 namespace Dravik::Gui {
 
@@ -40,6 +45,8 @@ struct Controllers
         QString appTitle;
         // The tip line shows a message of another part for ten ticks.
         std::function<void()> pauseTips;
+        // Language menu items out of the engine's reach get their look and tooltip.
+        std::function<void(const QHash<QAction *, QString> &tooltips)> markLanguageItems;
     };
 
     Controllers(const DocumentHost &host, MainWindow &window, const Hooks &hooks);

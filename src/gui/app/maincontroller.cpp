@@ -200,6 +200,8 @@ void MainController::createControllers()
     hooks.appVersion = appVersion();
     hooks.appTitle = kAppTitle;
     hooks.pauseTips = [this] { m_tips.showForeign(); };
+    hooks.markLanguageItems
+        = [this](const QHash<QAction *, QString> &tooltips) { m_menuLook->setUnreachable(tooltips); };
     m_parts = std::make_unique<Controllers>(host(), *m_window, hooks);
     // After every command the whole window follows the state.
     commands().setAfterRun([this] { refresh(); });
