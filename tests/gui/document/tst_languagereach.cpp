@@ -5,6 +5,7 @@
 #include "app/mainmenus.h"
 #include "app/mainwindow.h"
 #include "controls/unilabel.h"
+#include "controls/unitext.h"
 #include "document/languagepanel.h"
 #include "engine/translationoptions.h"
 #include "engine/zelmartranslator.h"
@@ -150,6 +151,17 @@ private slots:
         // The interface menu stays measured from English, as interface texts are translated from it.
         QVERIFY(!p.item(Menu::P, mk)->toolTip().contains(QStringLiteral("server engine")));
         QVERIFY(p.item(Menu::T, mk)->toolTip().contains(QStringLiteral("server engine")));
+
+        // With automatic detection: from English, then from the language "Detect language" found.
+        p.main->settings().autoDetect = true;
+        p.main->refresh();
+        QVERIFY(!p.panel()->unreachable(mk));
+        p.main->window()->sourceBox()->setPlainText(
+            QStringLiteral("Я вижу город и реку. Где собака? Мы живём в большом доме у моря, "
+                           "и каждое утро мы гуляем по берегу."));
+        p.run(Menu::SChkLng);
+        QVERIFY(p.panel()->unreachable(mk));
+        QVERIFY(p.flag(mk)->toolTip().contains(QStringLiteral("Russian into Macedonian")));
 
         // A server engine chosen in Translation settings: only the server knows, nothing is marked.
         Zelmar::TranslationOptions &options = p.main->component()->translationOptions();
