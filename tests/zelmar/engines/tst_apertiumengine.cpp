@@ -155,7 +155,7 @@ private slots:
         QVERIFY(tagged.ok());
         QCOMPARE(tagged->size(), 5);
         QCOMPARE(tagged->at(1).first(), QStringLiteral("cg-proc"));
-        QCOMPARE(tagged->at(2).first(), QStringLiteral("sed"));
+        QCOMPARE(tagged->at(2).first(), QStringLiteral("perl"));
         QCOMPARE(tagged->at(3), (QStringList { "apertium-pretransfer", "-z" }));
     }
 

@@ -72,11 +72,13 @@ bool isProgram(const QStringList &program, QLatin1StringView name)
 // them: it drops the rest of the block, and with it the NUL that ends the
 // block, so a warm chain never answers (the Serbo-Croatian to Macedonian
 // grammar does this on ordinary sentences). This step between the two takes
-// the marks out, one NUL-ended block at a time.
+// the marks out, one NUL-ended block at a time, each passed on at once. Perl
+// reads the pipe in blocks (an unbuffered sed reads it a byte at a time,
+// which costs seconds on a film); the arrow is matched as its UTF-8 bytes.
 QStringList dependencyMarkFilter()
 {
-    return { QStringLiteral("sed"), QStringLiteral("-u"), QStringLiteral("-z"), QStringLiteral("-e"),
-        QStringLiteral("s/<#[0-9]*→[0-9]*>//g") };
+    return { QStringLiteral("perl"), QStringLiteral("-0"), QStringLiteral("-pe"),
+        QStringLiteral("BEGIN { $| = 1 } s/<#[0-9]+\\xe2\\x86\\x92[0-9]+>//g") };
 }
 
 } // namespace
