@@ -4,6 +4,11 @@
 # memory, against the two raw `apertium -f html-noent` runs piped one into the
 # other on the same text lines. Prints both wall times (median of RUNS) and the
 # ratio. FROM, TO and the raw MODES can be changed for other routes.
+#
+# The raw runs read copies of the modes with the one repair dravik's chains
+# make: the dependency marks cg-proc writes for some grammars (hbs-mkd) are
+# taken out before apertium-pretransfer, which otherwise drops everything
+# after the first mark (the plain hbs-mkd mode answers 5 of 6,000 lines).
 set -euo pipefail
 DRAVIK=${1:-build/bin/dravik}
 ENTRIES=${ENTRIES:-3000}
@@ -21,9 +26,15 @@ python3 "$BENCH_DIR/dialogue.py" "$ENTRIES" "$work/film.srt" "$work/lines.txt"
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 now() { date +%s.%N; }
 
+mkdir -p "$work/data/modes"
+for m in $MODES; do
+  perl -pe "s/(cg-proc[^|]*)\| apertium-pretransfer/\$1| sed -e 's\/<#[0-9]*→[0-9]*>\/\/g' | apertium-pretransfer/" \
+    "/usr/share/apertium/modes/$m.mode" > "$work/data/modes/$m.mode"
+done
+
 raw_pipe() {
   local cmd="" m
-  for m in $MODES; do cmd+="${cmd:+ | }apertium -f html-noent $m"; done
+  for m in $MODES; do cmd+="${cmd:+ | }apertium -d '$work/data' -f html-noent $m"; done
   bash -c "$cmd" < "$work/lines.txt" > "$work/raw.txt"
 }
 
@@ -40,6 +51,7 @@ for _ in $(seq "$RUNS"); do
   dravik+=("$(echo "$t1 - $t0" | bc)")
 done
 test -s "$work/film [$TO_NAME].srt"
+test "$(wc -l < "$work/raw.txt")" -eq "$(wc -l < "$work/lines.txt")"
 r=$(printf '%s\n' "${raw[@]}" | median)
 d=$(printf '%s\n' "${dravik[@]}" | median)
 printf 'entries %d, runs %d, %s -> %s through %s\nraw apertium pipe %.3f s\ndravik translate  %.3f s\nratio %.2f (target <= 1.10)\n' \

@@ -177,6 +177,8 @@ Controllers::Controllers(const DocumentHost &host, MainWindow &w, const Hooks &h
     languages = std::make_unique<LanguagePanel>(host, languageView, *status);
     languages->onFilesDropped
         = [this](int p, const QStringList &files) { folderJobs->dropCommand(p, files); };
+    languages->onUnreachableItems = hooks.markLanguageItems;
+    QObject::connect(&w, &MainWindow::firstPaint, languages.get(), &LanguagePanel::windowPainted);
     options = std::make_unique<OptionsController>(host, optionEffects(w, hooks, *this));
     toolbar = std::make_unique<ToolbarController>(*w.toolbar(), *commands, *host.component);
     toolbar->translationRunning = [app] { return app->translationRunning; };

@@ -2,8 +2,13 @@
 
 #include "document/documenthost.h"
 
+#include <QHash>
+#include <QString>
+
 #include <functional>
 #include <memory>
+
+class QAction;
 
 namespace Dravik::Gui {
 
@@ -42,6 +47,8 @@ struct Controllers
         std::function<void()> pauseTips;
         // The system beep (a disabled speech item's key); null: the desktop's.
         std::function<void()> beep;
+        // Language menu items out of the engine's reach get their look and tooltip.
+        std::function<void(const QHash<QAction *, QString> &tooltips)> markLanguageItems;
     };
 
     Controllers(const DocumentHost &host, MainWindow &window, const Hooks &hooks);

@@ -220,6 +220,8 @@ void MainController::createControllers()
     hooks.appTitle = kAppTitle;
     hooks.pauseTips = [this] { m_tips.showForeign(); };
     hooks.beep = m_setup.beep;
+    hooks.markLanguageItems
+        = [this](const QHash<QAction *, QString> &tooltips) { m_menuLook->setUnreachable(tooltips); };
     m_parts = std::make_unique<Controllers>(host(), *m_window, hooks);
     // After every command the whole window follows the state.
     commands().setAfterRun([this] { refresh(); });

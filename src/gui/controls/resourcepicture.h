@@ -5,6 +5,7 @@
 
 #include <QIcon>
 #include <QIconEngine>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -21,6 +22,24 @@ inline QPixmap resourcePixmap(Zelmar::ZelmarTranslator *component, const QString
     if (component)
         pixmap.loadFromData(component->LoadResPicture(id), "PNG");
     return pixmap.isNull() ? pixmap : pixmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The greyed look of a picture, for a language out of the engine's reach:
+// grey tones at half strength, so it reads as "not available" while the item
+// stays enabled (a disabled item's look would say it cannot be chosen).
+inline QPixmap greyedPixmap(const QPixmap &picture)
+{
+    if (picture.isNull())
+        return picture;
+    QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grey = 128 + qGray(line[x]) / 2;
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) / 2);
+        }
+    }
+    return QPixmap::fromImage(image);
 }
 
 inline QIcon resourceIcon(Zelmar::ZelmarTranslator *component, const QString &id)

@@ -18,6 +18,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -118,9 +119,86 @@ void LanguagePanel::showLanguages()
             box->hide();
             continue;
         }
-        box->setPixmap(flagPicture(p));
-        box->setToolTip(languages.atPosition(p).displayName);
+        showFlag(p);
     }
+    updateReach();
+}
+
+void LanguagePanel::showFlag(int position)
+{
+    UniLabel *box = m_view.flag(position);
+    box->setPixmap(shownFlag(position));
+    const QString name = m_host.languages->atPosition(position).displayName;
+    const QString why = m_unreachable.tooltips.value(position);
+    box->setToolTip(why.isEmpty() ? name : name + QLatin1Char('\n') + why);
+}
+
+QPixmap LanguagePanel::shownFlag(int position) const
+{
+    return unreachable(position) ? greyedPixmap(flagPicture(position)) : flagPicture(position);
+}
+
+void LanguagePanel::windowPainted()
+{
+    if (m_reachAllowed)
+        return;
+    m_reachAllowed = true;
+    QTimer::singleShot(0, this, [this] { updateReach(); });
+}
+
+QString LanguagePanel::reachSource() const
+{
+    const Settings::SettingsState &s = *m_host.settings;
+    if (s.autoDetect)
+        return m_detectedSource;
+    if (s.sourceLanguage < 0 || s.sourceLanguage >= m_host.languages->positionCount())
+        return QString();
+    return m_host.languages->atPosition(s.sourceLanguage).code;
+}
+
+void LanguagePanel::updateReach()
+{
+    if (!m_reachAllowed || !m_host.component)
+        return;
+    const Translation::LanguageTable &languages = *m_host.languages;
+    QStringList codes;
+    QStringList names;
+    for (int p = 0; p < languages.positionCount(); ++p) {
+        codes << languages.atPosition(p).code;
+        names << languages.atPosition(p).displayName;
+    }
+    Zelmar::ZelmarTranslator &component = *m_host.component;
+    const QString source = reachSource();
+    // The engine's answer changes only with the engine, the source, and the
+    // names the tooltips use.
+    const QString key = component.translationOptions().engine() + QLatin1Char('\n')
+        + QString::number(component.engineGeneration()) + QLatin1Char('\n') + source + QLatin1Char('\n')
+        + names.join(QLatin1Char('\n'));
+    if (key == m_reachKey)
+        return;
+    m_reachKey = key;
+    m_unreachable = component.UnreachableTargets(codes, names, source);
+    for (int p = 0; p < languages.positionCount() && p < m_view.flagCount; ++p)
+        showFlag(p);
+
+    if (!onUnreachableItems || !m_menus)
+        return;
+    QHash<QAction *, QString> items;
+    for (int p : std::as_const(m_unreachable.positions)) {
+        for (const Menu menu : { Menu::S, Menu::T }) {
+            if (QAction *item = m_menus->item(menu, p))
+                items.insert(item, m_unreachable.tooltips.value(p));
+        }
+    }
+    // An interface language without its file is machine-translated from English.
+    const bool fromEnglish = source.isEmpty() || source == QLatin1String("en");
+    const Zelmar::UnreachableLanguages english
+        = fromEnglish ? m_unreachable : component.UnreachableTargets(codes, names, QString());
+    for (int p : english.positions) {
+        if (QAction *item = m_menus->item(Menu::P, p))
+            items.insert(item, english.tooltips.value(p));
+    }
+    onUnreachableItems(items);
 }
 
 QPixmap LanguagePanel::flagPicture(int position) const
@@ -228,8 +306,11 @@ void LanguagePanel::detectCommand()
         lines << source->getLine(i);
     const QString sample = Translation::detectionSample(
         lines, [component](const QString &line) { return component->IsTextLine(line); });
-    component->DetectLanguage(sample, !m_host.option(Settings::FewerMessages), false);
+    const QString code = component->DetectLanguage(sample, !m_host.option(Settings::FewerMessages), false);
     QApplication::restoreOverrideCursor();
+    // With automatic detection the flags show what can be reached from the detected language.
+    if (m_host.settings->autoDetect)
+        m_detectedSource = code;
 }
 
 void LanguagePanel::refresh()
@@ -238,6 +319,7 @@ void LanguagePanel::refresh()
     const Settings::SettingsState &s = *m_host.settings;
     if (languages.positionCount() == 0)
         return;
+    updateReach();
     const QList<int> targets = chosenTargets(s);
     if (m_menus) {
         if (QAction *deselect = m_menus->item(Menu::MultipleDel))
@@ -292,7 +374,7 @@ void LanguagePanel::refresh()
 
     const bool single = targets.size() == 1;
     m_view.targetFlag->setVisible(single);
-    m_view.targetFlag->setPixmap(single ? flagPicture(targets.first()) : QPixmap());
+    m_view.targetFlag->setPixmap(single ? shownFlag(targets.first()) : QPixmap());
     m_view.targetCount->setVisible(!single);
     m_view.targetCount->setText(QString::number(targets.size()));
     const QString count = targets.size() > 1 ? QString::number(targets.size())

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "document/documenthost.h"
+#include "engine/languagereach.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -58,8 +60,18 @@ public:
     // Flags, indicators, their tips and the title follow the chosen languages.
     void refresh();
 
+    // The window has been painted: from now on the flags and menus show which
+    // languages the engine cannot reach (finding out reads the engine's
+    // language pairs, which the first paint should not wait for).
+    void windowPainted();
+    // Whether the flag at a position is marked as out of the engine's reach.
+    bool unreachable(int position) const { return m_unreachable.positions.contains(position); }
+
     // Files dropped on flag p; set by the folder job side.
     std::function<void(int position, const QStringList &files)> onFilesDropped;
+    // The language menus' items out of reach, with their tooltips (the menus'
+    // look belongs to the menu presenter).
+    std::function<void(const QHash<QAction *, QString> &tooltips)> onUnreachableItems;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -69,6 +81,14 @@ private:
     void chooseTarget(int position, bool checked);
     void flagClicked(int position, int shift);
     QPixmap flagPicture(int position) const;
+    // The flag as shown: greyed when out of reach.
+    QPixmap shownFlag(int position) const;
+    void showFlag(int position);
+    // The source the reach is measured from: the chosen source, or with
+    // automatic detection the last detected language, else English ("").
+    QString reachSource() const;
+    // Asks the engine again when the engine, the source or the names changed.
+    void updateReach();
     void removeFilters();
 
     DocumentHost m_host;
@@ -77,6 +97,10 @@ private:
     CommandTable *m_commands = nullptr;
     MainMenus *m_menus = nullptr;
     bool m_filtering = false;
+    bool m_reachAllowed = false;
+    QString m_reachKey;
+    QString m_detectedSource;
+    Zelmar::UnreachableLanguages m_unreachable;
 };
 
 } // namespace Dravik::Gui

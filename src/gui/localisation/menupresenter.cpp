@@ -1,6 +1,7 @@
 #include "localisation/menupresenter.h"
 
 #include "app/mainmenus.h"
+#include "controls/resourcepicture.h"
 #include "localisation/interfacelanguage.h"
 #include "localisation/ownerdrawnmenustyle.h"
 
@@ -8,6 +9,8 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+
+#include <utility>
 
 namespace Dravik::Gui {
 
@@ -125,17 +128,50 @@ QString MenuPresenter::itemText(
     return text;
 }
 
+QPixmap MenuPresenter::cachedPicture(const QString &id)
+{
+    if (id.isEmpty() || id == QLatin1String("0") || !m_picture)
+        return QPixmap();
+    auto it = m_pictureCache.constFind(id);
+    if (it == m_pictureCache.constEnd())
+        it = m_pictureCache.insert(id, m_picture(id));
+    return *it;
+}
+
+void MenuPresenter::showLanguageItem(QAction *action, int position)
+{
+    if (position < 0 || position >= m_flagPictures.size())
+        return;
+    const QPixmap flag = cachedPicture(QString::number(m_flagPictures.at(position)));
+    const auto unreachable = m_unreachable.constFind(action);
+    if (unreachable == m_unreachable.constEnd()) {
+        action->setIcon(icon(flag));
+        action->setToolTip(QString());
+        return;
+    }
+    action->setIcon(icon(greyedPixmap(flag)));
+    action->setToolTip(*unreachable);
+    // A menu shows its items' tooltips only when asked to.
+    for (QObject *owner : action->associatedObjects()) {
+        if (auto *menu = qobject_cast<QMenu *>(owner))
+            menu->setToolTipsVisible(true);
+    }
+}
+
+void MenuPresenter::setUnreachable(const QHash<QAction *, QString> &tooltips)
+{
+    const QHash<QAction *, QString> before = std::exchange(m_unreachable, tooltips);
+    for (const auto &[action, position] : m_languages) {
+        if (action && (before.contains(action) || m_unreachable.contains(action))
+            && before.value(action) != m_unreachable.value(action))
+            showLanguageItem(action, position);
+    }
+}
+
 void MenuPresenter::apply(const Content &content, bool ownerDrawn)
 {
     m_ownerDrawn = ownerDrawn;
-    const auto picture = [this](const QString &id) {
-        if (id.isEmpty() || id == QLatin1String("0") || !m_picture)
-            return QPixmap();
-        auto it = m_pictureCache.constFind(id);
-        if (it == m_pictureCache.constEnd())
-            it = m_pictureCache.insert(id, m_picture(id));
-        return *it;
-    };
+    const auto picture = [this](const QString &id) { return cachedPicture(id); };
 
     if (content.table && content.english) {
         const Localisation::MenuTextTable &table = *content.table;
@@ -147,6 +183,8 @@ void MenuPresenter::apply(const Content &content, bool ownerDrawn)
             action->setIcon(icon(picture(table.entry(shown).pictureId)));
         }
     }
+    if (!content.flagPictures.isEmpty())
+        m_flagPictures = content.flagPictures;
     for (const auto &[action, position] : m_languages) {
         if (!action)
             continue;
@@ -157,8 +195,7 @@ void MenuPresenter::apply(const Content &content, bool ownerDrawn)
         }
         if (position < content.languageNames.size())
             action->setText(escapeMnemonic(content.languageNames.at(position)));
-        if (position < content.flagPictures.size())
-            action->setIcon(icon(picture(QString::number(content.flagPictures.at(position)))));
+        showLanguageItem(action, position);
     }
     for (auto it = m_interfaceItems.constBegin(); it != m_interfaceItems.constEnd(); ++it) {
         if (it.value()) {

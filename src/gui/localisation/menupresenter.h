@@ -66,6 +66,10 @@ public:
     void bindInterfaceLanguage(QAction *action, int position);
 
     void apply(const Content &content, bool ownerDrawn);
+    // Language items out of the current engine's reach, with the tooltip that
+    // says why: they show a greyed flag and stay enabled (a server engine can
+    // still be chosen for them). Items not named show their own flag again.
+    void setUnreachable(const QHash<QAction *, QString> &tooltips);
     bool ownerDrawn() const { return m_ownerDrawn; }
     OwnerDrawnMenuStyle *ownerDrawnStyle() const { return m_style.get(); }
 
@@ -81,6 +85,8 @@ public:
 
 private:
     QIcon icon(const QPixmap &picture) const;
+    QPixmap cachedPicture(const QString &id);
+    void showLanguageItem(QAction *action, int position);
     QList<QMenu *> popUpMenus() const;
 
     Picture m_picture;
@@ -92,6 +98,8 @@ private:
     QList<QPair<QPointer<QAction>, int>> m_languages;
     QHash<int, QPointer<QAction>> m_interfaceItems;
     QHash<QString, QPixmap> m_pictureCache;
+    QList<int> m_flagPictures; // by display position, as last applied
+    QHash<QAction *, QString> m_unreachable;
     bool m_ownerDrawn = false;
 };
 

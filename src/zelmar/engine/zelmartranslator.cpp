@@ -359,6 +359,7 @@ void ZelmarTranslator::resetEngine()
     if (!m_running) {
         m_engine.reset();
         m_engineNote.clear();
+        ++m_engineGeneration;
     }
 }
 

@@ -109,6 +109,9 @@ public:
     Result<TranslationEngine *> engine();
     // Drops the current engine, so the next translation uses the options anew.
     void resetEngine();
+    // Grows each time the engine is dropped: a window that shows what the
+    // engine can reach asks again when it changes.
+    quint64 engineGeneration() const { return m_engineGeneration; }
     // How the current engine reaches one language from another, as far as it
     // knows without asking a server (Unknown for server engines).
     LanguageReach Reach(const QString &sourceCode, const QString &targetCode);
@@ -194,6 +197,7 @@ private:
     QStringList m_uiTexts;
     QStringList m_languageNames;
     QString m_uiLanguage;
+    quint64 m_engineGeneration = 0;
     QString m_engineNote; // a remark from setting up the engine, repeated with each translation
     QString m_appPath;
     QString m_title;

@@ -148,6 +148,41 @@ private slots:
         };
         QCOMPARE(*programs, expected);
         QCOMPARE(parseModeCommands(QStringLiteral("lt-proc 'unclosed")).errorCode(), Error::Damaged);
+
+        // The dependency marks cg-proc may write are taken out before apertium-pretransfer reads them.
+        const auto tagged = parseModeCommands(QStringLiteral(
+            "lt-proc -w /a.bin | cg-proc -w -1 /b.rlx.bin | apertium-pretransfer | lt-proc -b /c.bin"));
+        QVERIFY(tagged.ok());
+        QCOMPARE(tagged->size(), 5);
+        QCOMPARE(tagged->at(1).first(), QStringLiteral("cg-proc"));
+        QCOMPARE(tagged->at(2).first(), QStringLiteral("perl"));
+        QCOMPARE(tagged->at(3), (QStringList { "apertium-pretransfer", "-z" }));
+    }
+
+    // The Serbo-Croatian to Macedonian grammar writes dependency marks on
+    // ordinary phrases; the chain must still answer, promptly and in Cyrillic.
+    void dependencyMarksDoNotStallTheChain_data()
+    {
+        QTest::addColumn<QString>("to");
+        QTest::newRow("Macedonian") << "mk";
+        QTest::newRow("Bulgarian") << "bg";
+    }
+    void dependencyMarksDoNotStallTheChain()
+    {
+        QFETCH(QString, to);
+        EngineSettings settings = settingsFor(installedModes);
+        settings.pipelineIdleTimeoutMs = 10000;
+        ApertiumEngine engine(settings);
+        const QStringList segments { QStringLiteral("The wooden chair."), QStringLiteral("wooden chair"),
+            QStringLiteral("<i>The old wooden chair is in the house.</i>") };
+        const auto result = engine.translate({ "en", to }, segments, {});
+        QVERIFY2(result.ok(), qPrintable(result.errorMessage()));
+        QCOMPARE(result->size(), segments.size());
+        for (const QString &translated : *result)
+            QVERIFY2(translated.contains(QRegularExpression(QStringLiteral("[\\x{0400}-\\x{04FF}]"))),
+                qPrintable(translated));
+        QVERIFY(result->at(2).startsWith(QStringLiteral("<i>"))
+            && result->at(2).endsWith(QStringLiteral("</i>")));
     }
 
     void findsInstalledPairsWithoutVariants()
@@ -322,6 +357,25 @@ private slots:
         QVERIFY(engine.pipelineProcessIds({ "en", "es" }) != before);
     }
 
+    // Debian's Russian to Ukrainian tagger crashes on some sentences, with
+    // apertium itself too: the error names the program and the step, and the
+    // next call gets a fresh chain.
+    void crashingTaggerIsReportedAndTheChainRestarts()
+    {
+        ApertiumEngine engine(settingsFor(installedModes));
+        const QString crashing = QStringLiteral("Дом большой.");
+        if (apertiumItselfTranslates(QStringLiteral("rus-ukr"), crashing))
+            QSKIP("this rus-ukr package no longer crashes on the sample");
+        const auto failed = engine.translate({ "ru", "uk" }, { crashing }, {});
+        QCOMPARE(failed.errorCode(), Error::EngineMissing);
+        QVERIFY2(failed.errorMessage().contains(QStringLiteral("apertium-tagger crashed"))
+                && failed.errorMessage().contains(QStringLiteral("step rus-ukr")),
+            qPrintable(failed.errorMessage()));
+        const auto next = engine.translate({ "ru", "uk" }, { QStringLiteral("Я вижу город и реку.") }, {});
+        QVERIFY2(next.ok(), qPrintable(next.errorMessage()));
+        QCOMPARE(next->first(), QStringLiteral("Я бачу город і ріку."));
+    }
+
     void cancelStopsPromptlyAndLeavesNoStaleAnswer_data()
     {
         QTest::addColumn<QString>("to");
@@ -399,6 +453,8 @@ private slots:
         timer.start();
         const auto result = engine.translate({ "en", "es" }, { QStringLiteral("Hello") }, {});
         QCOMPARE(result.errorCode(), Error::Timeout);
+        QVERIFY2(result.errorMessage().contains(QStringLiteral("step en-es of the route English -> Spanish")),
+            qPrintable(result.errorMessage()));
         QVERIFY(timer.elapsed() < 5000);
         QVERIFY(engine.pipelineProcessIds({ "en", "es" }).isEmpty());
     }

@@ -18,6 +18,19 @@ bool hasWords(const QString &segment)
     return std::any_of(segment.begin(), segment.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
+// Which step of which route failed, for the error message: " (step hbs-mkd
+// of the route English -> Serbo-Croatian -> Macedonian)".
+QString stepOfRoute(const QList<ApertiumMode> &steps, int failed)
+{
+    if (failed < 0 || failed >= steps.size())
+        return {};
+    QStringList names;
+    for (const QString &code : ApertiumRoutes::languagesOf(steps))
+        names.append(languageName(code));
+    return QStringLiteral(" (step %1 of the route %2)")
+        .arg(steps.at(failed).name, names.join(QStringLiteral(" -> ")));
+}
+
 } // namespace
 
 ApertiumEngine::ApertiumEngine(EngineSettings settings)
@@ -125,10 +138,13 @@ Result<QList<std::optional<QString>>> ApertiumEngine::runBlocks(const QList<Aper
             chains.append(*pipeline);
             keep.append(m_pipelines.value(step.path));
         }
+        int failed = -1;
         auto outputs = ApertiumPipeline::translateThrough(
-            chains, blocks, relay, control, answered, m_settings.pipelineIdleTimeoutMs);
-        if (outputs || outputs.errorCode() != Error::EngineMissing || attempt > 0)
+            chains, blocks, relay, control, answered, m_settings.pipelineIdleTimeoutMs, &failed);
+        if (outputs || outputs.errorCode() == Error::Cancelled)
             return outputs;
+        if (outputs.errorCode() != Error::EngineMissing || attempt > 0)
+            return makeError(outputs.errorCode(), outputs.errorMessage() + stepOfRoute(steps, failed));
     }
 }
 

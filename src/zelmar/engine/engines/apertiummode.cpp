@@ -62,6 +62,25 @@ bool takesNullFlushOption(const QString &program)
     return !exceptions.contains(QFileInfo(program).fileName());
 }
 
+bool isProgram(const QStringList &program, QLatin1StringView name)
+{
+    return !program.isEmpty() && QFileInfo(program.first()).fileName() == name;
+}
+
+// A Constraint Grammar whose rules build a dependency tree makes cg-proc add
+// marks such as <#1→2> to every reading. apertium-pretransfer cannot read
+// them: it drops the rest of the block, and with it the NUL that ends the
+// block, so a warm chain never answers (the Serbo-Croatian to Macedonian
+// grammar does this on ordinary sentences). This step between the two takes
+// the marks out, one NUL-ended block at a time, each passed on at once. Perl
+// reads the pipe in blocks (an unbuffered sed reads it a byte at a time,
+// which costs seconds on a film); the arrow is matched as its UTF-8 bytes.
+QStringList dependencyMarkFilter()
+{
+    return { QStringLiteral("perl"), QStringLiteral("-0"), QStringLiteral("-pe"),
+        QStringLiteral("BEGIN { $| = 1 } s/<#[0-9]+\\xe2\\x86\\x92[0-9]+>//g") };
+}
+
 } // namespace
 
 QList<ApertiumMode> modesFromNames(const QList<std::pair<QString, QString>> &namesAndPaths)
@@ -264,6 +283,9 @@ Result<QList<QStringList>> parseModeCommands(const QString &modeText)
             else
                 program.append(word);
         }
+        if (isProgram(program, QLatin1StringView("apertium-pretransfer")) && !programs.isEmpty()
+            && isProgram(programs.last(), QLatin1StringView("cg-proc")))
+            programs.append(dependencyMarkFilter());
         programs.append(program);
     }
     return programs;

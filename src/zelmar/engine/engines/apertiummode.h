@@ -55,7 +55,9 @@ QList<ApertiumMode> modesFromNames(const QList<std::pair<QString, QString>> &nam
 // The programs of a mode's command line, each as program and arguments, ready
 // to run as a warm null-flush chain: every program gets -z, the generator's
 // placeholder becomes the option that leaves unknown words unmarked, and the
-// tagger's optional placeholder is dropped.
+// tagger's optional placeholder is dropped. Between cg-proc and
+// apertium-pretransfer a filter takes out the dependency marks the first may
+// write and the second cannot read.
 Result<QList<QStringList>> parseModeCommands(const QString &modeText);
 
 } // namespace Dravik::Zelmar

@@ -120,8 +120,11 @@ QString ApertiumPipeline::describeFailure() const
             if (!line.trimmed().isEmpty())
                 said = QString::fromUtf8(line.trimmed());
         }
-        QString message
-            = QStringLiteral("the Apertium program %1 stopped").arg(QFileInfo(process->program()).fileName());
+        // A crash (the Russian taggers of Debian 12 fail on some sentences) says so.
+        const bool crashed = process->exitStatus() == QProcess::CrashExit;
+        QString message = QStringLiteral("the Apertium program %1 %2")
+                              .arg(QFileInfo(process->program()).fileName(),
+                                  crashed ? QStringLiteral("crashed") : QStringLiteral("stopped"));
         if (!said.isEmpty())
             message += QStringLiteral(": ") + said;
         return message;
@@ -150,8 +153,11 @@ Result<QStringList> ApertiumPipeline::translate(const QStringList &blocks, const
 
 Result<QList<std::optional<QString>>> ApertiumPipeline::translateThrough(
     const QList<ApertiumPipeline *> &chains, const QStringList &blocks, const Relay &relay,
-    const TranslateControl &control, const std::function<void(int, int)> &answered, int idleTimeoutMs)
+    const TranslateControl &control, const std::function<void(int, int)> &answered, int idleTimeoutMs,
+    int *failedChain)
 {
+    if (failedChain)
+        *failedChain = -1;
     if (chains.isEmpty())
         return makeError(Error::EngineMissing, QStringLiteral("the Apertium route has no steps"));
     for (ApertiumPipeline *chain : chains) {
@@ -159,9 +165,12 @@ Result<QList<std::optional<QString>>> ApertiumPipeline::translateThrough(
             return makeError(
                 Error::Busy, QStringLiteral("the Apertium pipeline is busy with another translation"));
     }
-    for (ApertiumPipeline *chain : chains) {
-        if (!chain->isRunning())
-            return makeError(Error::EngineMissing, chain->describeFailure());
+    for (qsizetype i = 0; i < chains.size(); ++i) {
+        if (!chains.at(i)->isRunning()) {
+            if (failedChain)
+                *failedChain = int(i);
+            return makeError(Error::EngineMissing, chains.at(i)->describeFailure());
+        }
     }
     QList<std::optional<QString>> results(blocks.size());
     if (blocks.isEmpty())
@@ -267,6 +276,14 @@ Result<QList<std::optional<QString>>> ApertiumPipeline::translateThrough(
     if (settled >= blocks.size())
         return results;
 
+    // The chain to blame: the one that stopped, or the first still owing an answer.
+    int stalled = diedAt;
+    for (int stage = 0; stalled < 0 && stage < stages; ++stage) {
+        if (received.at(stage) < sent.at(stage).size())
+            stalled = stage;
+    }
+    if (failedChain && !cancelled)
+        *failedChain = stalled;
     const QString failure = chains.at(std::max(diedAt, 0))->describeFailure();
     for (ApertiumPipeline *chain : chains)
         chain->kill();

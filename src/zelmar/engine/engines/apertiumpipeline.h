@@ -53,9 +53,12 @@ public:
     // output per block, or nothing for a block that relay took out. answered
     // reports every answer of every chain. Waiting, cancel and timeout as for
     // translate(); after a cancel, an error or a timeout every chain is stopped.
+    // failedChain, when given, gets the chain that stopped or stayed silent
+    // (-1 when none did).
     static Result<QList<std::optional<QString>>> translateThrough(const QList<ApertiumPipeline *> &chains,
         const QStringList &blocks, const Relay &relay, const TranslateControl &control,
-        const std::function<void(int chain, int block)> &answered, int idleTimeoutMs);
+        const std::function<void(int chain, int block)> &answered, int idleTimeoutMs,
+        int *failedChain = nullptr);
 
 private:
     QString describeFailure() const;
