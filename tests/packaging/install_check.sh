@@ -12,13 +12,20 @@ cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 
 fail=0
 for f in bin/dravik share/applications/dravik.desktop share/icons/hicolor/scalable/apps/dravik.svg \
-    share/metainfo/io.github.dravik.Dravik.metainfo.xml share/man/man1/dravik.1 lib/dravik/libdravik_sound.so lib/dravik/dravik-app; do
+    share/metainfo/io.github.dravik.Dravik.metainfo.xml share/man/man1/dravik.1 lib/dravik/libdravik_sound.so lib/dravik/dravik-app \
+    lib/dravik/libdravik_audio.so lib/dravik/libdravik_network.so lib/dravik/libdravik_keyring.so \
+    lib/dravik/libdravik_detect.so; do
   if [ ! -e "$prefix/$f" ]; then echo "missing: $f"; fail=1; fi
 done
 
 version=$(env -i PATH=/usr/bin:/bin HOME="$prefix" "$prefix/bin/dravik" --version)
 [ "$version" = "dravik $(sed -n 's/^project(Dravik VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")" ] \
   || { echo "installed program says: $version"; fail=1; }
+
+# Language detection runs through a module, found in the installed program folder.
+detected=$(printf 'The children are playing in the garden while their parents prepare dinner.\n' \
+  | env -i PATH=/usr/bin:/bin HOME="$prefix" "$prefix/bin/dravik" detect - 2>&1) || true
+[ "$detected" = en ] || { echo "installed program detects: $detected"; fail=1; }
 
 grep -q '^MimeType=.*application/x-subrip;' "$prefix/share/applications/dravik.desktop" \
   || { echo "desktop entry lacks the SRT type"; fail=1; }

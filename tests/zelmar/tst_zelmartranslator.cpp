@@ -28,11 +28,13 @@ public:
         boxes.append({ prompt, style });
         return answer;
     }
-    QString ShowOpen(QObject *, const QString &, const QString &, const QString &, const QString &) override
+    QString ShowOpen(
+        QObject *, const QStringList &, const QString &, const QString &, const QString &) override
     {
         return {};
     }
-    QString ShowSave(QObject *, const QString &, const QString &, const QString &, const QString &) override
+    QString ShowSave(
+        QObject *, const QStringList &, const QString &, const QString &, const QString &) override
     {
         return {};
     }

@@ -1,8 +1,11 @@
 #include "app/commanddispatch.h"
 
 #include "app/commandtable.h"
+#include "app/mainmenus.h"
 
+#include <QAction>
 #include <QKeyEvent>
+#include <QWidget>
 
 #include <array>
 
@@ -69,29 +72,66 @@ std::span<const Shortcut> shortcutTable()
     return kShortcuts;
 }
 
-std::optional<Shortcut> findShortcut(int key, Qt::KeyboardModifiers modifiers)
+namespace {
+
+// The key as the items' shortcuts hold it: Ctrl, Alt, Shift and Meta count, a
+// keypad key is the same key.
+QKeySequence keysOf(const QKeyEvent &event)
 {
     const Qt::KeyboardModifiers held
-        = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
-    for (const Shortcut &shortcut : kShortcuts) {
-        if (shortcut.key == key && shortcut.modifiers == held)
-            return shortcut;
-    }
-    return std::nullopt;
+        = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
+    return QKeySequence(QKeyCombination(held, Qt::Key(event.key())));
 }
 
-bool runShortcut(const QKeyEvent &event, CommandTable &commands, const std::function<void()> &clipboardKey)
+QKeySequence keysOf(const Shortcut &shortcut)
 {
-    const std::optional<Shortcut> shortcut = findShortcut(event.key(), event.modifiers());
-    if (!shortcut)
-        return false;
-    if (shortcut->clipboardKey) {
-        if (clipboardKey)
-            clipboardKey();
-        return true;
+    return QKeySequence(QKeyCombination(shortcut.modifiers, Qt::Key(shortcut.key)));
+}
+
+} // namespace
+
+void bindShortcuts(MainMenus &menus, QWidget &window, std::function<void()> clipboardKey)
+{
+    for (const Shortcut &shortcut : kShortcuts) {
+        if (shortcut.reachesControl)
+            continue;
+        if (shortcut.clipboardKey) {
+            auto *action = new QAction(&window);
+            action->setShortcut(keysOf(shortcut));
+            action->setShortcutContext(Qt::WindowShortcut);
+            QObject::connect(action, &QAction::triggered, &window, [clipboardKey] {
+                if (clipboardKey)
+                    clipboardKey();
+            });
+            window.addAction(action);
+            continue;
+        }
+        if (QAction *item = menus.item(shortcut.command)) {
+            item->setShortcut(keysOf(shortcut));
+            item->setShortcutContext(Qt::WindowShortcut);
+        }
     }
-    commands.run(shortcut->command);
-    return !shortcut->reachesControl;
+}
+
+bool previewKey(const QKeyEvent &event, const MainMenus &menus, const QWidget &window, CommandTable &commands)
+{
+    const QKeySequence keys = keysOf(event);
+    for (const Shortcut &shortcut : kShortcuts) {
+        if (shortcut.reachesControl && keysOf(shortcut) == keys) {
+            commands.run(shortcut.command);
+            return false;
+        }
+    }
+    QAction *action = menus.itemWithShortcut(keys);
+    for (QAction *own : window.actions()) {
+        if (!action && own->shortcut() == keys)
+            action = own;
+    }
+    if (!action)
+        return false;
+    // As a click: nothing for a disabled item, the check mark flips first.
+    action->trigger();
+    return true;
 }
 
 QString clipboardButtonTip(const QString &tip, const QString &clipboard, const QString &charactersWord)

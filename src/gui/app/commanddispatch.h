@@ -10,10 +10,12 @@
 #include <span>
 
 class QKeyEvent;
+class QWidget;
 
 namespace Dravik::Gui {
 
 class CommandTable;
+class MainMenus;
 
 // One keyboard shortcut of the main window and the menu command it runs.
 struct Shortcut
@@ -30,14 +32,20 @@ struct Shortcut
 // Every shortcut the main window handles; no other combination is handled.
 std::span<const Shortcut> shortcutTable();
 
-// The shortcut for a key press, if the table has one. Only Ctrl, Alt and
-// Shift count as modifiers (a keypad key is the same key), so Shift+F2 or
-// Ctrl+Shift+S are not shortcuts.
-std::optional<Shortcut> findShortcut(int key, Qt::KeyboardModifiers modifiers);
+// Puts the table's keys on the menu items as shortcuts of the window, and F9
+// on an action of the window that calls clipboardKey. F10 to F12 are left to
+// previewKey, since they also reach the control.
+void bindShortcuts(MainMenus &menus, QWidget &window, std::function<void()> clipboardKey);
 
-// Key preview of the main window: runs the shortcut's command through the
-// table (F9 calls clipboardKey); true when the key is consumed.
-bool runShortcut(const QKeyEvent &event, CommandTable &commands, const std::function<void()> &clipboardKey);
+// Key preview of the main window for what the shortcuts leave: F10 to F12
+// run their command and go on to the control. A key that still reaches the
+// window as a key press although it is a shortcut of an item (or of the
+// window's F9 action) was claimed by the focused box for its own editing
+// (Ctrl+A, Ctrl+Z) or belongs to an item that is disabled now: the action
+// runs (when enabled) and the box does not get the key. True when the key is
+// consumed.
+bool previewKey(
+    const QKeyEvent &event, const MainMenus &menus, const QWidget &window, CommandTable &commands);
 
 // The clipboard button's tip: the button's own tip, then the clipboard text
 // (up to its first NUL) as a preview. A preview longer than 300 characters is

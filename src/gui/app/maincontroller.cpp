@@ -179,8 +179,12 @@ void MainController::createWindow()
 {
     m_window = new MainWindow;
     m_window->onCloseRequest = [this](QCloseEvent *event) { closeRequest(event); };
+    bindShortcuts(*m_window->menus(), *m_window, [this] {
+        if (onClipboardKey)
+            onClipboardKey();
+    });
     m_window->onKeyPreview
-        = [this](QKeyEvent *event) { return runShortcut(*event, commands(), onClipboardKey); };
+        = [this](QKeyEvent *event) { return previewKey(*event, *m_window->menus(), *m_window, commands()); };
     connect(m_window, &MainWindow::firstPaint, this, [this] {
         if (onFirstPaint)
             onFirstPaint();

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -214,6 +215,15 @@ void MainMenus::applyTexts(
     setAccessKeys();
 }
 
+QAction *MainMenus::itemWithShortcut(const QKeySequence &keys) const
+{
+    for (QAction *action : m_items) {
+        if (!action->shortcut().isEmpty() && action->shortcut() == keys)
+            return action;
+    }
+    return nullptr;
+}
+
 void MainMenus::setAccessKeys()
 {
     // Each top-level menu takes the first letter of its caption that no menu
@@ -228,7 +238,9 @@ void MainMenus::setAccessKeys()
         const QString caption = action->text().replace(QLatin1String("&&"), QLatin1String("&"));
         for (qsizetype i = 0; i < caption.size(); ++i) {
             const QChar c = caption.at(i).toLower();
-            if (c.isLetterOrNumber() && !taken.contains(c)) {
+            const bool itemKey = c.unicode() < 128
+                && itemWithShortcut(QKeySequence(QStringLiteral("Alt+") + c.toUpper())) != nullptr;
+            if (c.isLetterOrNumber() && !taken.contains(c) && !itemKey) {
                 taken += c;
                 action->setText(
                     escapeMnemonic(caption.left(i)) + QLatin1Char('&') + escapeMnemonic(caption.mid(i)));

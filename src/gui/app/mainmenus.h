@@ -10,6 +10,7 @@
 
 class QAction;
 class QIcon;
+class QKeySequence;
 class QMenu;
 class QMenuBar;
 
@@ -53,6 +54,8 @@ public:
     int checkOne(Menu menu, int index);
     // The first checked item of an array, -1 when none.
     int firstChecked(Menu menu) const;
+    // The item whose shortcut is keys, enabled or not; nullptr when none.
+    QAction *itemWithShortcut(const QKeySequence &keys) const;
 
     // Captions, shortcut texts and pictures from the interface-text table. The
     // top-level menus get access keys (Alt+F opens File) on their shown text
@@ -61,7 +64,8 @@ public:
         const std::function<QIcon(const QString &pictureId)> &picture);
 
     // Each top-level menu of the bar gets an access key (Alt+F opens File) on
-    // its shown text; called again whenever the captions change.
+    // its shown text, never a letter an item's Alt shortcut uses; called again
+    // whenever the captions change.
     void setAccessKeys();
 
 signals:

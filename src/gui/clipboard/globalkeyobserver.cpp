@@ -1,5 +1,7 @@
 #include "clipboard/globalkeyobserver.h"
 
+#include "engine/lazylibrary.h"
+
 #include <QByteArray>
 #include <QMetaObject>
 #include <QSocketNotifier>
@@ -23,6 +25,51 @@ constexpr int kKeyRelease = KeyRelease;
 
 namespace Dravik::Gui {
 
+namespace {
+
+// The RECORD extension's client library is opened when the key is first
+// observed, not at program start.
+struct XtstLibrary
+{
+    decltype(&::XRecordAllocRange) XRecordAllocRange = nullptr;
+    decltype(&::XRecordCreateContext) XRecordCreateContext = nullptr;
+    decltype(&::XRecordDisableContext) XRecordDisableContext = nullptr;
+    decltype(&::XRecordEnableContextAsync) XRecordEnableContextAsync = nullptr;
+    decltype(&::XRecordFreeContext) XRecordFreeContext = nullptr;
+    decltype(&::XRecordFreeData) XRecordFreeData = nullptr;
+    decltype(&::XRecordProcessReplies) XRecordProcessReplies = nullptr;
+    decltype(&::XRecordQueryVersion) XRecordQueryVersion = nullptr;
+};
+
+const XtstLibrary *xtstLibrary(QString *why)
+{
+    static XtstLibrary library;
+    static QString failure;
+    static const bool opened = Zelmar::openLazyLibrary(DRAVIK_XTST_LIBRARY,
+        {
+            DRAVIK_LAZY_SYMBOL(library, XRecordAllocRange),
+            DRAVIK_LAZY_SYMBOL(library, XRecordCreateContext),
+            DRAVIK_LAZY_SYMBOL(library, XRecordDisableContext),
+            DRAVIK_LAZY_SYMBOL(library, XRecordEnableContextAsync),
+            DRAVIK_LAZY_SYMBOL(library, XRecordFreeContext),
+            DRAVIK_LAZY_SYMBOL(library, XRecordFreeData),
+            DRAVIK_LAZY_SYMBOL(library, XRecordProcessReplies),
+            DRAVIK_LAZY_SYMBOL(library, XRecordQueryVersion),
+        },
+        &failure);
+    if (!opened && why)
+        *why = failure;
+    return opened ? &library : nullptr;
+}
+
+// Every call but the first comes after install() found the library.
+const XtstLibrary &xtst()
+{
+    return *xtstLibrary(nullptr);
+}
+
+} // namespace
+
 // The RECORD extension's callback; it reaches the observer's key handling.
 struct RecordCallback
 {
@@ -33,7 +80,7 @@ struct RecordCallback
             const auto *event = reinterpret_cast<const xEvent *>(data->data);
             self->onKeyEvent(event->u.u.type & 0x7f, event->u.u.detail);
         }
-        XRecordFreeData(data);
+        xtst().XRecordFreeData(data);
     }
 };
 
@@ -68,13 +115,17 @@ Status GlobalKeyObserver::install()
     const QByteArray name = qgetenv("DISPLAY");
     if (name.isEmpty())
         return makeError(Error::Unsupported, QStringLiteral("no X11 display (DISPLAY is not set)"));
+    QString why;
+    if (!xtstLibrary(&why))
+        return makeError(
+            Error::Unsupported, QStringLiteral("the X11 RECORD extension library is missing: %1").arg(why));
     Display *control = XOpenDisplay(name.constData());
     if (!control)
         return makeError(Error::Unsupported,
             QStringLiteral("cannot connect to the X11 display %1").arg(QString::fromLocal8Bit(name)));
     int major = 0;
     int minor = 0;
-    if (!XRecordQueryVersion(control, &major, &minor)) {
+    if (!xtst().XRecordQueryVersion(control, &major, &minor)) {
         XCloseDisplay(control);
         return makeError(Error::Unsupported, QStringLiteral("the X11 display has no RECORD extension"));
     }
@@ -99,11 +150,11 @@ Status GlobalKeyObserver::install()
             m_altKeys.insert(code);
     }
 
-    XRecordRange *range = XRecordAllocRange();
+    XRecordRange *range = xtst().XRecordAllocRange();
     range->device_events.first = kKeyPress;
     range->device_events.last = kKeyRelease;
     XRecordClientSpec clients = XRecordAllClients;
-    const XRecordContext context = XRecordCreateContext(control, 0, &clients, 1, &range, 1);
+    const XRecordContext context = xtst().XRecordCreateContext(control, 0, &clients, 1, &range, 1);
     XFree(range);
     if (!context) {
         XCloseDisplay(data);
@@ -111,9 +162,9 @@ Status GlobalKeyObserver::install()
         return makeError(Error::Unsupported, QStringLiteral("the X11 server refused a RECORD context"));
     }
     XSync(control, False);
-    if (!XRecordEnableContextAsync(
+    if (!xtst().XRecordEnableContextAsync(
             data, context, &RecordCallback::intercept, reinterpret_cast<XPointer>(this))) {
-        XRecordFreeContext(control, context);
+        xtst().XRecordFreeContext(control, context);
         XCloseDisplay(data);
         XCloseDisplay(control);
         return makeError(
@@ -138,8 +189,8 @@ void GlobalKeyObserver::remove()
     m_notifier = nullptr;
     // A server that went away must not end the program through Xlib's default handler.
     XErrorHandler previous = XSetErrorHandler(ignoreXErrors);
-    XRecordDisableContext(display(m_control), m_context);
-    XRecordFreeContext(display(m_control), m_context);
+    xtst().XRecordDisableContext(display(m_control), m_context);
+    xtst().XRecordFreeContext(display(m_control), m_context);
     XSync(display(m_control), False);
     XCloseDisplay(display(m_data));
     XCloseDisplay(display(m_control));
@@ -154,7 +205,7 @@ void GlobalKeyObserver::processReplies()
 {
     if (!m_data)
         return;
-    XRecordProcessReplies(display(m_data));
+    xtst().XRecordProcessReplies(display(m_data));
     if (m_pending) {
         m_pending = false;
         QMetaObject::invokeMethod(this, &GlobalKeyObserver::f9Released, Qt::QueuedConnection);

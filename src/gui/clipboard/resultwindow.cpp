@@ -108,12 +108,11 @@ bool ResultWindow::save()
     if (m_filePath.isEmpty()) {
         if (!component)
             return false;
-        const QChar nul(0);
-        const QString filter = msg(102) + QStringLiteral(" (*.txt)") + nul + QStringLiteral("*.txt") + nul
-            + msg(103) + QStringLiteral(" (*.*)") + nul + QStringLiteral("*.*") + nul;
+        const QStringList filters { msg(102) + QStringLiteral(" (*.txt)"),
+            msg(103) + QStringLiteral(" (*)") };
         const QString folder = m_context.saveFolder ? m_context.saveFolder() : QString();
         QString path = component->ShowSave(
-            this, filter, menuText(8, "Save translated text"), folder, m_defName + QStringLiteral(".txt"));
+            this, filters, menuText(8, "Save translated text"), folder, m_defName + QStringLiteral(".txt"));
         if (path.isEmpty())
             return false;
         // The dialog's default extension: a name typed without one gets ".txt".

@@ -56,8 +56,6 @@ UniText::UniText(QWidget *parent)
     setFileCodepage(0);
     setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, &UniText::onTextChanged);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit scroll(2); });
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit scroll(1); });
     applyLayout();
 }
 
@@ -85,50 +83,6 @@ void UniText::setAlignment(int alignment)
         return;
     m_alignment = alignment;
     applyLayout();
-}
-
-void UniText::setAppearance(int appearance)
-{
-    m_appearance = appearance == 1 ? 1 : 0;
-    applyLayout();
-}
-
-void UniText::setBorderStyle(int style)
-{
-    if (style < 0 || style > 2)
-        return;
-    m_borderStyle = style;
-    applyLayout();
-}
-
-QColor UniText::backColor() const
-{
-    return palette().color(QPalette::Base);
-}
-
-void UniText::setBackColor(const QColor &color)
-{
-    QPalette p = palette();
-    p.setColor(QPalette::Base, color);
-    setPalette(p);
-}
-
-QColor UniText::foreColor() const
-{
-    return palette().color(QPalette::Text);
-}
-
-void UniText::setForeColor(const QColor &color)
-{
-    QPalette p = palette();
-    p.setColor(QPalette::Text, color);
-    setPalette(p);
-}
-
-void UniText::setCaptureTab(bool on)
-{
-    m_captureTab = on;
-    setTabChangesFocus(!on);
 }
 
 void UniText::setFileCodepage(int codePage)
@@ -175,19 +129,7 @@ void UniText::setFontSize(qreal points)
 
 void UniText::applyLayout()
 {
-    // Frame: none, a thin line, or a sunken edge.
-    switch (m_borderStyle) {
-    case 0:
-        setFrameStyle(QFrame::NoFrame);
-        break;
-    case 1:
-        setFrameStyle(QFrame::Box | QFrame::Plain);
-        setLineWidth(1);
-        break;
-    default:
-        setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        break;
-    }
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
 
     const bool vertical = m_multiline && (m_scrollBars == VerticalBar || m_scrollBars == BothBars);
     const bool horizontal = m_multiline && (m_scrollBars == HorizontalBar || m_scrollBars == BothBars);
@@ -240,8 +182,6 @@ void UniText::setText(const QString &text)
 void UniText::onTextChanged()
 {
     countMessage();
-    if (m_useEvents)
-        emit textUpdate();
     if (!m_settingText && m_useEvents)
         emit change();
 }
@@ -369,20 +309,6 @@ int UniText::firstVisibleLine() const
     return displayLineOf(cursorForPosition(QPoint(0, 0)).position());
 }
 
-int UniText::lastVisibleLine() const
-{
-    const QRect area = viewport()->rect();
-    return displayLineOf(cursorForPosition(QPoint(0, area.bottom())).position());
-}
-
-int UniText::lineHeight() const
-{
-    const int visible = lastVisibleLine() - firstVisibleLine() + 1;
-    if (visible <= 0)
-        return 0;
-    return std::min(255, fontMetrics().lineSpacing());
-}
-
 void UniText::getSel(int &selStart, int &selEnd) const
 {
     const QTextCursor cursor = textCursor();
@@ -442,22 +368,6 @@ void UniText::setScrollVertical(int value)
     if (value < 0 || value >= 32768)
         return;
     verticalScrollBar()->setValue(value);
-}
-
-int UniText::scrollHorizontal() const
-{
-    if (!m_multiline || !(m_scrollBars == HorizontalBar || m_scrollBars == BothBars))
-        return 0;
-    return horizontalScrollBar()->value();
-}
-
-void UniText::setScrollHorizontal(int value)
-{
-    if (!m_multiline || !(m_scrollBars == HorizontalBar || m_scrollBars == BothBars))
-        return;
-    if (value < 0 || value >= 32768)
-        return;
-    horizontalScrollBar()->setValue(value);
 }
 
 int UniText::topTextLine() const
@@ -617,14 +527,6 @@ bool UniText::insertTyped(const QString &text)
     return true;
 }
 
-bool UniText::focusNextPrevChild(bool next)
-{
-    // A plain Tab stays in a box that keeps it; QPlainTextEdit handles the insertion.
-    if (m_captureTab)
-        return false;
-    return QPlainTextEdit::focusNextPrevChild(next);
-}
-
 void UniText::keyPressEvent(QKeyEvent *event)
 {
     const InputAction action(this);
@@ -643,16 +545,9 @@ void UniText::keyPressEvent(QKeyEvent *event)
     switch (key) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        if (m_captureTab && (key == Qt::Key_Backtab || (mods & (Qt::ControlModifier | Qt::ShiftModifier)))) {
-            QPlainTextEdit::focusNextPrevChild(key != Qt::Key_Backtab && !(mods & Qt::ShiftModifier));
-            event->accept();
-            return;
-        }
-        if (!m_captureTab) {
-            event->ignore();
-            return;
-        }
-        break;
+        // Tab moves the focus (tabChangesFocus); the box never takes it.
+        event->ignore();
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (m_captureEnter) {
@@ -672,12 +567,6 @@ void UniText::keyPressEvent(QKeyEvent *event)
         }
         break;
     case Qt::Key_Escape:
-        if (m_captureEsc) {
-            int ascii = 27;
-            emit keyPress(ascii);
-            event->accept();
-            return;
-        }
         event->ignore();
         return;
     default:
@@ -722,15 +611,6 @@ void UniText::keyReleaseEvent(QKeyEvent *event)
     QPlainTextEdit::keyReleaseEvent(event);
 }
 
-void UniText::mousePressEvent(QMouseEvent *event)
-{
-    if (m_useEvents) {
-        const QPoint p = event->position().toPoint();
-        emit mouseDown(buttonBits(event->button()), shiftBits(event->modifiers()), p.x(), p.y());
-    }
-    QPlainTextEdit::mousePressEvent(event);
-}
-
 void UniText::mouseReleaseEvent(QMouseEvent *event)
 {
     QPlainTextEdit::mouseReleaseEvent(event);
@@ -739,44 +619,6 @@ void UniText::mouseReleaseEvent(QMouseEvent *event)
     const QPoint p = event->position().toPoint();
     const int button = buttonBits(event->button());
     emit mouseUp(button, shiftBits(event->modifiers()), p.x(), p.y());
-    if (rect().contains(p))
-        emit click(button);
-}
-
-void UniText::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    QPlainTextEdit::mouseDoubleClickEvent(event);
-    if (m_useEvents)
-        emit dblClick(buttonBits(event->button()));
-}
-
-void UniText::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_useEvents) {
-        const QPoint p = event->position().toPoint();
-        emit mouseMove(buttonBits(event->buttons()), shiftBits(event->modifiers()), p.x(), p.y());
-    }
-    QPlainTextEdit::mouseMoveEvent(event);
-}
-
-void UniText::enterEvent(QEnterEvent *event)
-{
-    if (!m_mouseOver) {
-        m_mouseOver = true;
-        if (m_useEvents)
-            emit mouseEnter();
-    }
-    QPlainTextEdit::enterEvent(event);
-}
-
-void UniText::leaveEvent(QEvent *event)
-{
-    if (m_mouseOver) {
-        m_mouseOver = false;
-        if (m_useEvents)
-            emit mouseLeave();
-    }
-    QPlainTextEdit::leaveEvent(event);
 }
 
 void UniText::wheelEvent(QWheelEvent *event)
@@ -784,18 +626,6 @@ void UniText::wheelEvent(QWheelEvent *event)
     if (m_useEvents)
         emit mouseWheel(event->angleDelta().y() > 0 ? 1 : 0, shiftBits(event->modifiers()));
     QPlainTextEdit::wheelEvent(event);
-}
-
-void UniText::contextMenuEvent(QContextMenuEvent *event)
-{
-    bool cancel = false;
-    if (m_useEvents)
-        emit contextMenu(cancel);
-    if (cancel) {
-        event->accept();
-        return;
-    }
-    QPlainTextEdit::contextMenuEvent(event);
 }
 
 void UniText::paintEvent(QPaintEvent *event)
@@ -810,7 +640,6 @@ void UniText::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange) {
         if (!m_multiline)
             applyLayout();
-        emit fontChanged();
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "util/result.h"
 
-#include <QColor>
 #include <QPlainTextEdit>
 
 namespace Dravik::Gui {
@@ -27,34 +26,17 @@ public:
     // Properties.
     int alignment() const { return m_alignment; }
     void setAlignment(int alignment);
-    int appearance() const { return m_appearance; }
-    void setAppearance(int appearance);
-    int borderStyle() const { return m_borderStyle; }
-    void setBorderStyle(int style);
-    QColor backColor() const;
-    void setBackColor(const QColor &color);
-    QColor foreColor() const;
-    void setForeColor(const QColor &color);
     bool captureEnter() const { return m_captureEnter; }
     void setCaptureEnter(bool on) { m_captureEnter = on; }
-    bool captureEsc() const { return m_captureEsc; }
-    void setCaptureEsc(bool on) { m_captureEsc = on; }
-    bool captureTab() const { return m_captureTab; }
-    void setCaptureTab(bool on);
     int fileCodepage() const { return m_fileCodepage; }
     // 0 is resolved to the code page of the user's locale at this moment.
     void setFileCodepage(int codePage);
-    bool locked() const { return isReadOnly(); }
-    void setLocked(bool on) { setReadOnly(on); }
     int maxLength() const { return m_maxLength; }
     void setMaxLength(int length);
-    bool multiline() const { return m_multiline; }
     void setMultiline(bool on);
     bool rightToLeft() const { return layoutDirection() == Qt::RightToLeft; }
     void setRightToLeft(bool on) { setLayoutDirection(on ? Qt::RightToLeft : Qt::LeftToRight); }
-    int scrollBars() const { return m_scrollBars; }
     void setScrollBars(int mode);
-    bool useEvents() const { return m_useEvents; }
     void setUseEvents(bool on) { m_useEvents = on; }
     int bom() const { return m_bom; }
     void setBom(int coding) { m_bom = coding; }
@@ -66,9 +48,6 @@ public:
     QString text() const;
     void setText(const QString &text);
     bool isEmpty() const { return document()->isEmpty(); }
-    bool modified() const { return document()->isModified(); }
-    void setModified(bool on) { document()->setModified(on); }
-    bool mouseOver() const { return m_mouseOver; }
     // Number of UTF-16 code units of text().
     int length() const;
     // Number of lines as the box shows them (wrapped lines count).
@@ -78,8 +57,6 @@ public:
     QString getLine(int line = 0, int maxLength = 1024) const;
     int line(int selection = 0) const;
     int firstVisibleLine() const;
-    int lastVisibleLine() const;
-    int lineHeight() const;
     void getSel(int &selStart, int &selEnd) const;
     void setSel(int selStart, int selEnd);
     int selStart() const;
@@ -89,8 +66,6 @@ public:
     void scrollToCaret() { ensureCursorVisible(); }
     int scrollVertical() const;
     void setScrollVertical(int value);
-    int scrollHorizontal() const;
-    void setScrollHorizontal(int value);
     // Logical lines: the lines of text() split at CR LF, whatever the wrapping.
     // The 0-based logical line at the top of the box, and a scroll that puts a
     // logical line at the top (as far as the scroll range allows).
@@ -126,21 +101,11 @@ public:
 
 signals:
     void change();
-    void click(int button);
-    void contextMenu(bool &cancel);
-    void dblClick(int button);
-    void fontChanged();
     void keyDown(int &keyCode, int shift);
     void keyPress(int &keyAscii);
     void keyUp(int keyCode, int shift);
-    void mouseDown(int button, int shift, int x, int y);
-    void mouseEnter();
-    void mouseLeave();
-    void mouseMove(int button, int shift, int x, int y);
     void mouseUp(int button, int shift, int x, int y);
     void mouseWheel(int wheel, int shift);
-    void scroll(int direction);
-    void textUpdate();
     // Around the handling of one key or one paste or drop: the text changes
     // in between belong to one user action (a line break typed over a
     // selection changes the text twice).
@@ -150,18 +115,11 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
-    bool focusNextPrevChild(bool next) override;
 
 private:
     void applyLayout();
@@ -173,18 +131,13 @@ private:
     bool wrapping() const;
 
     int m_alignment = 0;
-    int m_appearance = 0;
-    int m_borderStyle = 2;
     bool m_captureEnter = false;
-    bool m_captureEsc = false;
-    bool m_captureTab = false;
     int m_fileCodepage = 0;
     int m_maxLength = 0;
     bool m_multiline = false;
     int m_scrollBars = NoBars;
     bool m_useEvents = true;
     int m_bom = 0;
-    bool m_mouseOver = false;
     bool m_settingText = false;
     Error m_lastError;
 };

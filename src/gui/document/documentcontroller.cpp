@@ -9,6 +9,7 @@
 #include "settings/scrolldiff.h"
 #include "system/files.h"
 #include "text/codepages.h"
+#include "text/textcodec.h"
 #include "translation/jobstatus.h"
 #include "translation/languagetable.h"
 #include "translation/outputname.h"
@@ -35,14 +36,11 @@ QString dialogFolder(const QString &remembered)
     return !remembered.isEmpty() && QFileInfo(remembered).isDir() ? remembered : QDir::homePath();
 }
 
-QString fileFilter(const DocumentHost &host)
+QStringList fileFilters(const DocumentHost &host)
 {
-    const QChar nul(0);
     const auto text = host.messageText;
-    return text(100) + QStringLiteral(" (*.srt;*.txt)") + nul + QStringLiteral("*.srt;*.txt") + nul
-        + text(101) + QStringLiteral(" (*.srt)") + nul + QStringLiteral("*.srt") + nul + text(102)
-        + QStringLiteral(" (*.txt)") + nul + QStringLiteral("*.txt") + nul + text(103)
-        + QStringLiteral(" (*.*)") + nul + QStringLiteral("*.*");
+    return { text(100) + QStringLiteral(" (*.srt *.txt)"), text(101) + QStringLiteral(" (*.srt)"),
+        text(102) + QStringLiteral(" (*.txt)"), text(103) + QStringLiteral(" (*)") };
 }
 
 } // namespace
@@ -189,7 +187,7 @@ void DocumentController::openCommand()
 {
     if (askSaveChanges() == MsgBox::IdCancel)
         return;
-    const QString path = m_host.component->ShowOpen(m_host.window, fileFilter(m_host),
+    const QString path = m_host.component->ShowOpen(m_host.window, fileFilters(m_host),
         m_host.caption({ Menu::F, 0 }), dialogFolder(m_host.settings->openFolder), QString());
     if (path.isEmpty())
         return;
@@ -322,7 +320,7 @@ bool DocumentController::saveCommand(int box, bool saveAs)
         if (extension.isEmpty())
             extension = m_openExtension.isEmpty() ? QStringLiteral("srt") : m_openExtension;
         const QString title = m_host.caption({ Menu::F, box == 1 ? 6 : 8 }) + QStringLiteral("... ");
-        path = m_host.component->ShowSave(m_host.window, fileFilter(m_host), title,
+        path = m_host.component->ShowSave(m_host.window, fileFilters(m_host), title,
             dialogFolder(m_host.settings->saveFolder), QStringLiteral("My Subtitle.") + extension);
         if (path.isEmpty())
             return false;
@@ -332,6 +330,21 @@ bool DocumentController::saveCommand(int box, bool saveAs)
     }
     if (path.isEmpty())
         return false;
+    // A code page that cannot hold some characters writes "?" for them: the
+    // user hears of it before the file is written, and may keep it unwritten.
+    int lost = 0;
+    Text::encodeText(text->text(), m_host.saveCodePage(), text->fileCodepage(), &lost);
+    if (lost > 0) {
+        const int answer = m_host.component->UniMsgBox(
+            QStringLiteral("'%1': %2 character(s) cannot be written in the chosen coding and would become "
+                           "\"?\".")
+                    .arg(path)
+                    .arg(lost)
+                + kCrLf + kCrLf + QStringLiteral("Save anyway?"),
+            MsgBox::OkCancel | MsgBox::Exclamation | MsgBox::DefaultButton2);
+        if (answer != MsgBox::IdOk)
+            return false;
+    }
     // The baseline moves only with a successful write, so a failed save still
     // counts as unsaved and the close question asks again: nothing is lost.
     if (!text->saveFile(path, m_host.saveCodePage())) {

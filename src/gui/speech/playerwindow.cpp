@@ -82,12 +82,11 @@ PlayerWindow::PlayerWindow(Zelmar::ZelmarTranslator &component, QWidget *parent)
 
 void PlayerWindow::chooseFile()
 {
-    const QString filter = QStringLiteral("Sound files") + QChar(0)
-        + QStringLiteral("*.mp3;*.wav;*.MP3;*.WAV") + QChar(0) + QStringLiteral("All files") + QChar(0)
-        + QStringLiteral("*") + QChar(0);
+    const QStringList filters { QStringLiteral("Sound files (*.mp3 *.wav *.MP3 *.WAV)"),
+        QStringLiteral("All files (*)") };
     const QString folder = m_path.isEmpty() ? m_component.DocFolder() : QFileInfo(m_path).absolutePath();
     const QString path
-        = m_component.ShowOpen(this, filter, QStringLiteral("Open a sound file"), folder, QString());
+        = m_component.ShowOpen(this, filters, QStringLiteral("Open a sound file"), folder, QString());
     if (!path.isEmpty() && openFile(path))
         play();
 }

@@ -1,11 +1,14 @@
 #include "system/instanceserver.h"
 
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QFile>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
-#include <QVariant>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace Dravik::Gui {
@@ -14,84 +17,164 @@ namespace {
 
 // A start that connects but never finishes its request is dropped after this.
 constexpr int kRequestTimeoutMs = 5000;
-const char kBufferProperty[] = "dravikRequestBuffer";
+
+// The path a listening Unix socket is bound to; "" for an unnamed one.
+QString boundPath(int fd)
+{
+    sockaddr_un address {};
+    socklen_t length = sizeof address;
+    if (::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0
+        || address.sun_family != AF_UNIX)
+        return {};
+    const qsizetype size = qsizetype(length) - qsizetype(offsetof(sockaddr_un, sun_path));
+    if (size <= 0 || address.sun_path[0] == 0)
+        return {};
+    return QFile::decodeName(QByteArray(address.sun_path, qstrnlen(address.sun_path, size_t(size))));
+}
 
 } // namespace
+
+struct InstanceServer::Connection
+{
+    QSocketNotifier *notifier = nullptr;
+    QTimer *timeout = nullptr;
+    QByteArray buffer;
+};
 
 InstanceServer::InstanceServer(Handler handler, QObject *parent)
     : QObject(parent)
     , m_handler(std::move(handler))
-    , m_server(new QLocalServer(this))
     , m_expectedUid(::getuid())
 {
-    connect(m_server, &QLocalServer::newConnection, this, &InstanceServer::onNewConnection);
 }
 
 InstanceServer::~InstanceServer()
 {
+    while (!m_connections.empty())
+        closeConnection(m_connections.begin()->first);
+    if (m_listenFd < 0)
+        return;
     // Closing removes the socket file, so the next start finds no instance.
     // Under the start lock, so that the removal cannot take the socket of a
     // start that just found this one gone and made its own.
     System::InstanceLock lock;
-    const QString path = m_server->fullServerName();
-    if (!path.isEmpty())
-        (void)lock.acquire(path + QStringLiteral(".lock"), 2000);
-    m_server->close();
+    if (!m_socketPath.isEmpty())
+        (void)lock.acquire(m_socketPath + QStringLiteral(".lock"), 2000);
+    m_notifier->setEnabled(false);
+    ::close(m_listenFd);
+    if (!m_socketPath.isEmpty())
+        ::unlink(QFile::encodeName(m_socketPath).constData());
 }
 
 bool InstanceServer::listen(int listeningFd)
 {
-    return m_server->listen(qintptr(listeningFd));
+    if (m_listenFd >= 0 || listeningFd < 0)
+        return false;
+    const int flags = ::fcntl(listeningFd, F_GETFL);
+    if (flags < 0 || ::fcntl(listeningFd, F_SETFL, flags | O_NONBLOCK) != 0)
+        return false;
+    m_listenFd = listeningFd;
+    m_socketPath = boundPath(listeningFd);
+    m_notifier = new QSocketNotifier(qintptr(listeningFd), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &InstanceServer::onNewConnection);
+    // Starts that connected before the server was up are waiting already.
+    QTimer::singleShot(0, this, &InstanceServer::onNewConnection);
+    return true;
 }
 
 void InstanceServer::onNewConnection()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        const std::optional<uid_t> peer = System::peerUid(int(socket->socketDescriptor()));
+    for (;;) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            return; // EAGAIN: no more waiting starts
+        }
+        const std::optional<uid_t> peer = System::peerUid(fd);
         if (!peer || *peer != m_expectedUid) {
             emit refused(QStringLiteral("a start of another user (uid %1)").arg(peer ? qint64(*peer) : -1));
-            socket->abort();
-            socket->deleteLater();
+            ::close(fd);
             continue;
         }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        QTimer::singleShot(kRequestTimeoutMs, socket, [socket] {
-            if (!socket->property("dravikHandled").toBool())
-                socket->abort();
-        });
-        if (socket->bytesAvailable() > 0)
-            onReadyRead(socket);
+        auto connection = std::make_unique<Connection>();
+        connection->notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+        connect(connection->notifier, &QSocketNotifier::activated, this, [this, fd] { onReadyRead(fd); });
+        connection->timeout = new QTimer(this);
+        connection->timeout->setSingleShot(true);
+        connect(connection->timeout, &QTimer::timeout, this, [this, fd] { closeConnection(fd); });
+        connection->timeout->start(kRequestTimeoutMs);
+        m_connections[fd] = std::move(connection);
+        onReadyRead(fd);
     }
 }
 
-void InstanceServer::onReadyRead(QLocalSocket *socket)
+void InstanceServer::onReadyRead(int fd)
 {
-    if (socket->property("dravikHandled").toBool())
+    const auto found = m_connections.find(fd);
+    if (found == m_connections.end())
         return;
-    QByteArray buffer = socket->property(kBufferProperty).toByteArray() + socket->readAll();
-    const std::optional<Result<System::InstanceRequest>> taken = System::takeInstanceRequest(buffer);
+    Connection &connection = *found->second;
+    char chunk[4096];
+    bool ended = false;
+    for (;;) {
+        const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
+        if (got > 0) {
+            connection.buffer.append(chunk, qsizetype(got));
+            if (connection.buffer.size() > System::kMaxInstanceRequest + 8)
+                break; // the request check refuses it
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        ended = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        break;
+    }
+    const std::optional<Result<System::InstanceRequest>> taken
+        = System::takeInstanceRequest(connection.buffer);
     if (!taken) {
-        socket->setProperty(kBufferProperty, buffer);
+        // The start went away before its request was whole.
+        if (ended)
+            closeConnection(fd);
         return;
     }
-    socket->setProperty("dravikHandled", true);
+    // One request per connection: nothing more is read from it.
+    connection.notifier->setEnabled(false);
+    connection.timeout->stop();
     if (!*taken) {
         emit refused(taken->errorMessage());
-        socket->abort();
+        closeConnection(fd);
         return;
     }
     const System::InstanceRequest request = taken->value();
-    // The handler may run a dialog with its own event loop; the socket lives on meanwhile.
-    const QPointer<QLocalSocket> guard(socket);
+    // The handler may run a dialog with its own event loop; the server may go meanwhile.
+    const QPointer<InstanceServer> guard(this);
     if (m_handler)
         m_handler(request);
-    if (guard && socket->state() == QLocalSocket::ConnectedState) {
-        socket->write(System::kInstanceConfirmation);
-        socket->flush();
-        socket->disconnectFromServer();
+    if (!guard)
+        return;
+    if (m_connections.count(fd)) {
+        // A start that gave up waiting has closed its end; the confirmation is then lost.
+        (void)::send(
+            fd, System::kInstanceConfirmation, sizeof System::kInstanceConfirmation - 1, MSG_NOSIGNAL);
+        closeConnection(fd);
     }
     emit handled(request);
+}
+
+void InstanceServer::closeConnection(int fd)
+{
+    const auto found = m_connections.find(fd);
+    if (found == m_connections.end())
+        return;
+    std::unique_ptr<Connection> connection = std::move(found->second);
+    m_connections.erase(found);
+    // Either may be the sender of the signal that ends the connection.
+    connection->notifier->setEnabled(false);
+    connection->notifier->deleteLater();
+    connection->timeout->stop();
+    connection->timeout->deleteLater();
+    ::close(fd);
 }
 
 } // namespace Dravik::Gui

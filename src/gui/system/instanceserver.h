@@ -3,19 +3,22 @@
 #include "system/instancechannel.h"
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <sys/types.h>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace Dravik::Gui {
 
 // The running instance's end of the single-instance channel: serves the
 // requests of later starts on the listening socket the start-up check made,
 // accepts only connections of the same user, hands each request to the
-// handler and confirms it once the handler has returned.
+// handler and confirms it once the handler has returned. Plain sockets under
+// the event loop's notifiers: the network library is not needed for this.
 class InstanceServer : public QObject
 {
     Q_OBJECT
@@ -38,11 +41,17 @@ signals:
     void handled(const System::InstanceRequest &request);
 
 private:
+    struct Connection;
+
     void onNewConnection();
-    void onReadyRead(QLocalSocket *socket);
+    void onReadyRead(int fd);
+    void closeConnection(int fd);
 
     Handler m_handler;
-    QLocalServer *m_server = nullptr;
+    int m_listenFd = -1;
+    QString m_socketPath;
+    QSocketNotifier *m_notifier = nullptr;
+    std::map<int, std::unique_ptr<Connection>> m_connections;
     uid_t m_expectedUid;
 };
 

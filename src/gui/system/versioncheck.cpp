@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QNetworkAccessManager>
 #include <QSaveFile>
 
 namespace Dravik::Gui {
@@ -31,7 +30,7 @@ VersionCheck::VersionCheck(Host host, Zelmar::ZelmarTranslator *component, QObje
 void VersionCheck::fetchVersionFile()
 {
     const QUrl address(m_host.homePage() + QStringLiteral("ver3.txt"));
-    QNetworkAccessManager network;
+    Zelmar::HttpClient network;
     const Result<Zelmar::HttpAnswer> answer
         = Zelmar::exchangeHttp(network, address, QByteArray(), QByteArray(), m_timeoutMs, {});
     // No network, no file or an error page: the previous results stay.

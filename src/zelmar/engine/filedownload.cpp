@@ -2,25 +2,18 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSaveFile>
 
 namespace Dravik::Zelmar {
 
 FileDownload::FileDownload(QObject *parent)
     : QObject(parent)
-    , m_network(new QNetworkAccessManager(this))
 {
 }
 
 FileDownload::~FileDownload()
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-    }
+    m_reply.reset(); // aborts a running download without calling back
     delete m_file; // uncommitted: the partial data is dropped
 }
 
@@ -58,15 +51,19 @@ Status FileDownload::start(const QUrl &url, const QString &path, int timeoutMs)
         m_file = nullptr;
         return makeError(Error::Unwritable, path + QStringLiteral(": ") + why);
     }
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(timeoutMs);
-    m_reply = m_network->get(request);
-    connect(m_reply, &QNetworkReply::readyRead, this, &FileDownload::onReadyRead);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, &FileDownload::progress);
-    connect(m_reply, &QNetworkReply::finished, this, &FileDownload::onFinished);
+    HttpRequest request;
+    request.url = url;
+    request.transferTimeoutMs = timeoutMs;
+    Result<std::unique_ptr<HttpTransfer>> started = m_network.start(request,
+        { [this] { onReadyRead(); },
+            [this](qint64 received, qint64 total) { emit progress(received, total); },
+            [this] { onFinished(); } });
+    if (!started) {
+        delete m_file;
+        m_file = nullptr;
+        return started.error();
+    }
+    m_reply = std::move(started).value();
     return Done {};
 }
 
@@ -85,18 +82,18 @@ void FileDownload::onReadyRead()
 
 void FileDownload::onFinished()
 {
-    QNetworkReply *reply = m_reply;
-    m_reply = nullptr;
-    if (!reply)
+    if (!m_reply)
         return;
-    reply->deleteLater();
+    // Kept until the next download: this runs inside the transfer's own signal.
+    m_finished = std::move(m_reply);
+    HttpTransfer *reply = m_finished.get();
     if (m_file && reply->bytesAvailable() > 0)
         m_file->write(reply->readAll());
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const int status = reply->status();
     QString result;
     if (m_aborted) {
         m_error = QStringLiteral("The download was aborted.");
-    } else if (reply->error() != QNetworkReply::NoError) {
+    } else if (reply->failed()) {
         m_error = reply->errorString();
     } else if (status >= 400) {
         m_error = QStringLiteral("The server answered %1 for %2").arg(status).arg(reply->url().toString());

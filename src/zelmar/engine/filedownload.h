@@ -1,14 +1,12 @@
 #pragma once
 
+#include "engine/network/httpclient.h"
 #include "util/result.h"
 
-#include <QNetworkReply>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 
-class QNetworkAccessManager;
 class QSaveFile;
 
 namespace Dravik::Zelmar {
@@ -29,7 +27,7 @@ public:
     // writable target). A transfer that stalls for timeoutMs fails.
     Status start(const QUrl &url, const QString &path, int timeoutMs = 30000);
     void abort();
-    bool running() const { return m_reply; }
+    bool running() const { return m_reply != nullptr; }
     bool aborted() const { return m_aborted; }
     // Why the last download failed; "" after a complete one.
     QString errorString() const { return m_error; }
@@ -48,8 +46,9 @@ private:
     void onReadyRead();
     void onFinished();
 
-    QNetworkAccessManager *m_network;
-    QPointer<QNetworkReply> m_reply;
+    HttpClient m_network;
+    std::unique_ptr<HttpTransfer> m_reply;
+    std::unique_ptr<HttpTransfer> m_finished;
     QSaveFile *m_file = nullptr;
     QString m_path;
     QString m_error;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -60,12 +61,12 @@ public:
 
     // Returns one of MsgBox::Answer.
     virtual int UniMsgBox(const QString &prompt, int style) = 0;
-    // filter: pairs of name and pattern separated by NUL ("Text files (*.txt)\0*.txt").
+    // filters: Qt's name filters, one a line ("Text files (*.txt)"), the first chosen.
     // Return the chosen path, "" on cancel.
-    virtual QString ShowOpen(QObject *owner, const QString &filter, const QString &title,
+    virtual QString ShowOpen(QObject *owner, const QStringList &filters, const QString &title,
         const QString &folder, const QString &fileName)
         = 0;
-    virtual QString ShowSave(QObject *owner, const QString &filter, const QString &title,
+    virtual QString ShowSave(QObject *owner, const QStringList &filters, const QString &title,
         const QString &folder, const QString &fileName)
         = 0;
     virtual QString BrowseFolder(QObject *owner, const QString &title, const QString &folder) = 0;

@@ -2,14 +2,10 @@
 
 #include "translation/subtitlelines.h"
 
+#include "engine/lazylibrary.h"
+
 #include <QRegularExpression>
 #include <QStringList>
-
-// CLD2's header uses FILE without including <cstdio>.
-#include <cstdio>
-// clang-format off
-#include <cld2/public/compact_lang_det.h>
-// clang-format on
 
 namespace Dravik::Zelmar {
 
@@ -31,6 +27,24 @@ QString toIso(const QString &cld2Code)
     if (cld2Code == QLatin1String("fil"))
         return QStringLiteral("tl");
     return cld2Code;
+}
+
+using DetectFunction = void (*)(
+    const char *utf8, int size, char *code, int codeSize, int *percent, int *textBytes, bool *reliable);
+
+// CLD2 lives in the detection module, loaded with the first detection.
+DetectFunction detectModule()
+{
+    static DetectFunction detect = nullptr;
+    static const bool opened = [] {
+        QString why;
+        const bool ok = openModule(
+            QStringLiteral("dravik_detect"), { lazySymbol(detect, "dravikDetectLanguage") }, &why);
+        if (!ok)
+            qWarning("Language detection is not available: %s", qUtf8Printable(why));
+        return ok;
+    }();
+    return opened ? detect : nullptr;
 }
 
 QString sampleOf(const QString &text)
@@ -59,15 +73,17 @@ Detection detectLanguage(const QString &text)
     const QByteArray utf8 = sampleOf(text).toUtf8();
     if (utf8.trimmed().isEmpty())
         return detection;
-    CLD2::Language languages[3];
-    int percents[3] = { 0, 0, 0 };
+    const DetectFunction detect = detectModule();
+    if (!detect)
+        return detection;
+    char code[16] = {};
+    int percent = 0;
     int textBytes = 0;
     bool reliable = false;
-    const CLD2::Language best = CLD2::ExtDetectLanguageSummary(
-        utf8.constData(), int(utf8.size()), true, languages, percents, &textBytes, &reliable);
-    detection.code = toIso(QString::fromLatin1(CLD2::LanguageCode(best)));
+    detect(utf8.constData(), int(utf8.size()), code, int(sizeof code), &percent, &textBytes, &reliable);
+    detection.code = toIso(QString::fromLatin1(code));
     detection.reliable = reliable && !detection.code.isEmpty();
-    detection.percent = percents[0];
+    detection.percent = percent;
     detection.textBytes = textBytes;
     return detection;
 }

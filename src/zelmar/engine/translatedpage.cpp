@@ -7,7 +7,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -55,7 +54,7 @@ bool ZelmarTranslator::openUrl(const QUrl &url)
 
 Result<QString> ZelmarTranslator::translatePageFile(const QUrl &url, const QString &targetCode, int timeoutMs)
 {
-    QNetworkAccessManager network;
+    HttpClient network;
     Result<HttpAnswer> answer = exchangeHttp(network, url, QByteArray(), QByteArray(), timeoutMs, {});
     if (!answer)
         return answer.error();

@@ -1,15 +1,12 @@
 #include "engine/translationoptions.h"
 
 #include "engine/engines/enginefactory.h"
+#include "engine/keyringaccess.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTimer>
 #include <QUrl>
-
-#include <qt6keychain/keychain.h>
 
 namespace Dravik::Zelmar {
 
@@ -19,22 +16,6 @@ const QString kKeyringService = QStringLiteral("dravik");
 const QString kKeyringKey = QStringLiteral("libretranslate-api-key");
 // A keyring that does not answer in this time is taken as missing.
 constexpr int kKeyringTimeoutMs = 5000;
-
-// Runs a keychain job to its end while the event loop turns; false on timeout.
-bool runJob(QKeychain::Job *job)
-{
-    QEventLoop loop;
-    bool finished = false;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&] {
-        finished = true;
-        loop.quit();
-    });
-    QTimer::singleShot(kKeyringTimeoutMs, &loop, &QEventLoop::quit);
-    job->start();
-    if (!finished)
-        loop.exec();
-    return finished;
-}
 
 Error keyringError(const QString &what, const QString &detail)
 {
@@ -121,39 +102,40 @@ QString TranslationOptions::ServiceName(bool withDetails) const
 
 Result<QString> TranslationOptions::apiKey() const
 {
-    auto *job = new QKeychain::ReadPasswordJob(kKeyringService);
-    job->setAutoDelete(true);
-    job->setInsecureFallback(false);
-    job->setKey(kKeyringKey);
-    if (!runJob(job))
-        return keyringError(QStringLiteral("read"), QStringLiteral("no answer"));
-    if (job->error() == QKeychain::EntryNotFound)
+    QString value;
+    QString error;
+    switch (readKeyringSecret(kKeyringService, kKeyringKey, kKeyringTimeoutMs, &value, &error)) {
+    case KeyringOutcome::Done:
+        return value;
+    case KeyringOutcome::NotFound:
         return QString();
-    if (job->error() != QKeychain::NoError)
-        return keyringError(QStringLiteral("read"), job->errorString());
-    return job->textData();
+    case KeyringOutcome::NoAnswer:
+        return keyringError(QStringLiteral("read"), QStringLiteral("no answer"));
+    case KeyringOutcome::Failed:
+    case KeyringOutcome::NoModule:
+        break;
+    }
+    return keyringError(QStringLiteral("read"), error);
 }
 
 Status TranslationOptions::setApiKey(const QString &key) const
 {
-    QKeychain::Job *job = nullptr;
-    if (key.isEmpty()) {
-        auto *remove = new QKeychain::DeletePasswordJob(kKeyringService);
-        remove->setKey(kKeyringKey);
-        job = remove;
-    } else {
-        auto *write = new QKeychain::WritePasswordJob(kKeyringService);
-        write->setKey(kKeyringKey);
-        write->setTextData(key);
-        job = write;
-    }
-    job->setAutoDelete(true);
-    job->setInsecureFallback(false);
-    if (!runJob(job))
+    QString error;
+    switch (writeKeyringSecret(kKeyringService, kKeyringKey, key, kKeyringTimeoutMs, &error)) {
+    case KeyringOutcome::Done:
+        return Done {};
+    case KeyringOutcome::NotFound:
+        // Removing a key that was never stored.
+        if (key.isEmpty())
+            return Done {};
+        break;
+    case KeyringOutcome::NoAnswer:
         return keyringError(QStringLiteral("stored"), QStringLiteral("no answer"));
-    if (job->error() != QKeychain::NoError && !(key.isEmpty() && job->error() == QKeychain::EntryNotFound))
-        return keyringError(QStringLiteral("stored"), job->errorString());
-    return Done {};
+    case KeyringOutcome::Failed:
+    case KeyringOutcome::NoModule:
+        break;
+    }
+    return keyringError(QStringLiteral("stored"), error);
 }
 
 EngineSettings TranslationOptions::engineSettings(QString *problem, QString *note) const

@@ -241,10 +241,10 @@ Result<QStringList> ZelmarTranslator::translateSegments(const QStringList &segme
     }
 
     if (!toSend.isEmpty()) {
-        if (m_cancelRequested || !m_translateReady)
+        if (m_cancelRequested)
             return makeError(Error::Cancelled, QStringLiteral("Cancelled"));
         TranslateControl control;
-        control.cancelled = [this] { return m_cancelRequested || !m_translateReady; };
+        control.cancelled = [this] { return m_cancelRequested; };
         const int cachedCount = int(unique.size() - toSend.size());
         const int total = int(unique.size());
         // Long segments go to the engine as bounded pieces, joined again below.
@@ -367,16 +367,6 @@ void ZelmarTranslator::CancelTranslate()
 {
     if (m_running)
         m_cancelRequested = true;
-}
-
-void ZelmarTranslator::SetTranslateReady(bool ready)
-{
-    m_translateReady = ready;
-}
-
-Detection ZelmarTranslator::DetectLanguageDetails(const QString &text) const
-{
-    return detectLanguage(text);
 }
 
 QString ZelmarTranslator::DetectLanguage(const QString &text, bool showMessage, bool /*flag*/, QString *extra)
@@ -527,11 +517,6 @@ QString ZelmarTranslator::FormatDuration(qint64 ms, bool showHours, bool showSec
     return TextFormat::formatDuration(ms, showHours, showSeconds);
 }
 
-int ZelmarTranslator::CharCode(const QString &text) const
-{
-    return TextFormat::charCode(text);
-}
-
 QString ZelmarTranslator::CurrentUserName() const
 {
     if (const passwd *entry = getpwuid(geteuid())) {
@@ -576,16 +561,16 @@ int ZelmarTranslator::UniMsgBox(const QString &prompt, int style)
     }
 }
 
-QString ZelmarTranslator::ShowOpen(QObject *owner, const QString &filter, const QString &title,
+QString ZelmarTranslator::ShowOpen(QObject *owner, const QStringList &filters, const QString &title,
     const QString &folder, const QString &fileName)
 {
-    return m_interaction ? m_interaction->ShowOpen(owner, filter, title, folder, fileName) : QString();
+    return m_interaction ? m_interaction->ShowOpen(owner, filters, title, folder, fileName) : QString();
 }
 
-QString ZelmarTranslator::ShowSave(QObject *owner, const QString &filter, const QString &title,
+QString ZelmarTranslator::ShowSave(QObject *owner, const QStringList &filters, const QString &title,
     const QString &folder, const QString &fileName)
 {
-    return m_interaction ? m_interaction->ShowSave(owner, filter, title, folder, fileName) : QString();
+    return m_interaction ? m_interaction->ShowSave(owner, filters, title, folder, fileName) : QString();
 }
 
 QString ZelmarTranslator::BrowseFolder(QObject *owner, const QString &title, const QString &folder)
@@ -670,11 +655,6 @@ void ZelmarTranslator::AbortAll()
     m_downloadAborted = true;
     if (m_download)
         m_download->abort();
-}
-
-QString ZelmarTranslator::DownloadError() const
-{
-    return m_download ? m_download->errorString() : QString();
 }
 
 } // namespace Dravik::Zelmar

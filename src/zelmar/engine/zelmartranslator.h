@@ -64,14 +64,12 @@ public:
         int &nextNumber);
     QString Translate(TranslateRequest &request);
     void CancelTranslate();
-    bool IsTranslating() const { return m_running; }
 
     // The language code of a sample; "" when nothing could be recognised.
     // With showMessage the result (and any doubt) is told through the Interaction.
     // extra receives a one-line note when the verdict is unsure.
     QString DetectLanguage(
         const QString &text, bool showMessage = false, bool flag = false, QString *extra = nullptr);
-    Detection DetectLanguageDetails(const QString &text) const;
     bool IsTextLine(const QString &line) const;
     bool IsRightToLeft(const QString &code) const;
 
@@ -87,13 +85,7 @@ public:
     QString CompactPath(const QString &path, int maxLength) const;
     QString FormatBytes(qint64 bytes, bool longUnits = false) const;
     QString FormatDuration(qint64 ms, bool showHours = true, bool showSeconds = true) const;
-    int CharCode(const QString &text) const;
     QString CurrentUserName() const;
-
-    bool TranslateReady() const { return m_translateReady; }
-    // Setting it false stops a running translation, as CancelTranslate does.
-    void SetTranslateReady(bool ready);
-    bool IsCompiled() const { return true; }
 
     QString SettingsFolder() const;
     QString DocFolder() const;
@@ -129,9 +121,9 @@ public:
     void setInteraction(Interaction *interaction) { m_interaction = interaction; }
     Interaction *interaction() const { return m_interaction; }
     int UniMsgBox(const QString &prompt, int style = MsgBox::Ok);
-    QString ShowOpen(QObject *owner, const QString &filter, const QString &title, const QString &folder,
+    QString ShowOpen(QObject *owner, const QStringList &filters, const QString &title, const QString &folder,
         const QString &fileName);
-    QString ShowSave(QObject *owner, const QString &filter, const QString &title, const QString &folder,
+    QString ShowSave(QObject *owner, const QStringList &filters, const QString &title, const QString &folder,
         const QString &fileName);
     QString BrowseFolder(QObject *owner, const QString &title, const QString &folder);
     int ShowColor(QObject *owner, int initialColor);
@@ -151,8 +143,6 @@ public:
     bool DownloadAborted() const { return m_downloadAborted; }
     bool DownloadMode() const { return m_downloadMode; }
     void SetDownloadMode(bool mode) { m_downloadMode = mode; }
-    // Why the last download failed.
-    QString DownloadError() const;
 
     // Opens a help page in the browser translated into the language code: the
     // page is fetched (no answer within timeoutMs fails), its text translated
@@ -203,7 +193,6 @@ private:
     QString m_title;
     bool m_running = false;
     bool m_cancelRequested = false;
-    bool m_translateReady = true;
     bool m_downloadAborted = false;
     bool m_downloadMode = false;
     FileDownload *m_download = nullptr;

@@ -69,12 +69,12 @@ public:
         return message.answer;
     }
     QString ShowOpen(
-        QObject *, const QString &, const QString &, const QString &folder, const QString &) override
+        QObject *, const QStringList &, const QString &, const QString &folder, const QString &) override
     {
         return dialog(QStringLiteral("open"), folder);
     }
     QString ShowSave(
-        QObject *, const QString &, const QString &, const QString &folder, const QString &) override
+        QObject *, const QStringList &, const QString &, const QString &folder, const QString &) override
     {
         return dialog(QStringLiteral("save"), folder);
     }

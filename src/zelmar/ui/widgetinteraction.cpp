@@ -119,35 +119,19 @@ int WidgetInteraction::UniMsgBox(const QString &prompt, int style)
     return answerOf(*box);
 }
 
-QString WidgetInteraction::qtFilter(const QString &filter)
-{
-    const QStringList parts = filter.split(QChar(0), Qt::SkipEmptyParts);
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        const QString patterns = QString(parts.at(i + 1)).replace(QLatin1Char(';'), QLatin1Char(' '));
-        const QString &name = parts.at(i);
-        filters << (name.contains(QLatin1Char('('))
-                ? name
-                : name + QLatin1String(" (") + patterns + QLatin1Char(')'));
-    }
-    if (parts.size() % 2 == 1)
-        filters << parts.last();
-    return filters.join(QLatin1String(";;"));
-}
-
-QString WidgetInteraction::ShowOpen(QObject *owner, const QString &filter, const QString &title,
+QString WidgetInteraction::ShowOpen(QObject *owner, const QStringList &filters, const QString &title,
     const QString &folder, const QString &fileName)
 {
     return QFileDialog::getOpenFileName(
-        ownerWidget(owner), title, startPath(folder, fileName), qtFilter(filter));
+        ownerWidget(owner), title, startPath(folder, fileName), filters.join(QLatin1String(";;")));
 }
 
-QString WidgetInteraction::ShowSave(QObject *owner, const QString &filter, const QString &title,
+QString WidgetInteraction::ShowSave(QObject *owner, const QStringList &filters, const QString &title,
     const QString &folder, const QString &fileName)
 {
     // Asking before an existing file is replaced is the caller's business.
     return QFileDialog::getSaveFileName(ownerWidget(owner), title, startPath(folder, fileName),
-        qtFilter(filter), nullptr, QFileDialog::DontConfirmOverwrite);
+        filters.join(QLatin1String(";;")), nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 QString WidgetInteraction::BrowseFolder(QObject *owner, const QString &title, const QString &folder)

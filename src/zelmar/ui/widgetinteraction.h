@@ -29,9 +29,9 @@ public:
     static int answerOf(const QMessageBox &box);
 
     int UniMsgBox(const QString &prompt, int style) override;
-    QString ShowOpen(QObject *owner, const QString &filter, const QString &title, const QString &folder,
+    QString ShowOpen(QObject *owner, const QStringList &filters, const QString &title, const QString &folder,
         const QString &fileName) override;
-    QString ShowSave(QObject *owner, const QString &filter, const QString &title, const QString &folder,
+    QString ShowSave(QObject *owner, const QStringList &filters, const QString &title, const QString &folder,
         const QString &fileName) override;
     QString BrowseFolder(QObject *owner, const QString &title, const QString &folder) override;
     int ShowColor(QObject *owner, int initialColor) override;
@@ -42,9 +42,6 @@ public:
     void ShowTranslationSettings(QObject *owner) override;
     void ShowStatistics(QObject *owner) override;
     void ShowDonate(QObject *owner) override;
-
-    // "Name\0pattern\0Name\0pattern" as a Qt filter ("Name (pattern);;...").
-    static QString qtFilter(const QString &filter);
 
 private:
     QWidget *ownerWidget(QObject *owner) const;

@@ -74,8 +74,16 @@ class TestCommandDispatch : public QObject
         source()->setText(QStringLiteral("hello world"));
         window()->translationBox()->setText(QString());
         m_program->refresh();
+        // A window a command opened (the about box) is closed: the main
+        // window's shortcuts work only while it is the active window.
+        for (QWidget *other : QApplication::topLevelWidgets()) {
+            if (other != window() && other->isVisible())
+                other->close();
+        }
         source()->setFocus();
         QApplication::setActiveWindow(window());
+        window()->activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window()->windowHandle());
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(source()));
         m_scripted.clear();
         m_pages.pages.clear();
@@ -196,7 +204,9 @@ private slots:
                 continue;
             resetDocument();
             QTest::keyClick(source(), Qt::Key(shortcut.key), shortcut.modifiers);
-            QCOMPARE(m_keys.presses, shortcut.reachesControl ? 1 : 0);
+            const QString keys
+                = QKeySequence(QKeyCombination(shortcut.modifiers, Qt::Key(shortcut.key))).toString();
+            QVERIFY2(m_keys.presses == (shortcut.reachesControl ? 1 : 0), qPrintable(keys));
         }
     }
 

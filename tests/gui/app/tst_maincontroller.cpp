@@ -99,6 +99,7 @@ private slots:
     void closeWithChangedText();
     void failedSaveIsAskedAgain();
     void untitledTranslationGoesThroughSaveAs();
+    void lostCharactersAskedBeforeSave();
     void unchangedTextsCloseWithoutQuestion();
     void optionsActAtOnce();
     void codePageReachesEveryBox();
@@ -401,6 +402,44 @@ void TestMainController::untitledTranslationGoesThroughSaveAs()
     QCOMPARE(run.scripted.dialogs(), QStringList { QStringLiteral("save") });
     QCOMPARE(readBytes(target), QByteArray("\xEF\xBB\xBFhola"));
     QCOMPARE(run.scripted.messages().size(), 1);
+}
+
+void TestMainController::lostCharactersAskedBeforeSave()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("mixed.txt"));
+    Started run;
+    // The system code page coding, with Cyrillic (1251) as that code page: the Greek word cannot be held.
+    run.run(Menu::CP, 17);
+    run.program->document().coding.reset();
+    run.window()->sourceBox()->setText(QStringLiteral("Привет, Ωμέγα"));
+
+    // Cancel: nothing is written, and the text still counts as unsaved.
+    run.scripted.queuePaths({ target });
+    run.scripted.queueAnswers({ 2 });
+    run.run(Menu::F, 6);
+    QCOMPARE(run.scripted.messages().size(), 1);
+    const auto question = run.scripted.messages().first();
+    QCOMPARE(question.style, 1 | 48 | 256);
+    QVERIFY2(question.prompt.contains(target), qPrintable(question.prompt));
+    QVERIFY2(question.prompt.contains(QLatin1String(": 5 character")), qPrintable(question.prompt));
+    QVERIFY(!QFileInfo::exists(target));
+    QVERIFY(run.program->document().kept[1].isEmpty());
+
+    // OK: the file is written with "?" for each of them.
+    run.scripted.clear();
+    run.scripted.queuePaths({ target });
+    run.scripted.queueAnswers({ 1 });
+    run.run(Menu::F, 6);
+    QCOMPARE(run.scripted.messages().size(), 1);
+    QCOMPARE(readBytes(target), QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2, ?????"));
+
+    // A text the code page holds whole is saved without a question.
+    run.scripted.clear();
+    run.window()->sourceBox()->setText(QStringLiteral("Привет"));
+    run.run(Menu::F, 5);
+    QVERIFY(run.scripted.messages().isEmpty());
+    QCOMPARE(readBytes(target), QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2"));
 }
 
 void TestMainController::unchangedTextsCloseWithoutQuestion()

@@ -28,7 +28,6 @@ private slots:
     void styleMapping();
     void shownBoxAnswers_data();
     void shownBoxAnswers();
-    void filterConversion();
     void clipboardAndCaption();
     void scriptedRecordsAndAnswers();
     void settingsDialogStoresChoice();
@@ -124,15 +123,6 @@ void TestWidgetInteraction::shownBoxAnswers()
     });
     guard.start(10000);
     QCOMPARE(interaction.UniMsgBox(QStringLiteral("Save?"), style), answer);
-}
-
-void TestWidgetInteraction::filterConversion()
-{
-    const QString filter = QStringLiteral("Subtitles") + QChar(0) + QStringLiteral("*.srt") + QChar(0)
-        + QStringLiteral("Text files (*.txt)") + QChar(0) + QStringLiteral("*.txt;*.text") + QChar(0);
-    QCOMPARE(WidgetInteraction::qtFilter(filter), QStringLiteral("Subtitles (*.srt);;Text files (*.txt)"));
-    QCOMPARE(WidgetInteraction::qtFilter(QStringLiteral("All") + QChar(0) + QStringLiteral("*.a;*.b")),
-        QStringLiteral("All (*.a *.b)"));
 }
 
 void TestWidgetInteraction::clipboardAndCaption()

@@ -1,12 +1,10 @@
 #include "engine/currency/currency.h"
 
+#include "engine/network/httpclient.h"
 #include "engine/zelmartranslator.h"
 #include "settings/ini.h"
 
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -54,27 +52,30 @@ Result<ExchangeRates> Currency::RefreshRates()
             QStringLiteral("The exchange-rate address '%1' is not a web address").arg(url.toString())));
     emit m_component->Progress(0, QStringLiteral("Fetching the exchange rates from %1").arg(url.host()));
 
-    QNetworkAccessManager network;
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setTransferTimeout(kTimeoutMs);
-    QNetworkReply *reply = network.get(request);
+    HttpRequest request;
+    request.url = url;
+    request.transferTimeoutMs = kTimeoutMs;
     QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [reply](qint64 received, qint64) {
-        if (received > kMaxBytes)
-            reply->abort();
-    });
+    HttpTransfer *transfer = nullptr;
+    HttpClient network;
+    Result<std::unique_ptr<HttpTransfer>> started = network.start(request,
+        { {},
+            [&transfer](qint64 received, qint64) {
+                if (received > kMaxBytes && transfer)
+                    transfer->abort();
+            },
+            [&loop] { loop.quit(); } });
+    if (!started)
+        return fail(makeError(Error::Network,
+            QStringLiteral("The exchange rates could not be fetched: %1").arg(started.errorMessage())));
+    const std::unique_ptr<HttpTransfer> reply = std::move(started).value();
+    transfer = reply.get();
     if (!reply->isFinished())
         loop.exec();
     const QByteArray body = reply->readAll();
-    const QNetworkReply::NetworkError networkError = reply->error();
-    const QString networkText = reply->errorString();
-    reply->deleteLater();
-    if (networkError != QNetworkReply::NoError)
-        return fail(makeError(
-            Error::Network, QStringLiteral("The exchange rates could not be fetched: %1").arg(networkText)));
+    if (reply->failed())
+        return fail(makeError(Error::Network,
+            QStringLiteral("The exchange rates could not be fetched: %1").arg(reply->errorString())));
 
     Result<ExchangeRates> rates = parseReferenceRates(body);
     if (!rates)

@@ -68,7 +68,6 @@ QString serverExplanation(const QByteArray &body)
 ApyEngine::ApyEngine(EngineSettings settings)
     : m_settings(std::move(settings))
 {
-    m_network.setAutoDeleteReplies(false);
 }
 
 QString ApyEngine::name() const

@@ -3,8 +3,8 @@
 #include "engine/engines/enginesettings.h"
 #include "engine/engines/translationengine.h"
 
+#include "engine/network/httpclient.h"
 #include <QHash>
-#include <QNetworkAccessManager>
 
 #include <optional>
 
@@ -30,7 +30,7 @@ private:
     QUrl endpoint(const QString &path) const;
 
     EngineSettings m_settings;
-    QNetworkAccessManager m_network;
+    HttpClient m_network;
     std::optional<QList<LanguagePair>> m_pairs;
     // Our pair "en-es" to the server's "eng|spa".
     QHash<QString, QString> m_serverPairs;

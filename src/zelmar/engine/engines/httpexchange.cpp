@@ -2,9 +2,6 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
 
 namespace Dravik::Zelmar {
@@ -21,30 +18,30 @@ QString serverName(const QUrl &url)
         .toString();
 }
 
-Result<HttpAnswer> exchangeHttp(QNetworkAccessManager &network, const QUrl &url,
-    const QByteArray &contentType, const QByteArray &body, int timeoutMs, const TranslateControl &control)
+Result<HttpAnswer> exchangeHttp(HttpClient &network, const QUrl &url, const QByteArray &contentType,
+    const QByteArray &body, int timeoutMs, const TranslateControl &control)
 {
     const QString server = serverName(url);
     if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         return makeError(
             Error::InvalidArgument, QStringLiteral("the server address %1 is not valid").arg(server));
 
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setRawHeader("Accept", "application/json");
-    QNetworkReply *reply = nullptr;
-    if (body.isNull()) {
-        reply = network.get(request);
-    } else {
-        request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-        reply = network.post(request, body);
+    HttpRequest request;
+    request.url = url;
+    request.headers.append(std::pair<QByteArray, QByteArray>("Accept", "application/json"));
+    if (!body.isNull()) {
+        request.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", contentType));
+        request.body = body;
     }
-
     QEventLoop loop;
+    Result<std::unique_ptr<HttpTransfer>> started
+        = network.start(request, { {}, {}, [&loop] { loop.quit(); } });
+    if (!started)
+        return makeError(Error::Network,
+            QStringLiteral("cannot reach the server %1: %2").arg(server, started.errorMessage()));
+    const std::unique_ptr<HttpTransfer> reply = std::move(started).value();
+
     bool cancelled = false;
-    bool timedOut = false;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QElapsedTimer elapsed;
     elapsed.start();
     QTimer poll;
@@ -54,7 +51,6 @@ Result<HttpAnswer> exchangeHttp(QNetworkAccessManager &network, const QUrl &url,
             cancelled = true;
             loop.quit();
         } else if (elapsed.elapsed() >= timeoutMs) {
-            timedOut = true;
             loop.quit();
         }
     });
@@ -64,28 +60,19 @@ Result<HttpAnswer> exchangeHttp(QNetworkAccessManager &network, const QUrl &url,
     poll.stop();
 
     if (!reply->isFinished()) {
-        QObject::disconnect(reply, nullptr, &loop, nullptr);
-        reply->abort();
-        reply->deleteLater();
+        // Destroying the transfer aborts it.
         if (cancelled)
             return makeError(Error::Cancelled, QStringLiteral("the translation was cancelled"));
         return makeError(Error::Timeout,
             QStringLiteral("the server %1 did not answer within %2 s").arg(server).arg(timeoutMs / 1000));
     }
-    Q_UNUSED(timedOut);
 
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     HttpAnswer answer;
     answer.body = reply->readAll();
-    const auto error = reply->error();
-    const QString errorText = reply->errorString();
-    reply->deleteLater();
-    if (!status.isValid()) {
-        Q_UNUSED(error);
-        return makeError(
-            Error::Network, QStringLiteral("cannot reach the server %1: %2").arg(server, errorText));
-    }
-    answer.status = status.toInt();
+    answer.status = reply->status();
+    if (answer.status == 0)
+        return makeError(Error::Network,
+            QStringLiteral("cannot reach the server %1: %2").arg(server, reply->errorString()));
     return answer;
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "engine/engines/translationengine.h"
+#include "engine/network/httpclient.h"
 #include "util/result.h"
 
 #include <QByteArray>
 #include <QUrl>
-
-class QNetworkAccessManager;
 
 namespace Dravik::Zelmar {
 
@@ -23,8 +22,8 @@ struct HttpAnswer
 // Error::Timeout, no connection Error::Network, a cancel Error::Cancelled; the
 // messages name the server (its address without path or query, so no key
 // can leak into them). An HTTP error status is an answer, not an error.
-Result<HttpAnswer> exchangeHttp(QNetworkAccessManager &network, const QUrl &url,
-    const QByteArray &contentType, const QByteArray &body, int timeoutMs, const TranslateControl &control);
+Result<HttpAnswer> exchangeHttp(HttpClient &network, const QUrl &url, const QByteArray &contentType,
+    const QByteArray &body, int timeoutMs, const TranslateControl &control);
 
 // Waits in a local event loop without blocking windows; false when cancelled.
 bool pauseUnlessCancelled(int ms, const TranslateControl &control);

@@ -42,7 +42,6 @@ Error LibreTranslateEngine::scrubbed(Error error) const
 LibreTranslateEngine::LibreTranslateEngine(EngineSettings settings)
     : m_settings(std::move(settings))
 {
-    m_network.setAutoDeleteReplies(false);
 }
 
 QString LibreTranslateEngine::name() const

@@ -3,8 +3,8 @@
 #include "engine/engines/enginesettings.h"
 #include "engine/engines/translationengine.h"
 
+#include "engine/network/httpclient.h"
 #include <QHash>
-#include <QNetworkAccessManager>
 
 #include <optional>
 
@@ -31,7 +31,7 @@ private:
     QUrl endpoint(const QString &path) const;
 
     EngineSettings m_settings;
-    QNetworkAccessManager m_network;
+    HttpClient m_network;
     QString serverError(const QByteArray &body) const;
 
     std::optional<QList<LanguagePair>> m_pairs;

@@ -1,5 +1,7 @@
 #include "engine/speech/espeakvoices.h"
 
+#include "engine/lazylibrary.h"
+
 #include <espeak-ng/speak_lib.h>
 
 #include <QByteArray>
@@ -51,6 +53,35 @@ int onSynth(short *samples, int count, espeak_EVENT *events)
     return 0;
 }
 
+// espeak-ng and the sound libraries it pulls in are opened on the first
+// reading, not at program start.
+struct EspeakLibrary
+{
+    decltype(&::espeak_Initialize) espeak_Initialize = nullptr;
+    decltype(&::espeak_SetSynthCallback) espeak_SetSynthCallback = nullptr;
+    decltype(&::espeak_ListVoices) espeak_ListVoices = nullptr;
+    decltype(&::espeak_SetVoiceByName) espeak_SetVoiceByName = nullptr;
+    decltype(&::espeak_Synth) espeak_Synth = nullptr;
+};
+
+const EspeakLibrary *espeakLibrary(QString *why)
+{
+    static EspeakLibrary library;
+    static QString failure;
+    static const bool opened = openLazyLibrary(DRAVIK_ESPEAK_LIBRARY,
+        {
+            DRAVIK_LAZY_SYMBOL(library, espeak_Initialize),
+            DRAVIK_LAZY_SYMBOL(library, espeak_SetSynthCallback),
+            DRAVIK_LAZY_SYMBOL(library, espeak_ListVoices),
+            DRAVIK_LAZY_SYMBOL(library, espeak_SetVoiceByName),
+            DRAVIK_LAZY_SYMBOL(library, espeak_Synth),
+        },
+        &failure);
+    if (!opened && why)
+        *why = failure;
+    return opened ? &library : nullptr;
+}
+
 QString languageBase(const QString &code)
 {
     return code.section(QLatin1Char('-'), 0, 0);
@@ -70,14 +101,20 @@ Result<int> initialise()
     std::lock_guard guard(lock());
     if (rate > 0)
         return rate;
+    QString why;
+    const EspeakLibrary *espeak = espeakLibrary(&why);
+    if (!espeak)
+        return makeError(Error::EngineMissing,
+            QStringLiteral("The speech synthesiser espeak-ng is not installed (%1)").arg(why));
     // Pieces of 100 ms keep the first samples close to the start of a reading.
-    const int result = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr, espeakINITIALIZE_DONT_EXIT);
+    const int result
+        = espeak->espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr, espeakINITIALIZE_DONT_EXIT);
     if (result <= 0)
         return makeError(Error::EngineMissing,
             QStringLiteral(
                 "The speech synthesiser espeak-ng could not start (is espeak-ng-data installed?)"));
-    espeak_SetSynthCallback(onSynth);
-    const espeak_VOICE **list = espeak_ListVoices(nullptr);
+    espeak->espeak_SetSynthCallback(onSynth);
+    const espeak_VOICE **list = espeak->espeak_ListVoices(nullptr);
     for (; list && *list; ++list) {
         const char *languages = (*list)->languages;
         // Each entry: one priority byte, a name, a zero; an empty name ends the list.
@@ -146,14 +183,15 @@ Status synthesize(const QString &text, const QString &voice, const SpeechChunk &
     const Result<int> rate = initialise();
     if (!rate)
         return rate.error();
+    const EspeakLibrary *espeak = espeakLibrary(nullptr);
     std::lock_guard guard(lock());
-    if (espeak_SetVoiceByName(voice.toUtf8().constData()) != EE_OK)
+    if (espeak->espeak_SetVoiceByName(voice.toUtf8().constData()) != EE_OK)
         return makeError(Error::NotFound, QStringLiteral("The voice \"%1\" could not be loaded").arg(voice));
     Job job { &chunk, false };
     g_job = &job;
     const QByteArray utf8 = text.toUtf8();
-    const espeak_ERROR result = espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
-        espeakCHARS_UTF8 | espeakENDPAUSE, nullptr, nullptr);
+    const espeak_ERROR result = espeak->espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0,
+        POS_CHARACTER, 0, espeakCHARS_UTF8 | espeakENDPAUSE, nullptr, nullptr);
     g_job = nullptr;
     if (job.cancelled)
         return makeError(Error::Cancelled, QStringLiteral("The reading was stopped"));

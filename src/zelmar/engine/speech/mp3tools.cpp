@@ -60,11 +60,10 @@ Status Mp3Tools::convert(bool encode, QString input, QObject *owner)
         return makeError(Error::Busy, QStringLiteral("A file is already being converted"));
     const QString title = encode ? QStringLiteral("Encode WAV to MP3") : QStringLiteral("Decode MP3 to WAV");
     if (input.isEmpty()) {
-        const QString filter = encode
-            ? QStringLiteral("WAV files") + QChar(0) + QStringLiteral("*.wav;*.WAV") + QChar(0)
-            : QStringLiteral("MP3 files") + QChar(0) + QStringLiteral("*.mp3;*.MP3") + QChar(0);
+        const QStringList filters { encode ? QStringLiteral("WAV files (*.wav *.WAV)")
+                                           : QStringLiteral("MP3 files (*.mp3 *.MP3)") };
         const QString folder = m_folder.isEmpty() ? m_component->DocFolder() : m_folder;
-        input = m_component->ShowOpen(owner, filter, title, folder, QString());
+        input = m_component->ShowOpen(owner, filters, title, folder, QString());
         if (input.isEmpty())
             return makeError(Error::Cancelled, QStringLiteral("No file was chosen"));
     }
