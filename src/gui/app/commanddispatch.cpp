@@ -129,8 +129,11 @@ bool previewKey(const QKeyEvent &event, const MainMenus &menus, const QWidget &w
     }
     if (!action)
         return false;
-    // As a click: nothing for a disabled item, the check mark flips first.
-    action->trigger();
+    // As a click: a disabled item only refuses, the check mark flips first.
+    if (action->isEnabled())
+        action->trigger();
+    else
+        commands.refuse(action);
     return true;
 }
 

@@ -61,13 +61,18 @@ void CommandTable::refuse(const MenuItemRef &item)
         row->refused(item.index);
 }
 
+void CommandTable::refuse(const QAction *action)
+{
+    if (action && !action->isEnabled() && m_refusing.contains(action))
+        refuse(m_refusing.value(action));
+}
+
 bool CommandTable::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease && m_watchedMenus.contains(watched)) {
         const auto *menu = static_cast<QMenu *>(watched);
         const QAction *hit = menu->actionAt(static_cast<QMouseEvent *>(event)->position().toPoint());
-        if (hit && !hit->isEnabled() && m_refusing.contains(hit))
-            refuse(m_refusing.value(hit));
+        refuse(hit);
     }
     return QObject::eventFilter(watched, event);
 }

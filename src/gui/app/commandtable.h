@@ -57,6 +57,8 @@ public:
     // the item has no command, and only the row's refusal when it is disabled.
     void run(const Localisation::MenuItemRef &item);
     bool has(const Localisation::MenuItemRef &item) const { return m_rows.contains(item); }
+    // A key or click meant for a disabled item: its row's refusal, if it has one.
+    void refuse(const QAction *action);
     // The item's enabled state as last refreshed.
     bool enabled(const Localisation::MenuItemRef &item) const;
     // The item's check mark as last refreshed.
