@@ -235,11 +235,8 @@ void MainController::createControllers()
 
 void MainController::createLanguageController()
 {
-    m_menuLook = std::make_unique<MenuPresenter>([this](const QString &id) {
-        QPixmap picture;
-        picture.loadFromData(m_component->LoadResPicture(id), "PNG");
-        return picture;
-    });
+    m_menuLook = std::make_unique<MenuPresenter>(
+        [this](const QString &id) { return resourcePicture(m_component, id); });
 
     LanguageHost host;
     host.title = kAppTitle;

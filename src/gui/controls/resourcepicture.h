@@ -3,9 +3,11 @@
 #include "engine/zelmartranslator.h"
 #include "localisation/interfacetexts.h"
 
+#include <QBuffer>
 #include <QIcon>
 #include <QIconEngine>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -16,11 +18,27 @@ namespace Dravik::Gui {
 // Pictures and texts of the component's resources.
 
 // A picture of the component's resources by id; an empty one when it has none.
-inline QPixmap resourcePixmap(Zelmar::ZelmarTranslator *component, const QString &id, QSize size)
+// The pictures are PNG: no other image reader is asked (each one Qt tries is a
+// library loaded, which the start-up cannot afford).
+inline QPixmap resourcePicture(Zelmar::ZelmarTranslator *component, const QString &id)
 {
     QPixmap pixmap;
-    if (component)
-        pixmap.loadFromData(component->LoadResPicture(id), "PNG");
+    const QByteArray data = component ? component->LoadResPicture(id) : QByteArray();
+    if (data.isEmpty())
+        return pixmap;
+    QBuffer buffer;
+    buffer.setData(data);
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (!image.isNull())
+        pixmap = QPixmap::fromImage(image);
+    return pixmap;
+}
+
+inline QPixmap resourcePixmap(Zelmar::ZelmarTranslator *component, const QString &id, QSize size)
+{
+    const QPixmap pixmap = resourcePicture(component, id);
     return pixmap.isNull() ? pixmap : pixmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
@@ -44,10 +62,7 @@ inline QPixmap greyedPixmap(const QPixmap &picture)
 
 inline QIcon resourceIcon(Zelmar::ZelmarTranslator *component, const QString &id)
 {
-    QPixmap pixmap;
-    if (component)
-        pixmap.loadFromData(component->LoadResPicture(id), "PNG");
-    return QIcon(pixmap);
+    return QIcon(resourcePicture(component, id));
 }
 
 // An icon whose picture is read from the component's resources only when it
