@@ -103,6 +103,9 @@ private slots:
             "\xFEFF\xFEFF"
             "1\n00:00:01,000 --> 00:00:02,000\nOne\n\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
                                    << QStringList { "One", "Two" } << 3;
+        QTest::newRow("BOM run before text") << QStringLiteral("\xFEFF\xFEFF\xFEFF"
+                                                               "One\r\n")
+                                             << QStringList { "One" } << 1;
         QTest::newRow("mixed line ends") << QStringLiteral(
             "1\r\n00:00:01,000 --> 00:00:02,000\nOne\r\n\n2\r00:00:03,000 --> 00:00:04,000\rTwo")
                                          << QStringList { "One", "Two" } << 3;
