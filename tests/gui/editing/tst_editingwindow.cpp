@@ -44,6 +44,24 @@ QString longText(bool subtitle)
 
 // The editing commands reached through the main window's command table, as
 // the menus, keys and toolbar reach them.
+namespace {
+
+// The restricted feature set with scripted answers; a failed start-up step is
+// a warning rather than a box.
+MainController::Setup restrictedSetup(Zelmar::ScriptedInteraction &scripted)
+{
+    MainController::Setup setup;
+    setup.interaction = &scripted;
+    setup.featuresRestricted = true;
+    setup.startupFailureBox = [](const QString &prompt, const QString &) {
+        qWarning("start-up step failed: %s", qPrintable(prompt));
+        return 2;
+    };
+    return setup;
+}
+
+} // namespace
+
 class TestEditingWindow : public QObject
 {
     Q_OBJECT
@@ -70,14 +88,7 @@ private slots:
         QFETCH(bool, fromFile);
         QTemporaryDir dir;
         Zelmar::ScriptedInteraction scripted;
-        MainController::Setup setup;
-        setup.interaction = &scripted;
-        setup.featuresRestricted = true;
-        setup.startupFailureBox = [](const QString &prompt, const QString &) {
-            qWarning("start-up step failed: %s", qPrintable(prompt));
-            return 2;
-        };
-        MainController program(std::move(setup));
+        MainController program(restrictedSetup(scripted));
         QVERIFY(program.start());
         Gui::MainWindow *window = program.window();
         Gui::UniText *translated = window->translationBox();
@@ -138,14 +149,7 @@ private slots:
     void editAndFormatCommandsThroughTheMenus()
     {
         Zelmar::ScriptedInteraction scripted;
-        MainController::Setup setup;
-        setup.interaction = &scripted;
-        setup.featuresRestricted = true;
-        setup.startupFailureBox = [](const QString &prompt, const QString &) {
-            qWarning("start-up step failed: %s", qPrintable(prompt));
-            return 2;
-        };
-        MainController program(std::move(setup));
+        MainController program(restrictedSetup(scripted));
         QVERIFY(program.start());
         Gui::MainWindow *window = program.window();
         Gui::UniText *translated = window->translationBox();
