@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <optional>
 
 namespace Dravik::Text {
 
@@ -277,53 +278,94 @@ std::shared_ptr<const CodePageConverter> CodePageConverter::create(const CodePag
     return c;
 }
 
-bool CodePageConverter::buildSingleByteTablesFromIcu(const char *name)
+namespace {
+
+// What a converter that stops at unmappable input writes for one code unit:
+// the byte, kWriteNothing for a default-ignorable character without a
+// mapping (as ICU's own substitution leaves those out), kUnmappable
+// otherwise; nullopt when the unit takes more than one byte.
+std::optional<uint16_t> singleByteFor(UConverter *cnv, char16_t unit)
+{
+    char out[8];
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_resetFromUnicode(cnv);
+    const UChar u = UChar(unit);
+    const int32_t len = ucnv_fromUChars(cnv, out, 8, &u, 1, &err);
+    if (U_SUCCESS(err) && len == 1)
+        return uint8_t(out[0]);
+    if (U_SUCCESS(err) && len > 1)
+        return std::nullopt;
+    return u_hasBinaryProperty(UChar32(unit), UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ? kWriteNothing
+                                                                                  : kUnmappable;
+}
+
+UConverter *openStoppingConverter(const char *name)
 {
     UErrorCode err = U_ZERO_ERROR;
     UConverter *cnv = ucnv_open(name, &err);
     if (U_FAILURE(err))
+        return nullptr;
+    // A real mapping is told from ICU's substitution byte only when the
+    // converter stops at unmappable input.
+    ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+    return cnv;
+}
+
+} // namespace
+
+bool CodePageConverter::buildSingleByteTablesFromIcu(const char *name)
+{
+    UConverter *cnv = openStoppingConverter(name);
+    if (!cnv)
         return false;
 
     for (int b = 0; b < 256; ++b) {
         const char byte = char(b);
         UChar out[4];
-        err = U_ZERO_ERROR;
+        UErrorCode err = U_ZERO_ERROR;
         ucnv_resetToUnicode(cnv);
         const int32_t len = ucnv_toUChars(cnv, out, 4, &byte, 1, &err);
         m_toUnicode[size_t(b)] = (U_SUCCESS(err) && len >= 1) ? char16_t(out[0]) : kReplacement;
     }
-
-    // Every code unit outside the surrogates, one at a time, on a converter
-    // that stops at unmappable input, so a real mapping is told from ICU's
-    // substitution byte. Of the unmappable ones, default-ignorable characters
-    // (such as U+200B) are left out, as ICU's own substitution does.
-    err = U_ZERO_ERROR;
-    ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
-    m_fromUnicode.assign(0x10000, kUnmappable);
-    for (uint32_t u = 0; u < 0x10000; ++u) {
-        if (u >= 0xD800 && u <= 0xDFFF)
-            continue;
-        const UChar unit = UChar(u);
-        char out[8];
-        err = U_ZERO_ERROR;
-        ucnv_resetFromUnicode(cnv);
-        const int32_t len = ucnv_fromUChars(cnv, out, 8, &unit, 1, &err);
-        if (U_SUCCESS(err) && len == 1) {
-            m_fromUnicode[u] = uint8_t(out[0]);
-            continue;
-        }
-        if (U_SUCCESS(err) && len > 1) {
+    for (char16_t u = 0; u < 0x80; ++u) {
+        const std::optional<uint16_t> byte = singleByteFor(cnv, u);
+        if (!byte) {
             ucnv_close(cnv);
             return false;
         }
-        m_fromUnicode[u] = u_hasBinaryProperty(UChar32(u), UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ? kWriteNothing
-                                                                                               : kUnmappable;
+        m_fromAscii[u] = *byte;
     }
     ucnv_close(cnv);
 
     m_singleByte = true;
     forceAsciiControls();
     return true;
+}
+
+void CodePageConverter::fillEncodeTableFromIcu() const
+{
+    // Every code unit outside ASCII and the surrogates, one at a time. A
+    // converter that opened at creation opens again; should it not, the
+    // characters outside ASCII are written as unmappable.
+    m_fromUnicode.assign(0x10000, kUnmappable);
+    if (UConverter *cnv = openStoppingConverter(m_name.constData())) {
+        for (uint32_t u = 0x80; u < 0x10000; ++u) {
+            if (u >= 0xD800 && u <= 0xDFFF)
+                continue;
+            m_fromUnicode[u] = singleByteFor(cnv, char16_t(u)).value_or(kUnmappable);
+        }
+        ucnv_close(cnv);
+    }
+    std::copy(m_fromAscii.begin(), m_fromAscii.end(), m_fromUnicode.begin());
+}
+
+const uint16_t *CodePageConverter::encodeTable() const
+{
+    std::call_once(m_fromUnicodeFilled, [this] {
+        if (m_fromUnicode.empty())
+            fillEncodeTableFromIcu();
+    });
+    return m_fromUnicode.data();
 }
 
 void CodePageConverter::buildSingleByteTablesFromOwn(const char16_t *upperHalf)
@@ -335,6 +377,7 @@ void CodePageConverter::buildSingleByteTablesFromOwn(const char16_t *upperHalf)
     m_fromUnicode.assign(0x10000, kUnmappable);
     for (int b = 255; b >= 0; --b)
         m_fromUnicode[m_toUnicode[size_t(b)]] = uint8_t(b);
+    std::copy(m_fromUnicode.begin(), m_fromUnicode.begin() + 0x80, m_fromAscii.begin());
     m_singleByte = true;
 }
 
@@ -347,11 +390,11 @@ void CodePageConverter::forceAsciiControls()
         if (b >= 0x20 && b < 0x7F)
             continue;
         m_toUnicode[size_t(b)] = char16_t(b);
-        m_fromUnicode[size_t(b)] = uint8_t(b);
+        m_fromAscii[size_t(b)] = uint8_t(b);
     }
     m_asciiIdentity = true;
     for (int b = 0; b < 0x80; ++b) {
-        if (m_toUnicode[size_t(b)] != char16_t(b) || m_fromUnicode[size_t(b)] != uint8_t(b))
+        if (m_toUnicode[size_t(b)] != char16_t(b) || m_fromAscii[size_t(b)] != uint8_t(b))
             m_asciiIdentity = false;
     }
 }
@@ -410,7 +453,7 @@ QByteArray CodePageConverter::encodeSingleByte(QStringView text, int *lost) cons
     QByteArray out(qsizetype(n), Qt::Uninitialized);
     uint8_t *o = reinterpret_cast<uint8_t *>(out.data());
     const char16_t *s = reinterpret_cast<const char16_t *>(text.utf16());
-    const uint16_t *table = m_fromUnicode.data();
+    const uint16_t *table = encodeTable();
     size_t i = 0;
     size_t w = 0;
     while (i < n) {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Dravik::Text {
@@ -19,7 +20,8 @@ namespace Dravik::Text {
 // Single-byte code pages run on a 256-entry decode table and a 64K-entry
 // encode table, filled once from the underlying converter, so they copy what
 // that converter does for every byte and every character (its replacement
-// characters included) at table speed. Multi-byte code pages pass ASCII
+// characters included) at table speed. The encode table is filled on the
+// first encode: most code pages are only ever read. Multi-byte code pages pass ASCII
 // through directly and hand each stretch of other characters, up to the end
 // of its line, to the underlying converter.
 //
@@ -51,6 +53,9 @@ private:
     bool buildSingleByteTablesFromIcu(const char *name);
     void buildSingleByteTablesFromOwn(const char16_t *upperHalf);
     void forceAsciiControls();
+    // The encode table, filled on first use.
+    const uint16_t *encodeTable() const;
+    void fillEncodeTableFromIcu() const;
 
     QString decodeSingleByte(QByteArrayView bytes) const;
     QByteArray encodeSingleByte(QStringView text, int *lost) const;
@@ -76,7 +81,10 @@ private:
     // Single-byte tables.
     std::array<char16_t, 256> m_toUnicode {};
     // Indexed by code unit: the byte, kWriteNothing, or kUnmappable ('?', counted).
-    std::vector<uint16_t> m_fromUnicode;
+    // The ASCII part is known from the start, the rest is filled on first use.
+    std::array<uint16_t, 128> m_fromAscii {};
+    mutable std::vector<uint16_t> m_fromUnicode;
+    mutable std::once_flag m_fromUnicodeFilled;
 
     // Our own single bytes over a Shift_JIS converter: bytes outside its lead
     // and single ranges, with their characters.
