@@ -5,12 +5,9 @@
 
 #include <QBuffer>
 #include <QIcon>
-#include <QIconEngine>
 #include <QImage>
 #include <QImageReader>
-#include <QPainter>
 #include <QPixmap>
-#include <QPointer>
 #include <QString>
 
 namespace Dravik::Gui {
@@ -63,52 +60,6 @@ inline QPixmap greyedPixmap(const QPixmap &picture)
 inline QIcon resourceIcon(Zelmar::ZelmarTranslator *component, const QString &id)
 {
     return QIcon(resourcePicture(component, id));
-}
-
-// An icon whose picture is read from the component's resources only when it
-// is first drawn: menus hold many icons that no one sees at start.
-class ResourceIconEngine : public QIconEngine
-{
-public:
-    ResourceIconEngine(Zelmar::ZelmarTranslator *component, const QString &id)
-        : m_component(component)
-        , m_id(id)
-    {
-    }
-
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return loaded().pixmap(size, mode, state);
-    }
-    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
-    {
-        return size.boundedTo(QSize(16, 16));
-    }
-    QIconEngine *clone() const override { return new ResourceIconEngine(*this); }
-
-private:
-    const QIcon &loaded()
-    {
-        if (!m_loaded) {
-            m_loaded = true;
-            m_icon = resourceIcon(m_component.data(), m_id);
-        }
-        return m_icon;
-    }
-
-    QPointer<Zelmar::ZelmarTranslator> m_component;
-    QString m_id;
-    QIcon m_icon;
-    bool m_loaded = false;
-};
-
-inline QIcon lazyResourceIcon(Zelmar::ZelmarTranslator *component, const QString &id)
-{
-    return QIcon(new ResourceIconEngine(component, id));
 }
 
 // The interface texts built from the component's resource texts; a missing

@@ -1,6 +1,7 @@
 #include "localisation/menupresenter.h"
 
 #include "app/mainmenus.h"
+#include "controls/deferredicon.h"
 #include "controls/resourcepicture.h"
 #include "localisation/interfacelanguage.h"
 #include "localisation/ownerdrawnmenustyle.h"
@@ -9,6 +10,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 #include <utility>
 
@@ -36,19 +38,36 @@ MenuPresenter::MenuPresenter(Picture picture, QObject *parent)
     : QObject(parent)
     , m_picture(std::move(picture))
 {
-    m_checkedPicture = m_picture ? m_picture(QStringLiteral("CHECKED")) : QPixmap();
-    m_style = std::make_unique<OwnerDrawnMenuStyle>(
-        m_picture ? m_picture(QStringLiteral("MENUBG")) : QPixmap(), m_checkedPicture);
 }
 
 MenuPresenter::~MenuPresenter()
 {
     // Menus that outlive the presenter go back to the application's look
     // before the style they use is gone.
+    if (!m_style)
+        return;
     for (QMenu *menu : popUpMenus()) {
         if (menu->style() == m_style.get())
             menu->setStyle(nullptr);
     }
+}
+
+const QPixmap &MenuPresenter::checkedPicture()
+{
+    if (!m_checkedLoaded) {
+        m_checkedLoaded = true;
+        m_checkedPicture = m_picture ? m_picture(QStringLiteral("CHECKED")) : QPixmap();
+    }
+    return m_checkedPicture;
+}
+
+OwnerDrawnMenuStyle *MenuPresenter::style()
+{
+    if (!m_style) {
+        m_style = std::make_unique<OwnerDrawnMenuStyle>(
+            m_picture ? m_picture(QStringLiteral("MENUBG")) : QPixmap(), checkedPicture());
+    }
+    return m_style.get();
 }
 
 void MenuPresenter::addRoot(QMenuBar *bar)
@@ -92,15 +111,28 @@ QList<QMenu *> MenuPresenter::popUpMenus() const
     return menus;
 }
 
-QIcon MenuPresenter::icon(const QPixmap &picture) const
+QIcon MenuPresenter::icon(const QPixmap &picture)
 {
     if (picture.isNull())
         return QIcon();
     QIcon icon(picture);
     // Checked items show the checked picture in place of their own.
-    if (!m_checkedPicture.isNull())
-        icon.addPixmap(m_checkedPicture, QIcon::Normal, QIcon::On);
+    if (!checkedPicture().isNull())
+        icon.addPixmap(checkedPicture(), QIcon::Normal, QIcon::On);
     return icon;
+}
+
+QIcon MenuPresenter::pictureIcon(const QString &id, bool greyed)
+{
+    if (id.isEmpty() || id == QLatin1String("0") || !m_picture)
+        return QIcon();
+    // The picture is read when the item is first shown.
+    return deferredIcon([presenter = QPointer<MenuPresenter>(this), id, greyed] {
+        if (!presenter)
+            return QIcon();
+        const QPixmap picture = presenter->cachedPicture(id);
+        return presenter->icon(greyed ? greyedPixmap(picture) : picture);
+    });
 }
 
 int MenuPresenter::shownEntry(
@@ -142,14 +174,14 @@ void MenuPresenter::showLanguageItem(QAction *action, int position)
 {
     if (position < 0 || position >= m_flagPictures.size())
         return;
-    const QPixmap flag = cachedPicture(QString::number(m_flagPictures.at(position)));
+    const QString flag = QString::number(m_flagPictures.at(position));
     const auto unreachable = m_unreachable.constFind(action);
     if (unreachable == m_unreachable.constEnd()) {
-        action->setIcon(icon(flag));
+        action->setIcon(pictureIcon(flag, false));
         action->setToolTip(QString());
         return;
     }
-    action->setIcon(icon(greyedPixmap(flag)));
+    action->setIcon(pictureIcon(flag, true));
     action->setToolTip(*unreachable);
     // A menu shows its items' tooltips only when asked to.
     for (QObject *owner : action->associatedObjects()) {
@@ -171,7 +203,6 @@ void MenuPresenter::setUnreachable(const QHash<QAction *, QString> &tooltips)
 void MenuPresenter::apply(const Content &content, bool ownerDrawn)
 {
     m_ownerDrawn = ownerDrawn;
-    const auto picture = [this](const QString &id) { return cachedPicture(id); };
 
     if (content.table && content.english) {
         const Localisation::MenuTextTable &table = *content.table;
@@ -180,7 +211,7 @@ void MenuPresenter::apply(const Content &content, bool ownerDrawn)
                 continue;
             action->setText(itemText(table, *content.english, entry));
             const int shown = shownEntry(table, *content.english, entry);
-            action->setIcon(icon(picture(table.entry(shown).pictureId)));
+            action->setIcon(pictureIcon(table.entry(shown).pictureId, false));
         }
     }
     if (!content.flagPictures.isEmpty())
@@ -204,8 +235,10 @@ void MenuPresenter::apply(const Content &content, bool ownerDrawn)
         }
     }
 
+    if (!ownerDrawn && !m_style)
+        return;
     for (QMenu *menu : popUpMenus()) {
-        QStyle *wanted = ownerDrawn ? m_style.get() : nullptr;
+        QStyle *wanted = ownerDrawn ? style() : nullptr;
         if (ownerDrawn ? menu->style() != wanted : menu->testAttribute(Qt::WA_SetStyle))
             menu->setStyle(wanted);
     }

@@ -84,13 +84,19 @@ public:
         const Localisation::MenuTextTable &table, const Localisation::EnglishTexts &english, int entry);
 
 private:
-    QIcon icon(const QPixmap &picture) const;
+    QIcon icon(const QPixmap &picture);
+    // The icon of a picture by id, read when first drawn.
+    QIcon pictureIcon(const QString &id, bool greyed);
+    const QPixmap &checkedPicture();
+    // The owner-drawn look, made when first used.
+    OwnerDrawnMenuStyle *style();
     QPixmap cachedPicture(const QString &id);
     void showLanguageItem(QAction *action, int position);
     QList<QMenu *> popUpMenus() const;
 
     Picture m_picture;
     QPixmap m_checkedPicture;
+    bool m_checkedLoaded = false;
     std::unique_ptr<OwnerDrawnMenuStyle> m_style;
     QList<QPointer<QMenuBar>> m_bars;
     QList<QPointer<QMenu>> m_menus;
