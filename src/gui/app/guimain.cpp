@@ -2,6 +2,7 @@
 
 #include "app/maincontroller.h"
 #include "clipboard/clipboardfeature.h"
+#include "controls/deferrediconstyle.h"
 #include "system/instanceserver.h"
 #include "system/singleinstance.h"
 
@@ -55,6 +56,7 @@ int runGui(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Dravik"));
     // The exit sequence ends the program, also while the window is already hidden.
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setStyle(new DeferredIconStyle);
 
     MainController::Setup setup;
     setup.arguments = QApplication::arguments().mid(1);
