@@ -57,6 +57,17 @@ EditingController::EditingController(EditingHost host, QObject *parent)
     m_rowSync = new RowSync(m_host.source, m_host.translated, this);
     m_rowSync->setDisabledQuery(m_host.rowSyncOff);
 
+    // The texts the boxes start with are the first entries.
+    for (int k = 1; k <= 2; ++k) {
+        m_histories[k - 1].reset(box(k)->text(), viewOf(k));
+        markInHistory(k);
+    }
+}
+
+FindWindow *EditingController::findWindow()
+{
+    if (m_find)
+        return m_find;
     FindWindow::Host findHost;
     findHost.interaction = m_host.interaction;
     findHost.messageText = m_host.messageText;
@@ -71,11 +82,7 @@ EditingController::EditingController(EditingHost host, QObject *parent)
         record(indexOf(b));
     };
     m_find = new FindWindow(m_host.window, findHost);
-    // The texts the boxes start with are the first entries.
-    for (int k = 1; k <= 2; ++k) {
-        m_histories[k - 1].reset(box(k)->text(), viewOf(k));
-        markInHistory(k);
-    }
+    return m_find;
 }
 
 EditingController::~EditingController()
@@ -360,7 +367,7 @@ bool EditingController::editEnabled(int index)
     case Replace:
         return !b->isEmpty();
     case FindNext:
-        return !m_find->findText().isEmpty();
+        return m_find && !m_find->findText().isEmpty();
     default:
         return false;
     }
@@ -397,13 +404,13 @@ void EditingController::editCommand(int index)
         b->setSel(0, b->length());
         break;
     case Find:
-        m_find->findShow(false, focused, other);
+        findWindow()->findShow(false, focused, other);
         return;
     case FindNext:
-        m_find->findNext();
+        findWindow()->findNext();
         break;
     case Replace:
-        m_find->findShow(true, focused, other);
+        findWindow()->findShow(true, focused, other);
         return;
     default:
         break;
@@ -612,7 +619,7 @@ bool EditingController::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::FocusIn:
         // An empty box to search: the find window goes away.
-        if (box(k)->isEmpty() && (k == 1 || m_find->isVisible()))
+        if (m_find && box(k)->isEmpty() && (k == 1 || m_find->isVisible()))
             m_find->close();
         break;
     default:

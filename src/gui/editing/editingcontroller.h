@@ -79,7 +79,8 @@ public:
     bool findScrollDiffIni(const QString &pathOrKey);
     void syncRows(int leader, bool rebuild);
 
-    FindWindow *findWindow() const { return m_find; }
+    // The find window, made when first needed.
+    FindWindow *findWindow();
     // The colour dialog; the chosen colour as RRGGBB, "" on cancel.
     QString chooseTextColor();
     QString previousColorOpen() const { return m_previousOpen; }
