@@ -257,9 +257,23 @@ SettingsStart startSettings(const QString &path, const QString &documentsFolder,
 {
     SettingsStart out;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    // Start-up may write the file (defaults, a cleaned key): under the same
-    // lock as every other writer. When another program keeps it locked past
-    // the wait, the start goes on all the same.
+    // A start that only reads needs no lock: every writer replaces the file
+    // whole, so a read sees one complete version.
+    {
+        const Result<ProfileFile> loaded = ProfileFile::load(path);
+        if (loaded) {
+            ProfileFile file = *loaded;
+            const Result<SettingsState> state = readSettings(file, context);
+            if (state && file.text() == loaded->text()) {
+                out.state = *state;
+                return out;
+            }
+        }
+    }
+
+    // Start-up writes the file (defaults, a cleaned key): under the same
+    // lock as every other writer, from a fresh read. When another program
+    // keeps it locked past the wait, the start goes on all the same.
     const SettingsFileLock lock(path);
 
     Result<ProfileFile> loaded = ProfileFile::load(path);
