@@ -1,49 +1,24 @@
 #include "app/splash.h"
 
-#include <QCoreApplication>
-
 #include "app/mainwindow.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
 
 namespace Dravik::Gui {
 
-namespace {
-
-// Label colours through the palette: a style sheet would load the style sheet
-// machinery before the main window's first paint.
-void setTextColour(QLabel *label, const QColor &colour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
-}
-
-} // namespace
-
 Splash::Splash(const QString &title, const QString &version, QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_title(title)
+    , m_version(version)
     , m_info(QStringLiteral("Loading..."))
 {
     setObjectName(QStringLiteral("frmSplash"));
     setFixedSize(MainWindow::twips(7500), MainWindow::twips(2055));
     setCursor(Qt::BusyCursor);
-
-    m_version = new QLabel(version, this);
-    setTextColour(m_version, QColor(0xb8, 0xb8, 0xb8));
-    m_version->move(MainWindow::twips(2640), MainWindow::twips(720));
-    m_version->adjustSize();
-
-    m_status = new QLabel(QStringLiteral(" Loading...."), this);
-    m_status->setAlignment(Qt::AlignCenter);
-    m_status->setGeometry(
-        MainWindow::twips(1680), MainWindow::twips(960), MainWindow::twips(4485), MainWindow::twips(345));
-    setTextColour(m_status, Qt::white);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -54,7 +29,10 @@ Splash::Splash(const QString &title, const QString &version, QWidget *parent)
 void Splash::infoShow(const QString &text, const QColor &color)
 {
     m_info += QLatin1Char(' ') + text;
-    setTextColour(m_status, color);
+    if (m_statusColour != color) {
+        m_statusColour = color;
+        update();
+    }
     show();
 }
 
@@ -82,6 +60,18 @@ void Splash::paintEvent(QPaintEvent *)
     painter.setPen(QColor(0xb8, 0xc8, 0xd8));
     painter.drawText(QRect(MainWindow::twips(1680), 100, width() - 120, 30), Qt::AlignLeft | Qt::AlignVCenter,
         tr("Subtitle and text translator"));
+
+    // The version (grey, sized to its text) and the centred status line,
+    // drawn in the window's own font.
+    painter.setFont(font());
+    painter.setPen(QColor(0xb8, 0xb8, 0xb8));
+    painter.drawText(
+        QPoint(MainWindow::twips(2640), MainWindow::twips(720) + fontMetrics().ascent()), m_version);
+    painter.setPen(m_statusColour);
+    painter.drawText(QRect(MainWindow::twips(1680), MainWindow::twips(960), MainWindow::twips(4485),
+                         MainWindow::twips(345)),
+        Qt::AlignCenter, QStringLiteral(" Loading...."));
+    m_painted = true;
 }
 
 void Splash::mouseReleaseEvent(QMouseEvent *)
@@ -96,8 +86,11 @@ namespace Dravik::Gui {
 
 void Splash::showNow()
 {
+    // Qt paints a splash window while showing it when the event loop is not
+    // running yet; it is painted again only when that did not happen.
     show();
-    repaint();
+    if (!m_painted)
+        repaint();
     QCoreApplication::processEvents();
 }
 

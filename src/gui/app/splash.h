@@ -1,15 +1,14 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 #include <functional>
 
-class QLabel;
-
 namespace Dravik::Gui {
 
 // The start-up window: borderless, centred, with the version and a status
-// label. It keeps an info text that InfoShow extends.
+// line. It keeps an info text that InfoShow extends.
 class Splash : public QWidget
 {
     Q_OBJECT
@@ -19,7 +18,7 @@ public:
 
     // Shows the window and paints it at once, before start-up goes on.
     void showNow();
-    // Appends " " and text to the info text, colours the status label and shows the window.
+    // Appends " " and text to the info text, colours the status line and shows the window.
     void infoShow(const QString &text, const QColor &color);
     void infoHide() { hide(); }
     QString infoText() const { return m_info; }
@@ -33,9 +32,10 @@ protected:
 
 private:
     QString m_title;
+    QString m_version;
     QString m_info;
-    QLabel *m_version = nullptr;
-    QLabel *m_status = nullptr;
+    QColor m_statusColour = Qt::white;
+    bool m_painted = false;
 };
 
 } // namespace Dravik::Gui
