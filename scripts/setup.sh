@@ -30,7 +30,7 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-tools-dev-tools libqt6sql6-sqlite
   libicu-dev icu-devtools libcld2-dev libsqlite3-dev qtkeychain-qt6-dev
   libespeak-ng-dev espeak-ng-data libmp3lame-dev libmpg123-dev
-  libxtst-dev libx11-dev famfamfam-flag-png famfamfam-silk
+  libxtst-dev libx11-dev libfontconfig-dev libpng-dev famfamfam-flag-png famfamfam-silk
   gstreamer1.0-plugins-good pulseaudio
   apertium apertium-apy
   "${APERTIUM_PAIRS[@]}"

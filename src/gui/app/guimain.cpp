@@ -1,6 +1,7 @@
 #include "app/guimain.h"
 
 #include "app/maincontroller.h"
+#include "app/startupprefetch.h"
 #include "clipboard/clipboardfeature.h"
 #include "controls/deferrediconstyle.h"
 #include "system/instanceserver.h"
@@ -52,11 +53,13 @@ int runGui(int argc, char *argv[])
     if (instance.exitStatus)
         return *instance.exitStatus;
 
+    StartupPrefetch prefetch;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dravik"));
     // The exit sequence ends the program, also while the window is already hidden.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setStyle(new DeferredIconStyle);
+    prefetch.waitForFonts();
 
     MainController::Setup setup;
     setup.arguments = QApplication::arguments().mid(1);

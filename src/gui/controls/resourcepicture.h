@@ -3,10 +3,10 @@
 #include "engine/zelmartranslator.h"
 #include "localisation/interfacetexts.h"
 
-#include <QBuffer>
+#include "controls/picturecache.h"
+
 #include <QIcon>
 #include <QImage>
-#include <QImageReader>
 #include <QPixmap>
 #include <QString>
 
@@ -15,22 +15,17 @@ namespace Dravik::Gui {
 // Pictures and texts of the component's resources.
 
 // A picture of the component's resources by id; an empty one when it has none.
-// The pictures are PNG: no other image reader is asked (each one Qt tries is a
-// library loaded, which the start-up cannot afford).
+// The pictures are PNG, decoded once and kept (see PictureCache).
 inline QPixmap resourcePicture(Zelmar::ZelmarTranslator *component, const QString &id)
 {
-    QPixmap pixmap;
-    const QByteArray data = component ? component->LoadResPicture(id) : QByteArray();
-    if (data.isEmpty())
-        return pixmap;
-    QBuffer buffer;
-    buffer.setData(data);
-    QImageReader reader(&buffer, "png");
-    reader.setAutoDetectImageFormat(false);
-    const QImage image = reader.read();
-    if (!image.isNull())
-        pixmap = QPixmap::fromImage(image);
-    return pixmap;
+    PictureCache &cache = PictureCache::instance();
+    if (const std::optional<QImage> known = cache.find(id))
+        return known->isNull() ? QPixmap() : QPixmap::fromImage(*known);
+    if (!component)
+        return QPixmap();
+    const QImage image = decodePng(component->LoadResPicture(id));
+    cache.insert(id, image);
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 
 inline QPixmap resourcePixmap(Zelmar::ZelmarTranslator *component, const QString &id, QSize size)

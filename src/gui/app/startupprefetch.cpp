@@ -1,0 +1,61 @@
+#include "app/startupprefetch.h"
+
+#include "app/toolbarcontroller.h"
+#include "controls/picturecache.h"
+#include "engine/resourcestore.h"
+
+#include <fontconfig/fontconfig.h>
+
+namespace Dravik::Gui {
+
+StartupPrefetch::StartupPrefetch()
+    : m_fontsReady(m_fontsRead.get_future())
+    , m_thread([this] { run(); })
+{
+}
+
+StartupPrefetch::~StartupPrefetch()
+{
+    m_thread.join();
+}
+
+void StartupPrefetch::waitForFonts()
+{
+    if (m_fontsReady.valid())
+        m_fontsReady.wait();
+}
+
+QStringList StartupPrefetch::windowPictureIds()
+{
+    // In about the order the window asks for them: the settings picture and
+    // the window icon, the flags, the window's indicators, the toolbar.
+    QStringList ids { QStringLiteral("100"), QStringLiteral("208") };
+    for (const Zelmar::LanguageRecord &language : Zelmar::ResourceStore::instance().languages()) {
+        if (language.hidden != -1 && language.flagPictureId > 0)
+            ids << QString::number(language.flagPictureId);
+    }
+    ids << QStringLiteral("239") << QStringLiteral("245") << QStringLiteral("214");
+    for (const ToolbarController::Button &button : ToolbarController::buttons()) {
+        if (button.picture >= 0)
+            ids << QString::number(button.picture);
+    }
+    ids << QStringLiteral("209") << QStringLiteral("210") << QStringLiteral("215") << QStringLiteral("216")
+        << QStringLiteral("221") << QStringLiteral("235");
+    ids.removeDuplicates();
+    return ids;
+}
+
+void StartupPrefetch::run()
+{
+    FcInit();
+    m_fontsRead.set_value();
+
+    const Zelmar::ResourceStore &store = Zelmar::ResourceStore::instance();
+    PictureCache &cache = PictureCache::instance();
+    for (const QString &id : windowPictureIds()) {
+        if (!cache.find(id))
+            cache.insert(id, decodePng(store.picture(id)));
+    }
+}
+
+} // namespace Dravik::Gui
