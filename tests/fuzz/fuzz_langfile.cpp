@@ -1,6 +1,8 @@
 // The language-file value search: reading and writing keys in any text never
-// crashes, and a write with nothing to write leaves the text as it was.
+// crashes, a write with nothing to write leaves the text as it was, and
+// reading a section's numbered keys at once finds what reading each finds.
 #include "fuzzinput.h"
+#include "localisation/languagefile.h"
 #include "settings/ini.h"
 #include "translation/translatetext.h"
 
@@ -23,5 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (key.isEmpty() || !text.contains(section))
         Fuzz::require(written == text, "nothing to write leaves the text as it was");
     Settings::iniReadText(written, section, key);
+
+    const Localisation::LanguageFile file(text);
+    constexpr int MaxKey = 120;
+    const QHash<int, QString> numbered = file.numberedValues(section, MaxKey);
+    for (int k = 0; k <= MaxKey; ++k)
+        Fuzz::require(
+            numbered.value(k) == file.value(section, k), "a section read at once matches each key's read");
     return 0;
 }

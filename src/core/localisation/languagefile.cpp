@@ -157,6 +157,46 @@ QString LanguageFile::value(const QString &section, const QString &key) const
     return Settings::iniReadTextFrom(m_text, m_searchStart, section, key);
 }
 
+QHash<int, QString> LanguageFile::numberedValues(const QString &section, int maxKey) const
+{
+    // value() finds the first "key=" at or after the section's name, even
+    // inside a longer key ("12=" in "112="). The same first match, for all
+    // keys at once: at each "=", every run of digits ending there (that is a
+    // number as written, without leading zeros) is a key found at that place
+    // unless it was found earlier.
+    QHash<int, QString> values;
+    if (m_text.size() <= 9 || maxKey < 0)
+        return values;
+    const qsizetype sectionPos = m_text.indexOf(section, m_searchStart);
+    if (sectionPos < 0)
+        return values;
+    const int maxDigits = int(QString::number(maxKey).size());
+    const QChar *text = m_text.constData();
+    for (qsizetype p = m_text.indexOf(u'=', sectionPos); p >= 0; p = m_text.indexOf(u'=', p + 1)) {
+        int key = 0;
+        int scale = 1;
+        for (int length = 1; length <= maxDigits && p - length >= sectionPos; ++length) {
+            const QChar c = text[p - length];
+            if (c < u'0' || c > u'9')
+                break;
+            key += (c.unicode() - u'0') * scale;
+            scale *= 10;
+            if ((length > 1 && c == u'0') || key > maxKey || values.contains(key))
+                continue;
+            const qsizetype start = p + 1;
+            const qsizetype lf = m_text.indexOf(u'\n', start);
+            if (lf < 0) {
+                // value() gives "" for a key not ended by a line break.
+                values.insert(key, QString());
+                continue;
+            }
+            const qsizetype end = (lf > start && text[lf - 1] == u'\r') ? lf - 1 : lf;
+            values.insert(key, m_text.mid(start, end - start));
+        }
+    }
+    return values;
+}
+
 void LanguageFile::setValue(const QString &section, const QString &key, const QString &value)
 {
     m_text = Settings::iniWriteText(m_text, section, key, value);
@@ -183,8 +223,13 @@ LanguageRead readLanguageTexts(const LanguageFile &file, int uiTextCount, int sp
     read.texts.uiTexts.resize(qMax(0, uiTextCount));
     read.texts.speechTexts.resize(qMax(0, speechTextCount));
     read.texts.languages.resize(LanguageNameCount);
+    QHash<QString, QHash<int, QString>> sections;
     const auto get = [&](const QString &section, int key, QString &target) {
-        target = file.value(section, key);
+        auto found = sections.find(section);
+        if (found == sections.end())
+            found
+                = sections.insert(section, file.numberedValues(section, SpeechTextKeyBase + speechTextCount));
+        target = found->value(key);
         if (!target.isEmpty())
             return true;
         read.missingSection = section;

@@ -4,6 +4,7 @@
 #include "util/result.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QLocale>
 #include <QString>
@@ -121,6 +122,10 @@ public:
     // missing or not ended by a line break.
     QString value(const QString &section, const QString &key) const;
     QString value(const QString &section, int key) const { return value(section, QString::number(key)); }
+    // value(section, key) for every key 0..maxKey at once, in one pass over
+    // the section's part of the file; keys that value() would not find are
+    // left out.
+    QHash<int, QString> numberedValues(const QString &section, int maxKey) const;
 
     // Changes one value as the program's language-file write does.
     void setValue(const QString &section, const QString &key, const QString &value);

@@ -175,6 +175,14 @@ private slots:
         QTest::newRow("case matters") << file << "[menus]"
                                       << "0"
                                       << "";
+        QTest::newRow("a key found inside a longer one") << "//\r\n[Tip]\r\n10=ten\r\n0=zero\r\n"
+                                                         << "[Tip]"
+                                                         << "0"
+                                                         << "ten";
+        QTest::newRow("a key found after a leading zero") << "//\r\n[Tip]\r\n05=x\r\n5=y\r\n"
+                                                          << "[Tip]"
+                                                          << "5"
+                                                          << "x";
     }
 
     void valueSearch()
@@ -183,7 +191,13 @@ private slots:
         QFETCH(QString, section);
         QFETCH(QString, key);
         QFETCH(QString, expected);
-        QCOMPARE(LanguageFile(text).value(section, key), expected);
+        const LanguageFile languageFile(text);
+        QCOMPARE(languageFile.value(section, key), expected);
+        // Reading a whole section at once finds the same.
+        bool numbered = false;
+        const int n = key.toInt(&numbered);
+        if (numbered)
+            QCOMPARE(languageFile.numberedValues(section, qMax(n, 999)).value(n), expected);
     }
 
     void completeness_data()
