@@ -146,10 +146,30 @@ int MenuPresenter::shownEntry(
     return entry;
 }
 
+QList<int> MenuPresenter::shownEntries(
+    const Localisation::MenuTextTable &table, const Localisation::EnglishTexts &english)
+{
+    // shownEntry for every entry, each English caption looked at once.
+    QList<int> shown(table.size());
+    QHash<QString, int> first;
+    for (int n = 0; n < table.size(); ++n) {
+        const QString caption = englishShown(table, english, n);
+        auto known = first.constFind(caption);
+        if (known == first.constEnd())
+            known = first.insert(caption, n);
+        shown[n] = *known;
+    }
+    return shown;
+}
+
 QString MenuPresenter::itemText(
     const Localisation::MenuTextTable &table, const Localisation::EnglishTexts &english, int entry)
 {
-    const Localisation::MenuText &shown = table.entry(shownEntry(table, english, entry));
+    return shownText(table.entry(shownEntry(table, english, entry)));
+}
+
+QString MenuPresenter::shownText(const Localisation::MenuText &shown)
+{
     // A blank at the end of a caption ("... ", "Exit ") does not show; it goes.
     QString text = shown.shownCaption();
     while (text.endsWith(u' '))
@@ -206,12 +226,13 @@ void MenuPresenter::apply(const Content &content, bool ownerDrawn)
 
     if (content.table && content.english) {
         const Localisation::MenuTextTable &table = *content.table;
+        const QList<int> shown = shownEntries(table, *content.english);
         for (const auto &[action, entry] : m_entries) {
             if (!action || entry < 0 || entry >= table.size())
                 continue;
-            action->setText(itemText(table, *content.english, entry));
-            const int shown = shownEntry(table, *content.english, entry);
-            action->setIcon(pictureIcon(table.entry(shown).pictureId, false));
+            const Localisation::MenuText &text = table.entry(shown[entry]);
+            action->setText(shownText(text));
+            action->setIcon(pictureIcon(text.pictureId, false));
         }
     }
     if (!content.flagPictures.isEmpty())

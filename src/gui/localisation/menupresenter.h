@@ -82,8 +82,12 @@ public:
     // caption's final blanks left out.
     static QString itemText(
         const Localisation::MenuTextTable &table, const Localisation::EnglishTexts &english, int entry);
+    // shownEntry of every entry.
+    static QList<int> shownEntries(
+        const Localisation::MenuTextTable &table, const Localisation::EnglishTexts &english);
 
 private:
+    static QString shownText(const Localisation::MenuText &shown);
     QIcon icon(const QPixmap &picture);
     // The icon of a picture by id, read when first drawn.
     QIcon pictureIcon(const QString &id, bool greyed);
