@@ -3,6 +3,7 @@
 #include "app/toolbarcontroller.h"
 #include "controls/picturecache.h"
 #include "engine/resourcestore.h"
+#include "text/codepages.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -49,6 +50,9 @@ void StartupPrefetch::run()
 {
     FcInit();
     m_fontsRead.set_value();
+    // Text files without a byte-order mark (the language files among them)
+    // are read in the system's code page.
+    Text::converterForCodePage(0);
 
     const Zelmar::ResourceStore &store = Zelmar::ResourceStore::instance();
     PictureCache &cache = PictureCache::instance();

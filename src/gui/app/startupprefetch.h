@@ -10,8 +10,9 @@ namespace Dravik::Gui {
 // Work the window's first paint needs that does not have to run on the
 // window's thread, started before the application object so that it runs
 // while the display connection is made: the font configuration is read,
-// the component's texts are parsed and the window's pictures (flags,
-// toolbar, indicators) are decoded into the picture cache. Anything not
+// the system code page's converter is made, the component's texts are
+// parsed and the window's pictures (flags, toolbar, indicators) are decoded
+// into the picture cache. Anything not
 // ready when the window asks for it is simply done there.
 class StartupPrefetch
 {
