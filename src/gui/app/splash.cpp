@@ -17,6 +17,8 @@ Splash::Splash(const QString &title, const QString &version, QWidget *parent)
     , m_info(QStringLiteral("Loading..."))
 {
     setObjectName(QStringLiteral("frmSplash"));
+    // The picture covers the whole window: no background is painted under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(MainWindow::twips(7500), MainWindow::twips(2055));
     setCursor(Qt::BusyCursor);
 
