@@ -21,9 +21,9 @@ namespace Dravik::Text {
 // encode table, filled once from the underlying converter, so they copy what
 // that converter does for every byte and every character (its replacement
 // characters included) at table speed. The encode table is filled on the
-// first encode: most code pages are only ever read. Multi-byte code pages pass ASCII
-// through directly and hand each stretch of other characters, up to the end
-// of its line, to the underlying converter.
+// first encode: most code pages are only ever read. Multi-byte code pages
+// pass ASCII through directly and hand each stretch of other characters, up
+// to the end of its line, to the underlying converter.
 //
 // Decoding follows the underlying converter's default: ICU substitutes U+FFFD
 // (or its table's own character) for undecodable bytes; glibc iconv stops at

@@ -12,8 +12,8 @@ namespace Dravik::Gui {
 // while the display connection is made: the font configuration is read,
 // the system code page's converter is made, the component's texts are
 // parsed and the window's pictures (flags, toolbar, indicators) are decoded
-// into the picture cache. Anything not
-// ready when the window asks for it is simply done there.
+// into the picture cache. Anything not ready when the window asks for it is
+// simply done there.
 class StartupPrefetch
 {
 public:

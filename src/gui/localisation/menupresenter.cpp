@@ -135,21 +135,10 @@ QIcon MenuPresenter::pictureIcon(const QString &id, bool greyed)
     });
 }
 
-int MenuPresenter::shownEntry(
-    const Localisation::MenuTextTable &table, const Localisation::EnglishTexts &english, int entry)
-{
-    const QString wanted = englishShown(table, english, entry);
-    for (int n = 0; n < entry; ++n) {
-        if (englishShown(table, english, n) == wanted)
-            return n;
-    }
-    return entry;
-}
-
 QList<int> MenuPresenter::shownEntries(
     const Localisation::MenuTextTable &table, const Localisation::EnglishTexts &english)
 {
-    // shownEntry for every entry, each English caption looked at once.
+    // Each English caption is looked at once.
     QList<int> shown(table.size());
     QHash<QString, int> first;
     for (int n = 0; n < table.size(); ++n) {
@@ -160,12 +149,6 @@ QList<int> MenuPresenter::shownEntries(
         shown[n] = *known;
     }
     return shown;
-}
-
-QString MenuPresenter::itemText(
-    const Localisation::MenuTextTable &table, const Localisation::EnglishTexts &english, int entry)
-{
-    return shownText(table.entry(shownEntry(table, english, entry)));
 }
 
 QString MenuPresenter::shownText(const Localisation::MenuText &shown)

@@ -73,20 +73,16 @@ public:
     bool ownerDrawn() const { return m_ownerDrawn; }
     OwnerDrawnMenuStyle *ownerDrawnStyle() const { return m_style.get(); }
 
-    // The entry whose caption, shortcut and picture an item of entry n shows:
-    // the first entry whose English caption (with its "... ") equals entry
-    // n's, so an item copying another's caption shows that one's shortcut.
-    static int shownEntry(
-        const Localisation::MenuTextTable &table, const Localisation::EnglishTexts &english, int entry);
-    // Caption, "..." and TAB + shortcut, with "&" kept literal and the
-    // caption's final blanks left out.
-    static QString itemText(
-        const Localisation::MenuTextTable &table, const Localisation::EnglishTexts &english, int entry);
-    // shownEntry of every entry.
+    // For every entry n, the entry whose caption, shortcut and picture an
+    // item of entry n shows: the first entry whose English caption (with its
+    // "... ") equals entry n's, so an item copying another's caption shows
+    // that one's shortcut.
     static QList<int> shownEntries(
         const Localisation::MenuTextTable &table, const Localisation::EnglishTexts &english);
 
 private:
+    // Caption, "..." and TAB + shortcut, with "&" kept literal and the
+    // caption's final blanks left out.
     static QString shownText(const Localisation::MenuText &shown);
     QIcon icon(const QPixmap &picture);
     // The icon of a picture by id, read when first drawn.
