@@ -6,6 +6,7 @@
 #include "controls/buttonbar.h"
 #include "controls/unitext.h"
 #include "localisation/menuitem.h"
+#include "scriptedsetup.h"
 #include "settings/ini.h"
 #include "testmain.h"
 #include "ui/scriptedinteraction.h"
@@ -94,13 +95,7 @@ class TestCommandDispatch : public QObject
 private slots:
     void initTestCase()
     {
-        MainController::Setup setup;
-        setup.interaction = &m_scripted;
-        setup.featuresRestricted = true;
-        setup.startupFailureBox = [](const QString &prompt, const QString &) {
-            qWarning("start-up step failed: %s", qPrintable(prompt));
-            return 2;
-        };
+        MainController::Setup setup = Test::scriptedSetup(m_scripted, true);
         m_program = std::make_unique<MainController>(std::move(setup));
         QVERIFY(m_program->start());
         m_program->onClipboardKey = [this] { ++m_clipboardKeys; };

@@ -9,6 +9,7 @@
 #include "document/documentcontroller.h"
 #include "engine/zelmartranslator.h"
 #include "localisation/menuitem.h"
+#include "scriptedsetup.h"
 #include "settings/ini.h"
 #include "testmain.h"
 #include "text/codepages.h"
@@ -63,14 +64,8 @@ struct Started
 
     explicit Started(bool restricted = true, const QStringList &arguments = {})
     {
-        MainController::Setup setup;
-        setup.interaction = &scripted;
-        setup.featuresRestricted = restricted;
+        MainController::Setup setup = Test::scriptedSetup(scripted, restricted);
         setup.arguments = arguments;
-        setup.startupFailureBox = [](const QString &prompt, const QString &) {
-            qWarning("start-up step failed: %s", qPrintable(prompt));
-            return 2;
-        };
         program = std::make_unique<MainController>(std::move(setup));
         started = program->start();
     }

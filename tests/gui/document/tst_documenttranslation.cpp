@@ -10,6 +10,7 @@
 #include "document/statusdisplay.h"
 #include "engine/zelmartranslator.h"
 #include "localisation/menuitem.h"
+#include "scriptedsetup.h"
 #include "settings/ini.h"
 #include "settings/options.h"
 #include "testmain.h"
@@ -67,13 +68,7 @@ struct Started
 
     Started()
     {
-        MainController::Setup setup;
-        setup.interaction = &scripted;
-        setup.featuresRestricted = true;
-        setup.startupFailureBox = [](const QString &prompt, const QString &) {
-            qWarning("start-up step failed: %s", qPrintable(prompt));
-            return 2;
-        };
+        MainController::Setup setup = Test::scriptedSetup(scripted, true);
         program = std::make_unique<MainController>(std::move(setup));
         started = program->start();
         // The start-up's own messages are not what these tests look at.

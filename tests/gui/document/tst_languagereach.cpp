@@ -1,3 +1,4 @@
+#include "scriptedsetup.h"
 #include "testmain.h"
 
 #include "app/commandtable.h"
@@ -35,13 +36,7 @@ struct Program
 
     Program()
     {
-        MainController::Setup setup;
-        setup.interaction = &scripted;
-        setup.featuresRestricted = false;
-        setup.startupFailureBox = [](const QString &prompt, const QString &) {
-            qWarning("start-up step failed: %s", qPrintable(prompt));
-            return 2;
-        };
+        MainController::Setup setup = Test::scriptedSetup(scripted, false);
         main = std::make_unique<MainController>(std::move(setup));
         started = main->start();
     }

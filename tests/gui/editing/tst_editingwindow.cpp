@@ -6,6 +6,7 @@
 #include "editing/editingcontroller.h"
 #include "engine/zelmartranslator.h"
 #include "localisation/menuitem.h"
+#include "scriptedsetup.h"
 #include "testmain.h"
 #include "ui/scriptedinteraction.h"
 
@@ -44,24 +45,6 @@ QString longText(bool subtitle)
 
 // The editing commands reached through the main window's command table, as
 // the menus, keys and toolbar reach them.
-namespace {
-
-// The restricted feature set with scripted answers; a failed start-up step is
-// a warning rather than a box.
-MainController::Setup restrictedSetup(Zelmar::ScriptedInteraction &scripted)
-{
-    MainController::Setup setup;
-    setup.interaction = &scripted;
-    setup.featuresRestricted = true;
-    setup.startupFailureBox = [](const QString &prompt, const QString &) {
-        qWarning("start-up step failed: %s", qPrintable(prompt));
-        return 2;
-    };
-    return setup;
-}
-
-} // namespace
-
 class TestEditingWindow : public QObject
 {
     Q_OBJECT
@@ -88,7 +71,7 @@ private slots:
         QFETCH(bool, fromFile);
         QTemporaryDir dir;
         Zelmar::ScriptedInteraction scripted;
-        MainController program(restrictedSetup(scripted));
+        MainController program(Test::scriptedSetup(scripted, true));
         QVERIFY(program.start());
         Gui::MainWindow *window = program.window();
         Gui::UniText *translated = window->translationBox();
@@ -149,7 +132,7 @@ private slots:
     void editAndFormatCommandsThroughTheMenus()
     {
         Zelmar::ScriptedInteraction scripted;
-        MainController program(restrictedSetup(scripted));
+        MainController program(Test::scriptedSetup(scripted, true));
         QVERIFY(program.start());
         Gui::MainWindow *window = program.window();
         Gui::UniText *translated = window->translationBox();

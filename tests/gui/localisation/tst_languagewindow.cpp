@@ -1,4 +1,5 @@
 #include "languagefixture.h"
+#include "scriptedsetup.h"
 #include "testmain.h"
 
 #include "app/commandtable.h"
@@ -32,13 +33,7 @@ struct Program
 
     explicit Program(bool restricted = false)
     {
-        MainController::Setup setup;
-        setup.interaction = &scripted;
-        setup.featuresRestricted = restricted;
-        setup.startupFailureBox = [](const QString &prompt, const QString &) {
-            qWarning("start-up step failed: %s", qPrintable(prompt));
-            return 2;
-        };
+        MainController::Setup setup = Test::scriptedSetup(scripted, restricted);
         main = std::make_unique<MainController>(std::move(setup));
         started = main->start();
     }

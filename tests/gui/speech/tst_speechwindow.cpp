@@ -7,6 +7,7 @@
 #include "editing/rowsync.h"
 #include "engine/zelmartranslator.h"
 #include "localisation/menuitem.h"
+#include "scriptedsetup.h"
 #include "speech/speechcontroller.h"
 #include "testmain.h"
 #include "ui/scriptedinteraction.h"
@@ -24,15 +25,9 @@ namespace {
 std::unique_ptr<MainController> startProgram(
     Zelmar::ScriptedInteraction &scripted, bool restricted, int *beeps = nullptr)
 {
-    MainController::Setup setup;
-    setup.interaction = &scripted;
-    setup.featuresRestricted = restricted;
+    MainController::Setup setup = Test::scriptedSetup(scripted, restricted);
     if (beeps)
         setup.beep = [beeps] { ++*beeps; };
-    setup.startupFailureBox = [](const QString &prompt, const QString &) {
-        qWarning("start-up step failed: %s", qPrintable(prompt));
-        return 2;
-    };
     auto program = std::make_unique<MainController>(std::move(setup));
     if (!program->start())
         return nullptr;

@@ -8,6 +8,7 @@
 #include "localisation/languagecontroller.h"
 #include "localisation/menuitem.h"
 #include "localisation/menupresenter.h"
+#include "scriptedsetup.h"
 #include "settings/ini.h"
 #include "system/aboutbox.h"
 #include "system/systemcontroller.h"
@@ -56,13 +57,7 @@ struct Started
 
     explicit Started(bool restricted = true)
     {
-        MainController::Setup setup;
-        setup.interaction = &scripted;
-        setup.featuresRestricted = restricted;
-        setup.startupFailureBox = [](const QString &prompt, const QString &) {
-            qWarning("start-up step failed: %s", qPrintable(prompt));
-            return 2;
-        };
+        MainController::Setup setup = Test::scriptedSetup(scripted, restricted);
         program = std::make_unique<MainController>(std::move(setup));
         started = program->start();
     }
