@@ -59,7 +59,7 @@ int runGui(int argc, char *argv[])
     // The exit sequence ends the program, also while the window is already hidden.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setStyle(new DeferredIconStyle);
-    prefetch.waitForFonts();
+    prefetch.finish();
 
     MainController::Setup setup;
     setup.arguments = QApplication::arguments().mid(1);

@@ -10,20 +10,19 @@
 namespace Dravik::Gui {
 
 StartupPrefetch::StartupPrefetch()
-    : m_fontsReady(m_fontsRead.get_future())
-    , m_thread([this] { run(); })
+    : m_thread([this] { run(); })
 {
 }
 
 StartupPrefetch::~StartupPrefetch()
 {
-    m_thread.join();
+    finish();
 }
 
-void StartupPrefetch::waitForFonts()
+void StartupPrefetch::finish()
 {
-    if (m_fontsReady.valid())
-        m_fontsReady.wait();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 QStringList StartupPrefetch::windowPictureIds()
@@ -49,7 +48,6 @@ QStringList StartupPrefetch::windowPictureIds()
 void StartupPrefetch::run()
 {
     FcInit();
-    m_fontsRead.set_value();
     // Text files without a byte-order mark (the language files among them)
     // are read in the system's code page.
     Text::converterForCodePage(0);

@@ -2,7 +2,6 @@
 
 #include <QStringList>
 
-#include <future>
 #include <thread>
 
 namespace Dravik::Gui {
@@ -12,8 +11,8 @@ namespace Dravik::Gui {
 // while the display connection is made: the font configuration is read,
 // the system code page's converter is made, the component's texts are
 // parsed and the window's pictures (flags, toolbar, indicators) are decoded
-// into the picture cache. Anything not ready when the window asks for it is
-// simply done there.
+// into the picture cache. It is usually done before the display connection
+// is made.
 class StartupPrefetch
 {
 public:
@@ -22,9 +21,11 @@ public:
     StartupPrefetch(const StartupPrefetch &) = delete;
     StartupPrefetch &operator=(const StartupPrefetch &) = delete;
 
-    // Waits until the font configuration is read: the window's first font
-    // then starts from it instead of reading it a second time alongside.
-    void waitForFonts();
+    // Waits until the work is done. The window's start-up calls it before it
+    // goes on: the start-up starts other programs (the session bus is looked
+    // for through a helper), and a program forked while this thread holds a
+    // lock of a replaced allocator (a sanitizer's) can hang before it runs.
+    void finish();
 
     // The pictures the main window shows as it opens, by id.
     static QStringList windowPictureIds();
@@ -32,8 +33,6 @@ public:
 private:
     void run();
 
-    std::promise<void> m_fontsRead;
-    std::future<void> m_fontsReady;
     std::thread m_thread;
 };
 

@@ -93,10 +93,8 @@ void TestPictures::prefetchFillsTheCache()
     QVERIFY(ids.contains(QStringLiteral("101")));
     QVERIFY(ids.contains(QStringLiteral("201")));
     QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), ids.size());
-    {
-        StartupPrefetch prefetch;
-        prefetch.waitForFonts();
-    } // joins the prefetch thread
+    StartupPrefetch prefetch;
+    prefetch.finish();
     for (const QString &id : ids) {
         const std::optional<QImage> cached = PictureCache::instance().find(id);
         QVERIFY2(cached, qPrintable(id));
