@@ -1,10 +1,11 @@
 #include "app/splash.h"
 
 #include "app/mainwindow.h"
+#include "controls/picturecache.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
 
@@ -12,11 +13,11 @@ namespace Dravik::Gui {
 
 Splash::Splash(const QString &title, const QString &version, QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-    , m_title(title)
     , m_version(version)
     , m_info(QStringLiteral("Loading..."))
 {
     setObjectName(QStringLiteral("frmSplash"));
+    setWindowTitle(title);
     // The picture covers the whole window: no background is painted under it.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(MainWindow::twips(7500), MainWindow::twips(2055));
@@ -38,30 +39,27 @@ void Splash::infoShow(const QString &text, const QColor &color)
     show();
 }
 
+QImage Splash::backgroundPicture()
+{
+    static const QString key = QStringLiteral(":/dravik/splash.png");
+    if (const std::optional<QImage> cached = PictureCache::instance().find(key))
+        return *cached;
+    QFile file(key);
+    QImage picture;
+    if (file.open(QIODevice::ReadOnly))
+        picture = decodePng(file.readAll()).convertToFormat(QImage::Format_RGB32);
+    PictureCache::instance().insert(key, picture);
+    return picture;
+}
+
 void Splash::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient background(0, 0, 0, height());
-    background.setColorAt(0, QColor(0x1d, 0x3b, 0x5c));
-    background.setColorAt(1, QColor(0x08, 0x14, 0x22));
-    painter.fillRect(rect(), background);
-    painter.setPen(QColor(0x3d, 0xa5, 0xe8));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-
-    QFont big(QStringLiteral("Tahoma"));
-    big.setPixelSize(30);
-    big.setBold(true);
-    painter.setFont(big);
-    painter.setPen(Qt::white);
-    painter.drawText(
-        QRect(MainWindow::twips(1680), 8, width(), 40), Qt::AlignLeft | Qt::AlignVCenter, m_title);
-    QFont small(QStringLiteral("Tahoma"));
-    small.setPixelSize(11);
-    painter.setFont(small);
-    painter.setPen(QColor(0xb8, 0xc8, 0xd8));
-    painter.drawText(QRect(MainWindow::twips(1680), 100, width() - 120, 30), Qt::AlignLeft | Qt::AlignVCenter,
-        tr("Subtitle and text translator"));
+    const QImage background = backgroundPicture();
+    if (background.isNull())
+        painter.fillRect(rect(), QColor(0x08, 0x14, 0x22));
+    else
+        painter.drawImage(0, 0, background);
 
     // The version (grey, sized to its text) and the centred status line,
     // drawn in the window's own font.

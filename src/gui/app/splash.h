@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -26,12 +27,15 @@ public:
     // Run when the splash is clicked.
     std::function<void()> onClick;
 
+    // The background with the program's name, decoded once and shared: the
+    // start-up decodes it on its second thread before the window exists.
+    static QImage backgroundPicture();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    QString m_title;
     QString m_version;
     QString m_info;
     QColor m_statusColour = Qt::white;

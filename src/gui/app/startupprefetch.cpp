@@ -1,5 +1,6 @@
 #include "app/startupprefetch.h"
 
+#include "app/splash.h"
 #include "app/toolbarcontroller.h"
 #include "controls/picturecache.h"
 #include "engine/resourcestore.h"
@@ -52,6 +53,7 @@ void StartupPrefetch::run()
     // are read in the system's code page.
     Text::converterForCodePage(0);
 
+    Splash::backgroundPicture();
     const Zelmar::ResourceStore &store = Zelmar::ResourceStore::instance();
     PictureCache &cache = PictureCache::instance();
     for (const QString &id : windowPictureIds()) {

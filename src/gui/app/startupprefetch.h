@@ -10,8 +10,8 @@ namespace Dravik::Gui {
 // window's thread, started before the application object so that it runs
 // while the display connection is made: the font configuration is read,
 // the system code page's converter is made, the component's texts are
-// parsed and the window's pictures (flags, toolbar, indicators) are decoded
-// into the picture cache. It is usually done before the display connection
+// parsed and the splash's background and the window's pictures (flags,
+// toolbar, indicators) are decoded into the picture cache. It is usually done before the display connection
 // is made.
 class StartupPrefetch
 {

@@ -1,3 +1,5 @@
+#include "app/mainwindow.h"
+#include "app/splash.h"
 #include "app/startupprefetch.h"
 #include "controls/deferredicon.h"
 #include "controls/picturecache.h"
@@ -20,6 +22,7 @@ private slots:
     void damagedBytesGiveNoImage_data();
     void damagedBytesGiveNoImage();
     void prefetchFillsTheCache();
+    void splashShowsItsPicture();
     void deferredIconIsMadeOnFirstUse();
 };
 
@@ -101,6 +104,26 @@ void TestPictures::prefetchFillsTheCache()
         QVERIFY2(!cached->isNull(), qPrintable(id));
         QCOMPARE(*cached, decodePng(Dravik::Zelmar::ResourceStore::instance().picture(id)));
     }
+}
+
+void TestPictures::splashShowsItsPicture()
+{
+    StartupPrefetch prefetch;
+    prefetch.finish();
+    const std::optional<QImage> picture
+        = PictureCache::instance().find(QStringLiteral(":/dravik/splash.png"));
+    QVERIFY(picture);
+    QVERIFY(!picture->isNull());
+    Splash splash(QStringLiteral("Dravik"), QStringLiteral("9.8.7"));
+    QCOMPARE(picture->size(), splash.size());
+    const QImage shown = splash.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Outside the version and status lines the window shows the picture as
+    // it is: its frame, its background and the program's name.
+    for (const QPoint &at : { QPoint(0, 0), QPoint(20, 60), QPoint(150, 25), QPoint(499, 136) })
+        QCOMPARE(shown.pixel(at), picture->pixel(at));
+    // The version is drawn over it.
+    const QRect version(MainWindow::twips(2640), MainWindow::twips(720), 60, splash.fontMetrics().height());
+    QVERIFY(shown.copy(version) != picture->copy(version));
 }
 
 void TestPictures::deferredIconIsMadeOnFirstUse()
