@@ -69,13 +69,18 @@ int runGui(int argc, char *argv[])
 
     // For the start-up benchmark: report the first paint of the main window on
     // standard output, and with "exit" end right after it.
+    // The paint may come before the event loop runs, where exit() does
+    // nothing, so the flag ends the program there.
     const QByteArray probe = qgetenv("DRAVIK_REPORT_FIRST_PAINT");
+    bool exitAfterPaint = false;
     if (!probe.isEmpty()) {
-        program.onFirstPaint = [exitAfter = probe == "exit"] {
+        program.onFirstPaint = [&exitAfterPaint, exitAfter = probe == "exit"] {
             std::fputs("first-paint\n", stdout);
             std::fflush(stdout);
-            if (exitAfter)
+            if (exitAfter) {
+                exitAfterPaint = true;
                 QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            }
         };
     }
 
@@ -100,6 +105,8 @@ int runGui(int argc, char *argv[])
             if (program.clipboard() && !program.app().closing)
                 program.clipboard()->clipboardTranslate(true);
         }));
+    if (exitAfterPaint)
+        return 0;
     return QApplication::exec();
 }
 
