@@ -178,9 +178,7 @@ MainWindow::MainWindow(QWidget *parent)
         box->setObjectName(QStringLiteral("txt%1").arg(1 + i));
         box->setMultiline(true);
         box->setScrollBars(UniText::VerticalBar);
-        QFont f(QStringLiteral("Tahoma"));
-        f.setPointSizeF(9.75);
-        box->setFont(f);
+        // The boxes' font comes from the settings as the program starts.
         m_boxes[i] = box;
     }
 

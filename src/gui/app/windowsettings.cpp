@@ -32,10 +32,8 @@ void applyStartSettings(const Settings::SettingsState &stored, const QString &se
         return Settings::iniRead(settingsFile, Settings::SettingsSection, key.key).toInt() / kTwipsPerPixel;
     };
     window.setTallClientSize(QSize(pixels(Keys::Width), pixels(Keys::Height)));
-    for (int k = 1; k <= 2; ++k) {
-        window.box(k)->setFontName(settings.fontName);
-        window.box(k)->setFontSize(settings.fontSize);
-    }
+    for (int k = 1; k <= 2; ++k)
+        window.box(k)->setFontFace(settings.fontName, settings.fontSize);
 }
 
 Settings::SettingsState currentSettings(

@@ -120,6 +120,14 @@ void UniText::setFontName(const QString &name)
     setFont(f);
 }
 
+void UniText::setFontFace(const QString &name, qreal points)
+{
+    QFont f = font();
+    f.setFamily(name);
+    f.setPointSizeF(points);
+    setFont(f);
+}
+
 void UniText::setFontSize(qreal points)
 {
     QFont f = font();

@@ -41,6 +41,8 @@ public:
     int bom() const { return m_bom; }
     void setBom(int coding) { m_bom = coding; }
     void setFontName(const QString &name);
+    // Family and size in one change, so that the text is laid out once.
+    void setFontFace(const QString &name, qreal points);
     void setFontSize(qreal points);
 
     // The whole text with CR LF line breaks; LF, CR LF and lone CR are all
