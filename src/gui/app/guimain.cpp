@@ -7,6 +7,7 @@
 #include "system/instanceserver.h"
 #include "system/singleinstance.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
@@ -60,6 +61,12 @@ int runGui(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setStyle(new DeferredIconStyle);
     prefetch.finish();
+    // The accessibility bridge connects to the session bus when it is first
+    // asked for, as the first window shows. Without a bus, the bus library
+    // forks this process to start one, and after a fork the first write to
+    // every page the process had faults. Asked for here, before the windows
+    // are built, the fork finds a small process.
+    QAccessible::isActive();
 
     MainController::Setup setup;
     setup.arguments = QApplication::arguments().mid(1);
