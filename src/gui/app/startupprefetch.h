@@ -11,8 +11,8 @@ namespace Dravik::Gui {
 // while the display connection is made: the font configuration is read,
 // the system code page's converter is made, the component's texts are
 // parsed and the splash's background and the window's pictures (flags,
-// toolbar, indicators) are decoded into the picture cache. It is usually done before the display connection
-// is made.
+// toolbar, indicators) are decoded into the picture cache. It is usually
+// done before the display connection is made.
 class StartupPrefetch
 {
 public:
