@@ -2,8 +2,10 @@
 // the gradient, the frame, the program's name and its line of description.
 // The picture is kept in the tree so that the start-up only decodes it.
 // Build and run from the source folder:
-//   g++ -std=c++20 -fPIC scripts/splash-picture.cpp $(pkg-config --cflags --libs Qt6Gui) -o
-//   /tmp/splash-picture QT_QPA_PLATFORM=offscreen /tmp/splash-picture src/gui/app/splash.png
+// clang-format off
+//   g++ -std=c++20 -fPIC scripts/splash-picture.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/splash-picture
+//   QT_QPA_PLATFORM=offscreen /tmp/splash-picture src/gui/app/splash.png
+// clang-format on
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>

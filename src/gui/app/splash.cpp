@@ -42,14 +42,12 @@ void Splash::infoShow(const QString &text, const QColor &color)
 QImage Splash::backgroundPicture()
 {
     static const QString key = QStringLiteral(":/dravik/splash.png");
-    if (const std::optional<QImage> cached = PictureCache::instance().find(key))
-        return *cached;
-    QFile file(key);
-    QImage picture;
-    if (file.open(QIODevice::ReadOnly))
-        picture = decodePng(file.readAll()).convertToFormat(QImage::Format_RGB32);
-    PictureCache::instance().insert(key, picture);
-    return picture;
+    return PictureCache::instance().picture(key, [] {
+        QFile file(key);
+        return file.open(QIODevice::ReadOnly)
+            ? decodePng(file.readAll()).convertToFormat(QImage::Format_RGB32)
+            : QImage();
+    });
 }
 
 void Splash::paintEvent(QPaintEvent *)

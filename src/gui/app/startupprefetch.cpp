@@ -56,10 +56,8 @@ void StartupPrefetch::run()
     Splash::backgroundPicture();
     const Zelmar::ResourceStore &store = Zelmar::ResourceStore::instance();
     PictureCache &cache = PictureCache::instance();
-    for (const QString &id : windowPictureIds()) {
-        if (!cache.find(id))
-            cache.insert(id, decodePng(store.picture(id)));
-    }
+    for (const QString &id : windowPictureIds())
+        cache.picture(id, [&] { return decodePng(store.picture(id)); });
 }
 
 } // namespace Dravik::Gui

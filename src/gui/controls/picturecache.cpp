@@ -48,4 +48,14 @@ void PictureCache::insert(const QString &id, const QImage &image)
     m_images.insert(id, image);
 }
 
+QImage PictureCache::picture(const QString &id, const std::function<QImage()> &make)
+{
+    if (const std::optional<QImage> known = find(id))
+        return *known;
+    // Made outside the lock, so that other pictures can be read meanwhile.
+    const QImage made = make();
+    insert(id, made);
+    return made;
+}
+
 } // namespace Dravik::Gui

@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace Dravik::Gui {
@@ -24,6 +25,8 @@ public:
 
     std::optional<QImage> find(const QString &id) const;
     void insert(const QString &id, const QImage &image);
+    // The picture kept for id; made with make() and kept when there is none.
+    QImage picture(const QString &id, const std::function<QImage()> &make);
 
 private:
     PictureCache() = default;

@@ -19,12 +19,9 @@ namespace Dravik::Gui {
 inline QPixmap resourcePicture(Zelmar::ZelmarTranslator *component, const QString &id)
 {
     PictureCache &cache = PictureCache::instance();
-    if (const std::optional<QImage> known = cache.find(id))
-        return known->isNull() ? QPixmap() : QPixmap::fromImage(*known);
-    if (!component)
+    if (!component && !cache.find(id))
         return QPixmap();
-    const QImage image = decodePng(component->LoadResPicture(id));
-    cache.insert(id, image);
+    const QImage image = cache.picture(id, [&] { return decodePng(component->LoadResPicture(id)); });
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 
