@@ -6,13 +6,20 @@
 #include "engine/resourcestore.h"
 #include "text/codepages.h"
 
+#include <QThread>
+
 #include <fontconfig/fontconfig.h>
 
 namespace Dravik::Gui {
 
 StartupPrefetch::StartupPrefetch()
-    : m_thread([this] { run(); })
 {
+    // Qt takes the first thread that uses its objects as the main thread, and
+    // only that thread's objects pass the application's event filters. The
+    // work below makes Qt objects, possibly before the application object is
+    // made here: this thread claims the place first.
+    QThread::currentThread();
+    m_thread = std::thread([this] { run(); });
 }
 
 StartupPrefetch::~StartupPrefetch()
