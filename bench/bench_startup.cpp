@@ -1,9 +1,9 @@
 // Start-up time (process start to the main window's first paint) and idle
 // resident memory of dravik against a plain Qt Widgets window, median of ten
 // runs each, interleaved. Needs a display (run under Xvfb without one).
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -89,7 +89,12 @@ qint64 median(std::vector<qint64> values)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The benchmark stays connected to the display while it runs, as the
+    // desktop's own programs are. An X server with no client left resets
+    // itself (it compiles its keymap again, about 45 ms here), and a program
+    // started during the reset waits for it: measured alone, each start
+    // would include the reset that the previous one's exit caused.
+    QGuiApplication app(argc, argv);
     const QString dravik = QStringLiteral(DRAVIK_BINARY);
     const QString hello = QStringLiteral(DRAVIK_HELLO_BINARY);
     QTemporaryDir home;
