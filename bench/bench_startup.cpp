@@ -1,6 +1,8 @@
 // Start-up time (process start to the main window's first paint) and idle
 // resident memory of dravik against a plain Qt Widgets window, median of ten
-// runs each, interleaved. Needs a display (run under Xvfb without one).
+// runs each (--runs), in turns. With --baseline, an earlier build is timed in
+// the same rounds. Needs a display (run under Xvfb without one).
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -11,6 +13,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
+#include <random>
 #include <vector>
 
 namespace {
@@ -95,6 +99,20 @@ int main(int argc, char *argv[])
     // started during the reset waits for it: measured alone, each start
     // would include the reset that the previous one's exit caused.
     QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Start-up time to the first paint and idle memory of dravik against a plain Qt window."));
+    parser.addHelpOption();
+    const QCommandLineOption runsOption(QStringLiteral("runs"),
+        QStringLiteral("Timed starts of each program (default 10)."), QStringLiteral("n"));
+    const QCommandLineOption baselineOption(QStringLiteral("baseline"),
+        QStringLiteral("Another dravik build (its dravik-app) whose start-up is timed in the same rounds."),
+        QStringLiteral("program"));
+    parser.addOptions({ runsOption, baselineOption });
+    parser.process(app);
+    const int runs = parser.isSet(runsOption) ? std::max(1, parser.value(runsOption).toInt()) : kRuns;
+    const QString baseline = parser.value(baselineOption);
+
     const QString dravik = QStringLiteral(DRAVIK_BINARY);
     const QString hello = QStringLiteral(DRAVIK_HELLO_BINARY);
     QTemporaryDir home;
@@ -102,17 +120,41 @@ int main(int argc, char *argv[])
     // One run each first, so that dravik's first-run settings and the disk cache are not measured.
     startupMicros(dravik, home.path());
     startupMicros(hello, home.path());
+    if (!baseline.isEmpty())
+        startupMicros(baseline, home.path());
 
-    std::vector<qint64> dravikTimes, helloTimes, dravikMemory, helloMemory;
-    for (int i = 0; i < kRuns; ++i) {
-        helloTimes.push_back(startupMicros(hello, home.path()));
-        dravikTimes.push_back(startupMicros(dravik, home.path()));
+    // The programs take turns in an order drawn anew for every round: a
+    // start right after another program's exit is slower than one after a
+    // pause, and a fixed order would give that cost to the same program
+    // every time.
+    struct Timed
+    {
+        QString program;
+        std::vector<qint64> times;
+    };
+    std::vector<Timed> timed { { dravik, {} }, { hello, {} } };
+    if (!baseline.isEmpty())
+        timed.push_back({ baseline, {} });
+    std::mt19937 random(20261214);
+    std::vector<std::size_t> order(timed.size());
+    std::iota(order.begin(), order.end(), 0);
+    for (int i = 0; i < runs; ++i) {
+        std::shuffle(order.begin(), order.end(), random);
+        for (std::size_t k : order)
+            timed[k].times.push_back(startupMicros(timed[k].program, home.path()));
     }
+    const std::vector<qint64> &dravikTimes = timed[0].times;
+    const std::vector<qint64> &helloTimes = timed[1].times;
+
+    std::vector<qint64> dravikMemory, helloMemory;
     for (int i = 0; i < kRuns; ++i) {
         helloMemory.push_back(idleResidentKiB(hello, home.path()));
         dravikMemory.push_back(idleResidentKiB(dravik, home.path()));
     }
-    for (const auto *list : { &dravikTimes, &helloTimes, &dravikMemory, &helloMemory }) {
+    std::vector<const std::vector<qint64> *> lists { &dravikMemory, &helloMemory };
+    for (const Timed &t : timed)
+        lists.push_back(&t.times);
+    for (const auto *list : lists) {
         if (std::any_of(list->begin(), list->end(), [](qint64 v) { return v < 0; })) {
             std::fprintf(
                 stderr, "bench_startup: a program did not report its first paint (is there a display?)\n");
@@ -126,7 +168,12 @@ int main(int argc, char *argv[])
     const qint64 hm = median(helloMemory);
     std::printf(
         "start-up to first paint, median of %d: dravik %.1f ms, hello %.1f ms, ratio %.2f (limit 1.30)\n",
-        kRuns, dt / 1000.0, ht / 1000.0, double(dt) / double(ht));
+        runs, dt / 1000.0, ht / 1000.0, double(dt) / double(ht));
+    if (!baseline.isEmpty()) {
+        const qint64 bt = median(timed[2].times);
+        std::printf("baseline %s: %.1f ms, ratio %.2f; this build %+.1f ms\n", qPrintable(baseline),
+            bt / 1000.0, double(bt) / double(ht), (dt - bt) / 1000.0);
+    }
     std::printf(
         "idle resident memory, median of %d: dravik %.1f MB, hello %.1f MB, difference %.1f MB (limit 15)\n",
         kRuns, dm / 1024.0, hm / 1024.0, (dm - hm) / 1024.0);
