@@ -376,6 +376,26 @@ private slots:
         QCOMPARE(next->first(), QStringLiteral("Я бачу город і ріку."));
     }
 
+    // A program that dies closes its output first, so the program after it
+    // can end on that and be noticed earlier; the one that failed is blamed.
+    void theProgramThatFailedIsBlamedNotTheOneAfterIt()
+    {
+        QTemporaryDir dir;
+        const QString crasher = dir.filePath(QStringLiteral("crasher"));
+        {
+            QFile script(crasher);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nexec 1>&-\nsleep 0.1\nkill -SEGV $$\n");
+        }
+        QVERIFY(QFile::setPermissions(crasher, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        writeMode(dir.path(), QStringLiteral("en-es"), crasher.toUtf8() + " | sed -u -n p");
+        ApertiumEngine engine(settingsFor(dir.path()));
+        const auto failed = engine.translate({ "en", "es" }, { QStringLiteral("Hello") }, {});
+        QCOMPARE(failed.errorCode(), Error::EngineMissing);
+        QVERIFY2(failed.errorMessage().contains(QStringLiteral("crasher crashed")),
+            qPrintable(failed.errorMessage()));
+    }
+
     void cancelStopsPromptlyAndLeavesNoStaleAnswer_data()
     {
         QTest::addColumn<QString>("to");

@@ -1,5 +1,6 @@
 #include "engine/engines/apertiumpipeline.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -108,8 +109,32 @@ QList<qint64> ApertiumPipeline::processIds() const
     return ids;
 }
 
-QString ApertiumPipeline::describeFailure() const
+void ApertiumPipeline::settleEnds()
 {
+    constexpr int settleMs = 250;
+    // waitForFinished(0) notices a program that has already ended.
+    for (auto &process : m_processes) {
+        if (process->state() != QProcess::NotRunning)
+            process->waitForFinished(0);
+    }
+    const auto firstEnded = std::find_if(m_processes.begin(), m_processes.end(),
+        [](const auto &p) { return p->state() == QProcess::NotRunning; });
+    if (firstEnded == m_processes.end())
+        return;
+    // A program that crashed or failed stopped on its own account.
+    if ((*firstEnded)->exitStatus() == QProcess::CrashExit || (*firstEnded)->exitCode() != 0)
+        return;
+    // The nearest program before it is the likeliest cause, so it is waited for first.
+    const QDeadlineTimer deadline(settleMs);
+    for (auto it = std::make_reverse_iterator(firstEnded); it != m_processes.rend(); ++it) {
+        if ((*it)->waitForFinished(int(deadline.remainingTime())) || deadline.hasExpired())
+            return;
+    }
+}
+
+QString ApertiumPipeline::describeFailure()
+{
+    settleEnds();
     for (size_t i = 0; i < m_processes.size(); ++i) {
         QProcess *process = m_processes[i].get();
         if (process->state() != QProcess::NotRunning)

@@ -61,7 +61,12 @@ public:
         int *failedChain = nullptr);
 
 private:
-    QString describeFailure() const;
+    // Names the program that stopped first in the chain, and what it said.
+    QString describeFailure();
+    // A program that ends closes its output, so the next one may end on that
+    // and be noticed first: gives the programs before the first one seen
+    // ending a moment to be seen ending too.
+    void settleEnds();
     // Sends every program of the chain the kill signal, without waiting.
     void kill();
 
