@@ -385,7 +385,7 @@ private slots:
         {
             QFile script(crasher);
             QVERIFY(script.open(QIODevice::WriteOnly));
-            script.write("#!/bin/sh\nexec 1>&-\nsleep 0.1\nkill -SEGV $$\n");
+            script.write("#!/bin/sh\nulimit -c 0\nexec 1>&-\nsleep 0.1\nkill -SEGV $$\n");
         }
         QVERIFY(QFile::setPermissions(crasher, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         writeMode(dir.path(), QStringLiteral("en-es"), crasher.toUtf8() + " | sed -u -n p");
