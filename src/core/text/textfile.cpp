@@ -110,18 +110,39 @@ Result<LoadedText> loadTextFile(const QString &path, int ifNoByteOrderMark, int 
     return LoadedText { std::move(decoded.text), decoded.coding };
 }
 
-QString temporaryName(const QString &path)
+namespace {
+
+// The temporary's name before its random part: a dot and the file's name,
+// cut at a character so that the whole temporary name and path stay within
+// the limits a name and a path that fit have themselves.
+QString temporaryStem(const QString &path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return path.left(slash + 1) + QLatin1Char('.') + path.mid(slash + 1) + QStringLiteral(".XXXXXX")
-        + QLatin1String(TemporarySuffix);
+    const qsizetype added = qsizetype(1 + 7 + std::strlen(TemporarySuffix)); // ".", ".XXXXXX", suffix
+    const qsizetype folderBytes = System::encodeName(path.left(slash + 1)).size();
+    const qsizetype room
+        = qMin<qsizetype>(System::MaxNameBytes, System::MaxPathBytes - 1 - folderBytes) - added;
+    QString name = path.mid(slash + 1);
+    while (!name.isEmpty() && System::encodeName(name).size() > room) {
+        name.chop(1);
+        if (!name.isEmpty() && name.back().isHighSurrogate())
+            name.chop(1);
+    }
+    return path.left(slash + 1) + QLatin1Char('.') + name;
+}
+
+} // namespace
+
+QString temporaryName(const QString &path)
+{
+    return temporaryStem(path) + QStringLiteral(".XXXXXX") + QLatin1String(TemporarySuffix);
 }
 
 int removeStaleTemporaries(const QString &path, int olderThanSeconds)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const QString folder = slash < 0 ? QStringLiteral(".") : path.left(qMax<qsizetype>(slash, 1));
-    const QString prefix = QLatin1Char('.') + path.mid(slash + 1) + QLatin1Char('.');
+    const QString prefix = temporaryStem(path).mid(slash + 1) + QLatin1Char('.');
     const qsizetype suffixLength = qsizetype(std::strlen(TemporarySuffix));
     const time_t limit = ::time(nullptr) - olderThanSeconds;
     int removed = 0;

@@ -64,6 +64,7 @@ private slots:
     void replacingALinkReplacesTheLinkOnly();
     void staleTemporariesOfOurOwnAreRemoved();
     void namesThatAreNotUtf8();
+    void longestNamesAreWritten();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -284,6 +285,32 @@ void TestTextFile::namesThatAreNotUtf8()
     QVERIFY2(loaded.ok(), qPrintable(loaded.errorMessage()));
     QCOMPARE(loaded->text, QStringLiteral("hello"));
     QCOMPARE(System::folderFiles(m_dir->path(), QStringLiteral("srt"), false), QStringList { path });
+}
+
+void TestTextFile::longestNamesAreWritten()
+{
+    // The temporary a save writes first must fit wherever the name itself fits:
+    // 255 bytes of one-, three- and four-byte characters, and a stale temporary
+    // of such a name is still recognised as ours.
+    const QString cjk = QString::fromUtf16(u"\u65E5");
+    const QString emoji = QString::fromUtf16(u"\U0001F600");
+    for (const QString &name : { QString(251, QLatin1Char('a')) + QStringLiteral(".srt"),
+             cjk.repeated(83) + QStringLiteral("ab.srt"), emoji.repeated(62) + QStringLiteral("abc.srt") }) {
+        QCOMPARE(System::encodeName(name).size(), 255);
+        const QString path = m_dir->filePath(name);
+        const QString stale = temporaryName(path).replace(QStringLiteral("XXXXXX"), QStringLiteral("a1b2c3"));
+        QVERIFY(System::encodeName(QFileInfo(stale).fileName()).size() <= 255);
+        QVERIFY(writeFile(stale, "half"));
+        QFile handle(stale);
+        QVERIFY(handle.open(QIODevice::ReadWrite));
+        QVERIFY(handle.setFileTime(QDateTime::currentDateTime().addSecs(-2 * StaleTemporarySeconds),
+            QFileDevice::FileModificationTime));
+        handle.close();
+        const Status saved = saveTextFile(path, QStringLiteral("long"), 1, 0, false);
+        QVERIFY2(saved.ok(), qPrintable(saved.errorMessage()));
+        QCOMPARE(readAll(path), QByteArray("long"));
+        QVERIFY(!QFileInfo::exists(stale));
+    }
 }
 
 DRAVIK_TEST_MAIN_CORE(TestTextFile)
