@@ -166,11 +166,9 @@ int runTranslate(const QStringList &args)
     if (targetPositions.isEmpty())
         return command.usageError(QStringLiteral("no target language: give --to CODE"));
     QList<Translation::TargetLanguage> targets;
-    QStringList targetNames;
     for (int position : targetPositions)
         targets << session.targetAt(position);
-    for (int p = 0; p < languages.positionCount(); ++p)
-        targetNames << languages.atPosition(p).displayName;
+    const QStringList outputFolders = Translation::outputFolderNames(languages);
 
     QString sourceCode = settings.sourceCode;
     if (parsed.isSet(from)) {
@@ -249,10 +247,8 @@ int runTranslate(const QStringList &args)
     const Translation::MessageText messageText = [&](int n) { return translator.LoadResText(3000 + n); };
     const auto translateFolder = [&](const QString &folder) {
         const QString root = absolutePath(folder);
-        const QStringList found = System::folderFiles(
-            root, folderExtension, parsed.isSet(recursive), nullptr, [&](const QString &sub) {
-                return Translation::isLanguageOutputFolder(sub, targetNames, folderExtension);
-            });
+        const QStringList found = System::folderFiles(root, folderExtension, parsed.isSet(recursive), nullptr,
+            [&](const QString &file) { return Translation::isJobOutput(file, outputFolders); });
         if (found.isEmpty()) {
             fail(QStringLiteral("'%1': %2")
                      .arg(root + QStringLiteral("/*.") + folderExtension, messageText(58)));

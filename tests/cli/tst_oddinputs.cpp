@@ -338,7 +338,8 @@ private slots:
         QVERIFY2(run.err.contains(err), qPrintable(run.err));
     }
 
-    // A recursive folder job run twice never translates its own outputs.
+    // A recursive folder job run again never translates its own outputs, also
+    // after their source was renamed.
     void folderJobTwiceSkipsItsLanguageFolders()
     {
         QTemporaryDir work;
@@ -346,18 +347,26 @@ private slots:
         QVERIFY(QDir().mkpath(work.filePath(QStringLiteral("season/extra"))));
         QVERIFY(writeBytes(root + "/season/e1.srt", kSubtitle));
         QVERIFY(writeBytes(root + "/season/extra/e2.srt", kSubtitle));
-        const QStringList args { QStringLiteral("translate"), QStringLiteral("--from"), QStringLiteral("en"),
-            QStringLiteral("--to"), QStringLiteral("es"), QStringLiteral("--recursive"),
-            QStringLiteral("season") };
-        for (int i = 0; i < 2; ++i) {
-            const Run run = runDravik(args, work.path());
+        // Each run reports its translations done out of those asked for.
+        const auto job = [&](const QString &targets, const QString &done) {
+            const Run run = runDravik({ QStringLiteral("translate"), QStringLiteral("--from"),
+                                          QStringLiteral("en"), QStringLiteral("--to"), targets,
+                                          QStringLiteral("--recursive"), QStringLiteral("season") },
+                work.path());
             QVERIFY2(run.status == 0, qPrintable(run.err));
-            QVERIFY2(run.err.contains(QStringLiteral("2/2")), qPrintable(run.err));
-        }
+            QVERIFY2(run.err.contains(done), qPrintable(run.err));
+        };
+        job(QStringLiteral("es,ca"), QStringLiteral("4/4"));
+        job(QStringLiteral("es"), QStringLiteral("2/2"));
         QVERIFY(exists(root + "/season/Spanish/e1[1].srt"));
         QVERIFY(exists(root + "/season/extra/Spanish/e2[1].srt"));
-        QVERIFY(!exists(root + "/season/Spanish/Spanish"));
-        QVERIFY(!exists(root + "/season/extra/Spanish/Spanish"));
+        QVERIFY(QFile::rename(work.filePath(QStringLiteral("season/e1.srt")),
+            work.filePath(QStringLiteral("season/e1 original.srt"))));
+        job(QStringLiteral("es"), QStringLiteral("2/2"));
+        QVERIFY(exists(root + "/season/Spanish/e1 original.srt"));
+        for (const char *folder : { "/season/Spanish/Spanish", "/season/extra/Spanish/Spanish",
+                 "/season/Catalan/Spanish", "/season/extra/Catalan/Spanish" })
+            QVERIFY2(!exists(root + folder), folder);
     }
 
     // A full disk: the failure says so once, with the system's reason, and

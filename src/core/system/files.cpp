@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace Dravik::System {
@@ -272,7 +273,7 @@ bool matches(const QString &name, const QString &extension)
 
 // Returns false when the listing was cancelled, so the callers above stop too.
 bool collect(const QString &folder, const QString &extension, bool recurse, FolderScan *scan,
-    const std::function<bool(const QString &)> &skipFolder, QStringList &result)
+    const std::function<bool(const QString &)> &skipFile, QStringList &result)
 {
     if (isCancelled(scan))
         return false;
@@ -297,7 +298,7 @@ bool collect(const QString &folder, const QString &extension, bool recurse, Fold
         }
         if (!S_ISREG(st.st_mode))
             continue;
-        if (matches(name, extension)) {
+        if (matches(name, extension) && !(skipFile && skipFile(path))) {
             if (isCancelled(scan))
                 return false;
             result.append(path);
@@ -310,9 +311,7 @@ bool collect(const QString &folder, const QString &extension, bool recurse, Fold
     if (!recurse)
         return true;
     for (const QString &sub : folders) {
-        if (skipFolder && skipFolder(sub))
-            continue;
-        if (!collect(sub, extension, recurse, scan, skipFolder, result))
+        if (!collect(sub, extension, recurse, scan, skipFile, result))
             return false;
     }
     return true;
@@ -321,16 +320,26 @@ bool collect(const QString &folder, const QString &extension, bool recurse, Fold
 } // namespace
 
 QStringList folderFiles(const QString &folder, const QString &extension, bool recurse, FolderScan *scan,
-    const std::function<bool(const QString &)> &skipFolder)
+    const std::function<bool(const QString &)> &skipFile)
 {
     QStringList result;
     if (folderExists(folder)) {
         const QString absolute = QDir::isAbsolutePath(folder)
             ? QDir::cleanPath(folder)
             : QDir::cleanPath(QDir::currentPath() + u'/' + folder);
-        collect(absolute, extension, recurse, scan, skipFolder, result);
+        collect(absolute, extension, recurse, scan, skipFile, result);
     }
     return result;
+}
+
+bool setFileAttribute(const QString &path, const char *name, const QByteArray &value)
+{
+    return ::setxattr(encodeName(path).constData(), name, value.constData(), size_t(value.size()), 0) == 0;
+}
+
+bool hasFileAttribute(const QString &path, const char *name)
+{
+    return ::getxattr(encodeName(path).constData(), name, nullptr, 0) >= 0;
 }
 
 Status makeFolder(const QString &path)

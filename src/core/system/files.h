@@ -72,10 +72,10 @@ struct FolderScan
 // file): the folder's own files by name first, then with recurse each
 // subfolder by name in the same way. "x.srt" and "xSRT" match "srt",
 // "x.srt.txt" does not. Subfolders that are symbolic links are not entered, so
-// a link loop cannot make the listing endless, nor are those for which
-// skipFolder (when given) returns true. Names keep their bytes (decodeName).
+// a link loop cannot make the listing endless. Files for which skipFile (when
+// given) returns true are left out. Names keep their bytes (decodeName).
 QStringList folderFiles(const QString &folder, const QString &extension, bool recurse,
-    FolderScan *scan = nullptr, const std::function<bool(const QString &folder)> &skipFolder = {});
+    FolderScan *scan = nullptr, const std::function<bool(const QString &file)> &skipFile = {});
 
 // The names in a folder (no "." and ".."), as decodeName gives them; empty
 // when the folder cannot be read.
@@ -88,6 +88,11 @@ Status makePath(const QString &path);
 // Creates one folder (its parent must exist). Success when it was created or
 // already exists; otherwise the system's error text.
 Status makeFolder(const QString &path);
+
+// A user attribute ("user." name) of a file, kept by the file system beside
+// the file. Best effort: false where the file system keeps none.
+bool setFileAttribute(const QString &path, const char *name, const QByteArray &value);
+bool hasFileAttribute(const QString &path, const char *name);
 
 // The name a damaged file is moved to: path + " [Backup n].txt" with the
 // first n from 1 whose name is not an existing file.

@@ -1,6 +1,7 @@
 #include "translation/filetranslation.h"
 
 #include "system/files.h"
+#include "translation/folderjob.h"
 #include "translation/outputname.h"
 
 #include <QFileInfo>
@@ -106,6 +107,7 @@ FileJobResult translateFile(const FileJobRequest &request, const FileJobHooks &h
             if (saved) {
                 outcome.written = true;
                 outcome.lostCharacters = *saved;
+                markTranslationOutput(output);
             } else {
                 outcome.error = saved.errorMessage();
             }

@@ -120,26 +120,40 @@ Result<QString> writeJobLog(const QString &folder, const QString &dateTime, cons
     }
 }
 
-bool isLanguageOutputFolder(const QString &folder, const QStringList &languageNames, const QString &extension)
+namespace {
+
+constexpr const char *kOutputMark = "user.dravik.translation";
+
+} // namespace
+
+void markTranslationOutput(const QString &path)
 {
-    const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0 || !languageNames.contains(folder.mid(slash + 1)))
+    System::setFileAttribute(path, kOutputMark, QByteArrayLiteral("1"));
+}
+
+bool isJobOutput(const QString &file, const QStringList &languageNames)
+{
+    const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
+    const qsizetype folderSlash = slash > 0 ? file.lastIndexOf(QLatin1Char('/'), slash - 1) : -1;
+    if (folderSlash < 0 || !languageNames.contains(file.mid(folderSlash + 1, slash - folderSlash - 1)))
         return false;
-    const QString parent = folder.left(slash + 1);
+    if (System::hasFileAttribute(file, kOutputMark))
+        return true;
+    const QString parent = file.left(folderSlash + 1);
+    const QString name = file.mid(slash + 1);
+    if (System::pathExists(parent + name))
+        return true;
     static const QRegularExpression counter(QStringLiteral("^(.*)\\[\\d+\\](\\.[^.]*)?$"));
-    for (const QString &name : System::folderEntries(folder)) {
-        if (!extension.isEmpty() && !name.toLower().endsWith(extension))
-            continue;
-        if (!System::fileExists(folder + QLatin1Char('/') + name))
-            continue;
-        if (System::pathExists(parent + name))
-            continue;
-        const QRegularExpressionMatch numbered = counter.match(name);
-        if (numbered.hasMatch() && System::pathExists(parent + numbered.captured(1) + numbered.captured(2)))
-            continue;
-        return false;
-    }
-    return true;
+    const QRegularExpressionMatch numbered = counter.match(name);
+    return numbered.hasMatch() && System::pathExists(parent + numbered.captured(1) + numbered.captured(2));
+}
+
+QStringList outputFolderNames(const LanguageTable &languages)
+{
+    QStringList names;
+    for (int p = 0; p < languages.positionCount(); ++p)
+        names << languages.atPosition(p).displayName;
+    return names;
 }
 
 QString jobLogStatus(const MessageText &text, const TargetLanguage &target, const TargetOutcome *outcome,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "translation/filetranslation.h"
+#include "translation/languagetable.h"
 #include "util/result.h"
 
 #include <QDateTime>
@@ -42,13 +43,21 @@ QString jobLogFolder();
 // path written. The window and the command both write their logs here.
 Result<QString> writeJobLog(const QString &folder, const QString &dateTime, const QString &text);
 
-// True for a folder that an earlier folder job made: it is named after one of
-// languageNames (the display names outputs go under) and every file in it
-// with the extension is the output of a file beside the folder (the same
-// name, or the name with a "[n]" counter). A later recursive job skips such
-// folders, so it never translates its own outputs again.
-bool isLanguageOutputFolder(
-    const QString &folder, const QStringList &languageNames, const QString &extension);
+// Marks a translation the program has just written, in a user attribute of
+// the file, so that later folder listings know it as the program's own.
+void markTranslationOutput(const QString &path);
+
+// True for a file an earlier job wrote into a language folder, which a folder
+// listing leaves out so that a second run never translates its own outputs:
+// the file lies in a folder named after one of languageNames and carries the
+// output mark, or (a file system without user attributes, or a file written
+// before the mark existed) a file of the same name, or of the name without
+// its "[n]" counter, lies beside that folder. A user's own file in a language
+// folder is listed.
+bool isJobOutput(const QString &file, const QStringList &languageNames);
+
+// The names of the folders outputs go under: every offered language's display name.
+QStringList outputFolderNames(const LanguageTable &languages);
 
 // The date and time as the log shows them: the system's short format.
 QString logDateTime(const QDateTime &when);

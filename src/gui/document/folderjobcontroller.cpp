@@ -76,13 +76,11 @@ void FolderJobController::folderCommand(const QString &extension)
         0, QStringLiteral("|"));
     m_document.setCancelled(false);
     const bool nested = m_host.option(Settings::NestedSubfolders);
-    // Language folders an earlier job made are not listed again, so a second
-    // run never translates its own outputs.
-    QStringList targetNames;
-    for (int p : m_document.targetPositions())
-        targetNames << m_document.targetOf(p).displayName;
+    // Outputs an earlier job wrote into language folders are not listed again,
+    // so a second run never translates its own outputs.
+    const QStringList outputFolders = Translation::outputFolderNames(*m_host.languages);
     const QStringList files = System::folderFiles(folder, extension, nested, nullptr,
-        [&](const QString &sub) { return Translation::isLanguageOutputFolder(sub, targetNames, extension); });
+        [&](const QString &file) { return Translation::isJobOutput(file, outputFolders); });
     m_document.setRunning(false);
     if (m_document.cancelled()) {
         m_document.setCancelled(false);

@@ -261,25 +261,28 @@ private slots:
         }
     }
 
-    // A recursive listing skips the language folders an earlier job made, and
-    // only those: a folder named after a language that holds files of its own is listed.
-    void earlierOutputFoldersAreNotListed()
+    // A recursive listing leaves out what earlier jobs wrote into language
+    // folders, and only that: a user's own file in a folder named after a
+    // language is listed, also when the job's outputs sit beside it.
+    void earlierOutputsAreNotListed()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath(QStringLiteral("a.srt")), "1");
-        writeFile(dir.filePath(QStringLiteral("Spanish/a.srt")), "1");
-        writeFile(dir.filePath(QStringLiteral("Spanish/a[1].srt")), "1");
-        writeFile(dir.filePath(QStringLiteral("French/own.srt")), "1");
-        writeFile(dir.filePath(QStringLiteral("extra/b.srt")), "1");
-        writeFile(dir.filePath(QStringLiteral("extra/Spanish/b.srt")), "1");
-        const QStringList names { QStringLiteral("Spanish"), QStringLiteral("French") };
-        const QStringList files = System::folderFiles(
-            dir.path(), QStringLiteral("srt"), true, nullptr, [&](const QString &folder) {
-                return isLanguageOutputFolder(folder, names, QStringLiteral("srt"));
-            });
-        QCOMPARE(files,
-            (QStringList { dir.filePath(QStringLiteral("a.srt")), dir.filePath(QStringLiteral("extra/b.srt")),
-                dir.filePath(QStringLiteral("French/own.srt")) }));
+        const auto path = [&](const char *name) { return dir.filePath(QString::fromUtf8(name)); };
+        for (const char *name : { "a.srt", "Spanish/a.srt", "Spanish/a[1].srt", "French/own.srt",
+                 "extra/b.srt", "extra/Spanish/b.srt", "Catalan/renamed.srt", "Catalan/Spanish/renamed.srt",
+                 "French/Spanish/own.srt", "Spanish/Spanish/a.srt" })
+            writeFile(path(name), "1");
+        // Outputs whose sources were renamed or removed since: only the mark tells them.
+        for (const char *name :
+            { "Catalan/renamed.srt", "Catalan/Spanish/renamed.srt", "French/Spanish/own.srt" })
+            markTranslationOutput(path(name));
+        if (!System::hasFileAttribute(path("Catalan/renamed.srt"), "user.dravik.translation"))
+            QSKIP("the file system keeps no user attributes");
+        const QStringList names { QStringLiteral("Spanish"), QStringLiteral("French"),
+            QStringLiteral("Catalan") };
+        const QStringList files = System::folderFiles(dir.path(), QStringLiteral("srt"), true, nullptr,
+            [&](const QString &file) { return isJobOutput(file, names); });
+        QCOMPARE(files, (QStringList { path("a.srt"), path("extra/b.srt"), path("French/own.srt") }));
     }
 };
 
