@@ -332,6 +332,11 @@ QStringList folderFiles(const QString &folder, const QString &extension, bool re
     return result;
 }
 
+bool removeEmptyFolder(const QString &path)
+{
+    return ::rmdir(encodeName(path).constData()) == 0;
+}
+
 bool setFileAttribute(const QString &path, const char *name, const QByteArray &value)
 {
     return ::setxattr(encodeName(path).constData(), name, value.constData(), size_t(value.size()), 0) == 0;

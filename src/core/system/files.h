@@ -89,6 +89,9 @@ Status makePath(const QString &path);
 // already exists; otherwise the system's error text.
 Status makeFolder(const QString &path);
 
+// Removes the folder only when it is empty; false otherwise.
+bool removeEmptyFolder(const QString &path);
+
 // A user attribute ("user." name) of a file, kept by the file system beside
 // the file. Best effort: false where the file system keeps none.
 bool setFileAttribute(const QString &path, const char *name, const QByteArray &value);

@@ -32,15 +32,23 @@ FileJobResult translateFile(const FileJobRequest &request, const FileJobHooks &h
         TargetOutcome outcome;
         outcome.target = target;
         QString output;
+        // A language folder made for this target and left empty goes again.
+        QString madeFolder;
+        const auto record = [&] {
+            if (!madeFolder.isEmpty() && !outcome.written)
+                System::removeEmptyFolder(madeFolder);
+            result.outcomes << outcome;
+        };
         if (request.folderJob) {
             output = folderJobOutputPath(request.sourcePath, target.displayName);
             const QString folder = QFileInfo(output).path();
             if (!hooks.exists(folder)) {
                 if (const Status made = hooks.makeFolder(folder); !made) {
                     outcome.error = made.errorMessage();
-                    result.outcomes << outcome;
+                    record();
                     continue;
                 }
+                madeFolder = folder;
             }
         } else {
             output = documentOutputPath(request.sourcePath, target.displayName);
@@ -64,7 +72,7 @@ FileJobResult translateFile(const FileJobRequest &request, const FileJobHooks &h
                 result.cancelled = true;
                 result.shareText.clear();
                 outcome.translated.cancelled = true;
-                result.outcomes << outcome;
+                record();
                 continue;
             }
             if (answer == Answer::No) {
@@ -79,7 +87,7 @@ FileJobResult translateFile(const FileJobRequest &request, const FileJobHooks &h
 
         if (const Status limits = System::checkPathLimits(output); !limits) {
             outcome.error = QStringLiteral("Cannot write '%1': %2").arg(output, limits.errorMessage());
-            result.outcomes << outcome;
+            record();
             result.shareText = outcome.error;
             break;
         }
@@ -116,7 +124,7 @@ FileJobResult translateFile(const FileJobRequest &request, const FileJobHooks &h
                 ? QStringLiteral("the translation came back empty")
                 : outcome.translated.errorText;
         }
-        result.outcomes << outcome;
+        record();
 
         if (!outcome.error.isEmpty()) {
             result.shareText = outcome.error;

@@ -220,7 +220,8 @@ FolderJobResult runFolderJob(const FolderJobRequest &request, const FolderJobHoo
             if (request.writeLog) {
                 for (int t = 0; t < request.targets.size(); ++t) {
                     const TargetOutcome *outcome = t < done.outcomes.size() ? &done.outcomes.at(t) : nullptr;
-                    const QString output = outcome ? outcome->outputPath : QString();
+                    // Only a written translation is named; the status line says why not otherwise.
+                    const QString output = outcome && outcome->written ? outcome->outputPath : QString();
                     result.log += jobLogTarget(hooks.messageText,
                         outcome && outcome->written && outcome->translated.text == *loaded, output,
                         sizeOf(output), now(), path, sizeOf(path),

@@ -167,7 +167,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QStringList files { dir.filePath(QStringLiteral("a.txt")),
-            dir.filePath(QStringLiteral("b.txt")), dir.filePath(QStringLiteral("empty.txt")),
+            dir.filePath(QStringLiteral("sub/b.txt")), dir.filePath(QStringLiteral("empty.txt")),
             dir.filePath(QStringLiteral("bom.txt")) };
         writeFile(files[0], "one");
         writeFile(files[1], "two");
@@ -220,8 +220,12 @@ private slots:
                 "bom.txt: Catalan: '" + files[3] + "' is empty: it holds no text" }));
         QCOMPARE(outputs.at(0), dir.filePath(QStringLiteral("Spanish/a.txt")) + QStringLiteral(" (8 bytes)"));
         QCOMPARE(outputs.at(2), dir.filePath(QStringLiteral("Catalan/a.txt")) + QStringLiteral(" (8 bytes)"));
+        // A failed or untried target names no output, and the folder made for it is gone again.
+        QCOMPARE(outputs.at(4), QStringLiteral("(nothing written)"));
         QCOMPARE(outputs.at(5), QStringLiteral("(nothing written)"));
         QCOMPARE(outputs.at(6), QStringLiteral("(nothing written)"));
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("sub/Spanish/b.txt"))));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("sub/French"))));
     }
 
     void unreadableFileIsSkipped()
