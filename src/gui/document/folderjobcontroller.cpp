@@ -13,6 +13,8 @@
 #include "translation/folderjob.h"
 #include "translation/languagetable.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -94,14 +96,19 @@ void FolderJobController::folderCommand(const QString &extension)
     const QList<int> targets = m_document.targetPositions();
     if (targets.isEmpty())
         return;
-    QString longest;
-    for (const QString &file : files) {
-        if (file.size() > longest.size())
-            longest = file;
+    // Every output must fit: each file under the longest language name.
+    QString longestName;
+    for (int p : targets) {
+        const QString name = m_document.targetOf(p).displayName;
+        if (name.toUtf8().size() > longestName.toUtf8().size())
+            longestName = name;
     }
-    const QString firstName = m_document.targetOf(targets.first()).displayName;
-    if (pathTooLong(QFileInfo(longest).absolutePath() + QLatin1Char('/') + firstName + QLatin1Char('/')
-            + QFileInfo(longest).fileName())) {
+    const auto outputTooLong = [&](const QString &file) {
+        const QFileInfo info(file);
+        return pathTooLong(
+            info.absolutePath() + QLatin1Char('/') + longestName + QLatin1Char('/') + info.fileName());
+    };
+    if (std::any_of(files.begin(), files.end(), outputTooLong)) {
         m_host.component->UniMsgBox(m_host.messageText(2), MsgBox::Stop);
         return;
     }

@@ -17,6 +17,8 @@
 #include "text/textfile.h"
 #include "ui/scriptedinteraction.h"
 
+#include <cstring>
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -160,6 +162,7 @@ private slots:
     void shutdownCountdown();
     void detectLanguageOfSourceText();
     void folderJobThreeFilesTwoTargets();
+    void folderJobRefusedWhenAnOutputPathIsTooLong();
     void folderJobCancelledDuringSecondFile();
     void filesDroppedOnAFlag();
 
@@ -648,6 +651,30 @@ void TestDocumentTranslation::folderJobThreeFilesTwoTargets()
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Spanish/Spanish")));
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Catalan/Spanish")));
     QVERIFY(s.messagesOfStyle(4132).last().prompt.startsWith(QStringLiteral("3 *.srt- ")));
+}
+
+// Every target's output must fit the path limit, not only the first
+// target's: Catalan outputs would fit, Galician ones (a longer name) not.
+void TestDocumentTranslation::folderJobRefusedWhenAnOutputPathIsTooLong()
+{
+    Started s;
+    const auto bytes = [](const QString &path) { return int(QFile::encodeName(path).size()); };
+    const int folderBytes = 4095 - int(std::strlen("/Catalan/x.srt"));
+    QString folder = m_dir->path();
+    while (folderBytes - bytes(folder) > 202)
+        folder += QLatin1Char('/') + QString(200, QLatin1Char('d'));
+    folder += QLatin1Char('/') + QString(folderBytes - bytes(folder) - 1, QLatin1Char('e'));
+    QCOMPARE(bytes(folder), folderBytes);
+    writeText(folder + QStringLiteral("/x.srt"), filmText());
+    s.chooseTargets({ s.position("ca"), s.position("gl") });
+    s.scripted.queuePaths({ folder });
+    s.scripted.queueAnswers({ 6 });
+    s.trigger(Menu::F, 1);
+    const auto refusals = s.messagesOfStyle(16);
+    QCOMPARE(refusals.size(), 1);
+    QCOMPARE(refusals.first().prompt, s.program->messageText(2));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Catalan")));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Galician")));
 }
 
 void TestDocumentTranslation::folderJobCancelledDuringSecondFile()
