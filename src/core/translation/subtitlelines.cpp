@@ -32,7 +32,10 @@ QString formatTime(qint64 ms)
 
 bool isNumberLine(const QString &line)
 {
-    const QString trimmed = line.trimmed();
+    // A byte-order mark inside the text is where two files were joined.
+    QString trimmed = line;
+    trimmed.remove(QChar(0xFEFF));
+    trimmed = trimmed.trimmed();
     if (trimmed.isEmpty() || trimmed.size() > 9)
         return false;
     for (QChar c : trimmed) {

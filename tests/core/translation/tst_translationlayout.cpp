@@ -179,6 +179,7 @@ private slots:
 
     // Entries that came without their number line are numbered with the
     // others: 1, -, -, 2, 3 comes out as one unbroken run from NextNumber.
+    // A number line is one also behind a stray byte-order mark.
     void entriesWithoutNumbersAreNumbered()
     {
         const TranslationLayout layout = layoutSubtitles(
@@ -194,6 +195,13 @@ private slots:
         }
         QCOMPARE(numbers, QStringList({ "2", "3", "4", "5", "6" }));
         QCOMPARE(out.nextNumber, 7);
+
+        // Two files joined: the second one's byte-order mark sits before its first number.
+        const TranslationLayout joined = layoutSubtitles(QString::fromUtf16(
+            u"1\n00:00:01,000 --> 00:00:02,000\nA\n\n\uFEFF1\n00:00:03,000 --> 00:00:04,000\nB\n"));
+        QCOMPARE(assembleTranslation(joined, joined.segments, 1).text,
+            QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,000\r\nA\r\n\r\n2\r\n00:00:03,000 --> "
+                           "00:00:04,000\r\nB\r\n"));
     }
 
     void engineLineBreaksDoNotBreakEntries()
