@@ -1,5 +1,6 @@
 // The command-line parsing of the file to open: any argument list gives a
-// trimmed file name, cleaning removes every quote, and a coding read from
+// trimmed file name, cleaning removes every quote (unless the name as given
+// exists), and a coding read from
 // an argument is a coding.
 #include "fuzzinput.h"
 #include "system/commandline.h"
@@ -14,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString file = System::commandLineFile(arguments);
     Fuzz::require(file == file.trimmed(), "the file name is trimmed");
     const QString clean = System::cleanCommandLineFile(file);
-    Fuzz::require(!clean.contains(u'"') && !clean.contains(u'\''), "quotes are removed");
+    Fuzz::require(clean == file || (!clean.contains(u'"') && !clean.contains(u'\'')),
+        "quotes are removed unless the name as given exists");
 
     const QString commandLine = arguments.join(u' ');
     const QString fromText = System::commandLineFileFromText(commandLine);

@@ -1,5 +1,7 @@
 #include "system/commandline.h"
 
+#include "system/files.h"
+
 namespace Dravik::System {
 
 QString commandLineFile(const QStringList &arguments)
@@ -26,6 +28,11 @@ QString commandLineFileFromText(const QString &commandLine)
 
 QString cleanCommandLineFile(const QString &file)
 {
+    // Quotes are part of some names ("don't.srt"): a path that exists as given is taken as given.
+    if (file.contains(u'\'') || file.contains(u'"')) {
+        if (pathExists(file))
+            return file;
+    }
     QString result = file;
     result.remove(u'\'');
     result.remove(u'"');

@@ -17,7 +17,7 @@ QString commandLineFile(const QStringList &arguments);
 QString commandLineFileFromText(const QString &commandLine);
 
 // The command-line file as the program opens it: every apostrophe and double
-// quote removed.
+// quote removed, unless a file or folder of the name as given exists.
 QString cleanCommandLineFile(const QString &file);
 
 } // namespace Dravik::System

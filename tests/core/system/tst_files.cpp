@@ -311,6 +311,11 @@ private slots:
     {
         QCOMPARE(cleanCommandLineFile("'\"/films/a b.srt\"'"), QStringLiteral("/films/a b.srt"));
         QCOMPARE(cleanCommandLineFile("/films/plain.srt"), QStringLiteral("/films/plain.srt"));
+        // A name with quotes of its own that exists is kept as it is.
+        QTemporaryDir dir;
+        const QString own = dir.filePath(QStringLiteral("don't \"say\".srt"));
+        QVERIFY(QFile(own).open(QIODevice::WriteOnly));
+        QCOMPARE(cleanCommandLineFile(own), own);
     }
 
     void sysErrorTexts()
