@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace Dravik::Gui {
@@ -36,6 +37,21 @@ void logInstanceRequest(MainController &program, const QString &text)
     log.write(line.toUtf8());
 }
 
+// Whether Qt has a display to open the window on: a platform chosen through
+// the environment or an argument, or an X or Wayland display.
+bool displayGiven(int argc, char *argv[])
+{
+    for (const char *name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" }) {
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool restrictedFeatures(const QStringList &arguments)
@@ -53,6 +69,12 @@ int runGui(int argc, char *argv[])
         argc, argv, [&](const QString &why) { reportHandOverFailure(argc, argv, why); });
     if (instance.exitStatus)
         return *instance.exitStatus;
+    if (!displayGiven(argc, argv)) {
+        std::fputs("dravik: no display to open the window on (DISPLAY is not set); the commands of "
+                   "'dravik --help' need none\n",
+            stderr);
+        return 1;
+    }
 
     StartupPrefetch prefetch;
     QApplication app(argc, argv);
