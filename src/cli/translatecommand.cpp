@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -113,7 +115,17 @@ int runTranslate(const QStringList &args)
         return *ended;
     const QCommandLineParser &parsed = command.parser();
 
-    const QStringList files = parsed.positionalArguments();
+    // Each file or folder once, however often or under whatever names it is given.
+    QStringList files;
+    QSet<QString> seen;
+    for (const QString &given : parsed.positionalArguments()) {
+        const QString canonical = QFileInfo(given).canonicalFilePath();
+        const QString key = canonical.isEmpty() ? absolutePath(given) : canonical;
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            files << given;
+        }
+    }
     if (files.isEmpty())
         return command.usageError(QStringLiteral("no file given"));
     std::optional<int> outputCoding;
@@ -152,8 +164,11 @@ int runTranslate(const QStringList &args)
     QList<int> targetPositions;
     if (parsed.isSet(to)) {
         for (const QString &value : parsed.values(to)) {
-            for (const QString &code : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-                const std::optional<int> position = languages.findPosition(code.trimmed());
+            for (QString code : value.split(QLatin1Char(','))) {
+                code = code.trimmed();
+                if (code.isEmpty())
+                    continue;
+                const std::optional<int> position = languages.findPosition(code);
                 if (!position)
                     return command.usageError(QStringLiteral("unknown target language '%1'").arg(code));
                 if (!targetPositions.contains(*position))
@@ -333,7 +348,12 @@ int runTranslate(const QStringList &args)
         const Translation::FileJobResult result = Translation::translateFile(request, hooks);
         failures += report(given, result);
         // Targets after a failure or a cancel were not translated.
-        failures += int(targets.size() - result.outcomes.size());
+        for (qsizetype t = result.outcomes.size(); t < targets.size(); ++t) {
+            fail(QStringLiteral(
+                "'%1' into %2: not translated, the job stopped for this file before this language")
+                     .arg(given, targets.at(t).displayName));
+            ++failures;
+        }
     }
     translator.CloseDown();
     return failures == 0 ? ExitOk : ExitFailure;

@@ -212,6 +212,27 @@ private slots:
             QCOMPARE(run.out.count(QStringLiteral(" -> ")), 1);
             QVERIFY(!exists(f.work + "/a[Spanish]1.srt"));
         });
+        QTest::newRow("a file given twice under two names counts once")
+            << (toSpanish
+                   + QStringList { QStringLiteral("a.srt"), QStringLiteral("./a.srt"),
+                       QStringLiteral("a.srt") })
+            << file("a.srt", kSubtitle) << 0 << "" << Check([](const Folders &f, const Run &run) {
+                   QCOMPARE(run.out.count(QStringLiteral(" -> ")), 1);
+                   QVERIFY(!exists(f.work + "/a[Spanish]1.srt"));
+               });
+        QTest::newRow("a blank item in the target list")
+            << QStringList { QStringLiteral("--from"), QStringLiteral("en"), QStringLiteral("--to"),
+                   QStringLiteral("es, ,ca"), QStringLiteral("a.srt") }
+            << file("a.srt", kSubtitle) << 0 << "" << Check([](const Folders &f, const Run &) {
+                   QVERIFY(exists(f.work + "/a [Spanish].srt"));
+                   QVERIFY(exists(f.work + "/a [Catalan].srt"));
+               });
+        // The targets after one no engine reaches are named as not translated.
+        QTest::newRow("targets after a failed one")
+            << QStringList { QStringLiteral("--from"), QStringLiteral("en"), QStringLiteral("--to"),
+                   QStringLiteral("ja,es"), QStringLiteral("a.srt") }
+            << file("a.srt", kSubtitle) << 1 << "'a.srt' into Spanish: not translated"
+            << Check([](const Folders &f, const Run &) { QVERIFY(!exists(f.work + "/a [Spanish].srt")); });
         // The translation memory fails (its database is a folder here): the
         // translation still completes, and the reason is printed as a warning.
         QTest::newRow("translation memory error")
@@ -317,6 +338,8 @@ private slots:
             << "'-x.srt' does not exist";
         QTest::newRow("unknown switch") << QStringList { "--bogus" } << 2 << ""
                                         << "unknown option '--bogus'";
+        QTest::newRow("window without a display") << QStringList { "-x" } << 1 << ""
+                                                  << "no display to open the window on";
         QTest::newRow("translate: -- before --help")
             << QStringList { "translate", "--to", "es", "--", "--help" } << 1 << ""
             << "'--help' does not exist";
@@ -331,6 +354,8 @@ private slots:
         QProcessEnvironment env = environment();
         for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
             env.remove(QString::fromLatin1(name));
+        // No running instance of another test takes the window's arguments over.
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), work.path());
         const Run run = runDravik(args, work.path(), env);
         QVERIFY2(
             run.status == status, qPrintable(QStringLiteral("exit %1: %2").arg(run.status).arg(run.err)));
