@@ -161,7 +161,8 @@ Result<SettingsState> readSettings(ProfileFile &file, const ReadContext &context
 
     const int winState = in.number(Keys::WinState);
     s.startHidden = winState == -1;
-    s.windowState = (winState < -1 || winState > 1 || winState == -1) ? 0 : winState;
+    // 0 normal, 1 minimised, 2 maximised; anything else counts as normal.
+    s.windowState = (winState < 0 || winState > 2) ? 0 : winState;
 
     s.dir = in.text(Keys::Dir);
 

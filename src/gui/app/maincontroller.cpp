@@ -104,6 +104,10 @@ bool MainController::start()
     // Another running instance takes the file (or "ShowMe") and this one ends.
     m_fileToOpen = System::cleanCommandLineFile(
         System::commandLineFile(QStringList { QCoreApplication::applicationFilePath() } + m_setup.arguments));
+    // A name relative to the working folder is opened by its full path, so
+    // that the window shows it, and its folder is remembered, like any other.
+    if (!m_fileToOpen.isEmpty())
+        m_fileToOpen = QFileInfo(m_fileToOpen).absoluteFilePath();
     if (m_setup.otherInstanceTookOver && m_setup.otherInstanceTookOver(m_fileToOpen)) {
         m_app.closing = true;
         delete m_splash.data();
@@ -397,11 +401,13 @@ void MainController::refreshWindow()
     w->menus()->setAccessKeys();
     w->showPictures([this](const QString &id) { return resourcePixmap(m_component, id, QSize(16, 16)); });
     m_parts->toolbar->build(m_texts.menus());
-    // The status display before any file is open.
-    status()->setStatus(messageText(6), 0, messageText(22));
-    QPalette p = w->statusLine(2)->palette();
-    p.setColor(QPalette::WindowText, MainWindow::barColor());
-    w->statusLine(2)->setPalette(p);
+    // The idle status display: the open file, or the texts before any file is open.
+    status()->showIdle();
+    if (m_document.sourcePath.isEmpty()) {
+        QPalette p = w->statusLine(2)->palette();
+        p.setColor(QPalette::WindowText, MainWindow::barColor());
+        w->statusLine(2)->setPalette(p);
+    }
     refresh();
 }
 

@@ -237,6 +237,11 @@ QSize MainWindow::tallClientSize() const
     // also come while the window changes between its two heights.
     if (m_textBoxes && !isMaximized() && !isFullScreen() && !isMinimized())
         return m_client->size().expandedTo(defaultClientSize(true));
+    // Maximised: the size the window goes back to, less what lies around the client area.
+    if (m_textBoxes && (isMaximized() || isFullScreen()) && normalGeometry().isValid()) {
+        const QSize around = size() - m_client->size();
+        return (normalGeometry().size() - around).expandedTo(defaultClientSize(true));
+    }
     return m_tallSize;
 }
 
@@ -244,10 +249,21 @@ void MainWindow::setTallClientSize(QSize size)
 {
     m_tallSize = size.expandedTo(defaultClientSize(true));
     if (m_textBoxes)
-        showTextBoxes(true);
+        applyForm(true);
 }
 
 void MainWindow::showTextBoxes(bool on)
+{
+    // The same form again keeps the size and state the user gave the window.
+    if (on == m_textBoxes && isVisible()) {
+        layoutBoxes();
+        keepOnScreen();
+        return;
+    }
+    applyForm(on);
+}
+
+void MainWindow::applyForm(bool on)
 {
     if (isMinimized() || isMaximized())
         showNormal();

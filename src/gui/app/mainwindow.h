@@ -66,7 +66,8 @@ public:
 
     // Shows the window with or without the text boxes: the boxes' height is
     // the remembered one (at least the layout's), without them the window is
-    // as short as the layout gives.
+    // as short as the layout gives. Asked for the form it already shows, a
+    // visible window keeps its size and state.
     void showTextBoxes(bool on);
     // The size the window has with its text boxes, as the user left it.
     QSize tallClientSize() const;
@@ -96,6 +97,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Sizes the window for the form, in the normal state.
+    void applyForm(bool on);
     UniLabel *addLabel(const QString &name, int left, int top, int width, int height, QWidget *parent);
     void layoutBoxes();
 

@@ -228,8 +228,11 @@ private slots:
         QTest::newRow("WinState -5 -> 0") << "WinState"
                                           << "-5"
                                           << "windowState" << 0;
-        QTest::newRow("WinState 2 -> 0") << "WinState"
-                                         << "2"
+        QTest::newRow("WinState 2 stays: maximised") << "WinState"
+                                                     << "2"
+                                                     << "windowState" << 2;
+        QTest::newRow("WinState 3 -> 0") << "WinState"
+                                         << "3"
                                          << "windowState" << 0;
         QTest::newRow("WinState 1 stays") << "WinState"
                                           << "1"

@@ -530,13 +530,16 @@ void TestMainController::startupMessageShownOnce()
 void TestMainController::windowGrowsAndRemembersItsSize()
 {
     {
-        Started run;
+        Started run(false); // the language-file commands are on
         Gui::MainWindow *window = run.window();
         QVERIFY(window->maximumWidth() > 584 && window->maximumHeight() > 431);
         const int boxWidth = window->sourceBox()->width();
         const int boxHeight = window->sourceBox()->height();
         window->resize(window->width() + 200, window->height() + 100);
         QTRY_COMPARE(window->clientSize(), QSize(784, 531));
+        // Rereading the language file refreshes the window but keeps its size.
+        run.run(Menu::L, 2);
+        QCOMPARE(window->clientSize(), QSize(784, 531));
         // The text boxes take the room; the translation box moves down by half of it.
         QCOMPARE(window->sourceBox()->width(), boxWidth + 200);
         QCOMPARE(window->sourceBox()->height(), boxHeight + 50);
@@ -549,8 +552,20 @@ void TestMainController::windowGrowsAndRemembersItsSize()
         QCOMPARE(window->clientSize(), QSize(784, 531));
         QVERIFY(window->close());
     }
-    Started again;
-    QCOMPARE(again.window()->clientSize(), QSize(784, 531));
+    {
+        // Closed maximised, the window comes back maximised, and its size before still counts.
+        Started again(false);
+        QCOMPARE(again.window()->clientSize(), QSize(784, 531));
+        again.window()->showMaximized();
+        QTRY_VERIFY(again.window()->isMaximized());
+        again.run(Menu::L, 2);
+        QVERIFY(again.window()->isMaximized());
+        QVERIFY(again.window()->close());
+    }
+    Started third(false);
+    QTRY_VERIFY(third.window()->isMaximized());
+    third.window()->showNormal();
+    QTRY_COMPARE(third.window()->clientSize(), QSize(784, 531));
 }
 
 void TestMainController::topLevelMenusHaveAccessKeys()
@@ -607,9 +622,17 @@ void TestMainController::dialogsStartInUsefulFolders()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("film.srt"));
     writeFile(path, "1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n");
-    // A file from the command line: the Open dialog then starts in its folder.
-    Started run(true, { path });
+    // A file from the command line, named relative to the working folder: it
+    // is opened by its full path, the status names it also after the window
+    // was refreshed, and the Open dialog then starts in its folder.
+    const QString working = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    Started run(false, { QStringLiteral("film.srt") });
+    QVERIFY(QDir::setCurrent(working));
     QCOMPARE(run.program->document().sourcePath, path);
+    QCOMPARE(run.window()->statusLine(1)->text(), run.program->messageText(5));
+    run.run(Menu::L, 2); // reread the language file and refresh
+    QCOMPARE(run.window()->statusLine(1)->text(), run.program->messageText(5));
     run.run(Menu::F, 0);
     QCOMPARE(run.scripted.dialogs(), QStringList { QStringLiteral("open") });
     QCOMPARE(QDir(run.scripted.dialogFolders().last()), QDir(dir.path()));
