@@ -147,18 +147,18 @@ void InstanceServer::onReadyRead(int fd)
         return;
     }
     const System::InstanceRequest request = taken->value();
-    // The handler may run a dialog with its own event loop; the server may go meanwhile.
+    // The start is told at once that its request arrived: the handler may ask
+    // the user first (a dialog with its own event loop), and the start must
+    // not wait for that answer. A start that gave up waiting has closed its
+    // end; the confirmation is then lost.
+    (void)::send(fd, System::kInstanceConfirmation, sizeof System::kInstanceConfirmation - 1, MSG_NOSIGNAL);
+    closeConnection(fd);
+    // The server may go while the handler runs.
     const QPointer<InstanceServer> guard(this);
     if (m_handler)
         m_handler(request);
     if (!guard)
         return;
-    if (m_connections.count(fd)) {
-        // A start that gave up waiting has closed its end; the confirmation is then lost.
-        (void)::send(
-            fd, System::kInstanceConfirmation, sizeof System::kInstanceConfirmation - 1, MSG_NOSIGNAL);
-        closeConnection(fd);
-    }
     emit handled(request);
 }
 

@@ -6,11 +6,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 #include <thread>
@@ -121,7 +123,7 @@ private slots:
         // Without a file the running window is asked to come forward.
         handOver({}, log);
         QVERIFY(first->state() == QProcess::Running);
-        QVERIFY2(readFile(log).contains(QStringLiteral("request=ShowMe\tsource=\tvisible=1\n")),
+        QTRY_VERIFY2(readFile(log).contains(QStringLiteral("request=ShowMe\tsource=\tvisible=1\n")),
             qPrintable(readFile(log)));
 
         // A quoted path with spaces and an apostrophe: the apostrophe is removed on the way.
@@ -133,14 +135,15 @@ private slots:
         srt.write("1\r\n00:00:01,000 --> 00:00:02,000\r\nThe house is big.\r\n\r\n");
         srt.close();
         handOver({ QLatin1Char('"') + folder + QStringLiteral("/My Film's cut.srt\"") }, log);
-        QVERIFY2(readFile(log).contains(QStringLiteral("request=%1\tsource=%1\tvisible=1\n").arg(arrives)),
+        QTRY_VERIFY2(
+            readFile(log).contains(QStringLiteral("request=%1\tsource=%1\tvisible=1\n").arg(arrives)),
             qPrintable(readFile(log)));
 
         // A relative path means the second start's folder.
         QFile::copy(arrives, m_home.filePath(QStringLiteral("rel.srt")));
         handOver({ QStringLiteral("rel.srt") }, log);
-        QVERIFY2(readFile(log).contains(
-                     QStringLiteral("source=%1\t").arg(m_home.filePath(QStringLiteral("rel.srt")))),
+        QTRY_VERIFY2(readFile(log).contains(
+                         QStringLiteral("source=%1\t").arg(m_home.filePath(QStringLiteral("rel.srt")))),
             qPrintable(readFile(log)));
         QVERIFY(first->state() == QProcess::Running);
     }
@@ -159,7 +162,7 @@ private slots:
         QVERIFY(next->waitForStarted());
         QVERIFY(waitUntilListening());
         handOver({}, log);
-        QVERIFY(readFile(log).contains(QStringLiteral("request=ShowMe")));
+        QTRY_VERIFY(readFile(log).contains(QStringLiteral("request=ShowMe")));
         QVERIFY(next->state() == QProcess::Running);
         stopAll();
     }
@@ -188,7 +191,7 @@ private slots:
                 QCOMPARE(process->exitCode(), 0);
         }
         // The nine others were all handed over to the one left.
-        QCOMPARE(readFile(log).count(QStringLiteral("request=ShowMe")), 9);
+        QTRY_COMPARE(readFile(log).count(QStringLiteral("request=ShowMe")), 9);
         stopAll();
     }
 
@@ -227,6 +230,35 @@ private slots:
         });
         QTRY_COMPARE_WITH_TIMEOUT(handled, 1, 5000);
         again.join();
+        QVERIFY2(sent.ok(), qPrintable(sent.errorMessage()));
+    }
+
+    // The running window may ask the user something before it opens the file
+    // (unsaved changes): the start is confirmed at once, not after the answer.
+    void requestIsConfirmedBeforeTheUserAnswers()
+    {
+        QTemporaryDir dir;
+        System::InstanceOptions options;
+        options.socketPath = dir.filePath(QStringLiteral("s"));
+        options.confirmTimeoutMs = 1500;
+        const Result<System::InstanceClaim> claim = System::claimInstance(options, {});
+        QVERIFY(claim.ok());
+        int handled = 0;
+        Gui::InstanceServer server([&handled](const System::InstanceRequest &) {
+            // A question the user takes longer to answer than the start waits.
+            QEventLoop asking;
+            QTimer::singleShot(2500, &asking, &QEventLoop::quit);
+            asking.exec();
+            ++handled;
+        });
+        QVERIFY(server.listen(claim->listenFd));
+        Status sent = Done {};
+        std::thread client([&] {
+            sent = System::sendToRunningInstance(
+                options, { System::InstanceRequest::CommandText, QStringLiteral("/x.srt") });
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(handled, 1, 10000);
+        client.join();
         QVERIFY2(sent.ok(), qPrintable(sent.errorMessage()));
     }
 };
