@@ -8,7 +8,9 @@
 #include "settings/settingkeys.h"
 #include "translationsession.h"
 
-#include <QDesktopServices>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace Dravik::Gui {
@@ -57,20 +59,68 @@ QString componentDownloadAddress(const QString &home)
     return home + QStringLiteral("apps/component/");
 }
 
-bool openHelpPage(const QString &address)
+namespace {
+
+// Starts xdg-open on the URL. It is not parented and not waited for: the
+// program it starts may outlive this one, and a QProcess that is destroyed
+// ends its process.
+bool launchXdgOpen(const QUrl &url, const std::function<void(const QString &why)> &failed)
 {
-    const QUrl url(address, QUrl::StrictMode);
-    return url.isValid() && QDesktopServices::openUrl(url);
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (program.isEmpty())
+        return false;
+    auto *process = new QProcess;
+    process->setProgram(program);
+    process->setArguments({ url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded) });
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    QObject::connect(
+        process, &QProcess::finished, process, [process, failed](int code, QProcess::ExitStatus status) {
+            if (status != QProcess::NormalExit || code != 0) {
+                const QString said = QString::fromLocal8Bit(process->readAllStandardError())
+                                         .section(QLatin1Char('\n'), 0, 0, QString::SectionSkipEmpty)
+                                         .trimmed();
+                failed(said.isEmpty() ? QStringLiteral("xdg-open ended with status %1.").arg(code) : said);
+            }
+            process->deleteLater();
+        });
+    QObject::connect(
+        process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            failed(QStringLiteral("xdg-open could not be started."));
+            process->deleteLater();
+        });
+    process->start();
+    return true;
+}
+
+DesktopLauncher &desktopLauncher()
+{
+    static DesktopLauncher launcher = launchXdgOpen;
+    return launcher;
+}
+
+} // namespace
+
+void setDesktopLauncher(DesktopLauncher launcher)
+{
+    desktopLauncher() = launcher ? std::move(launcher) : DesktopLauncher(launchXdgOpen);
 }
 
 bool openOnDesktop(const QUrl &url, Zelmar::ZelmarTranslator &component, const QString &errorWord)
 {
-    if (url.isValid() && QDesktopServices::openUrl(url))
-        return true;
     const QString shown = url.isLocalFile() ? url.toLocalFile() : url.toString();
-    component.UniMsgBox(errorWord + QStringLiteral(": '") + shown
-            + QStringLiteral("' could not be opened: the desktop has no program for it (xdg-open)."),
-        Zelmar::MsgBox::Exclamation);
+    const QPointer<Zelmar::ZelmarTranslator> owner(&component);
+    const auto tell = [owner, errorWord, shown](const QString &why) {
+        if (owner)
+            owner->UniMsgBox(
+                errorWord + QStringLiteral(": '") + shown + QStringLiteral("' could not be opened: ") + why,
+                Zelmar::MsgBox::Exclamation);
+    };
+    if (url.isValid() && desktopLauncher()(url, tell))
+        return true;
+    tell(QStringLiteral("the desktop has no program for it (xdg-open)."));
     return false;
 }
 

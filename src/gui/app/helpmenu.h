@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace Dravik::Gui {
 
 class CommandTable;
@@ -23,12 +25,18 @@ QString playerDownloadAddress(const QString &home);
 // The download page of the translator component (Tools item 10).
 QString componentDownloadAddress(const QString &home);
 
-// Opens a page through the desktop's browser; false when the desktop refused.
-bool openHelpPage(const QString &address);
-
-// Opens a file, folder or page with the desktop's program for it; when there
-// is none (no xdg-open) the user is told so, after errorWord.
+// Opens a file, folder or page with the desktop's program for it (xdg-open,
+// which runs on its own). When there is none, false and the user is told so
+// at once, after errorWord; when xdg-open ends with a failure (it found no
+// program), the user is told then, with its reason.
 bool openOnDesktop(const QUrl &url, Zelmar::ZelmarTranslator &component, const QString &errorWord);
+
+// What hands a URL to the desktop: returns false when nothing could be
+// started, and calls failed later with the reason when the desktop reports a
+// failure. Tests put a recorder here; an empty one restores xdg-open.
+using DesktopLauncher
+    = std::function<bool(const QUrl &url, const std::function<void(const QString &why)> &failed)>;
+void setDesktopLauncher(DesktopLauncher launcher);
 
 // The Help and Tools items: the pages, the donation dialog, the translation
 // settings (whose service the settings picture names) and the statistics.

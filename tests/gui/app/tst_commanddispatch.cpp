@@ -1,5 +1,6 @@
 #include "app/commanddispatch.h"
 #include "app/commandtable.h"
+#include "app/helpmenu.h"
 #include "app/maincontroller.h"
 #include "app/mainmenus.h"
 #include "app/mainwindow.h"
@@ -12,7 +13,6 @@
 #include "ui/scriptedinteraction.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QToolButton>
 #include <QUrl>
@@ -102,7 +102,11 @@ private slots:
         m_program->showMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         source()->installEventFilter(&m_keys);
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_pages, "openUrl");
+        // Pages are recorded, not handed to the desktop.
+        Gui::setDesktopLauncher([this](const QUrl &url, const auto &) {
+            m_pages.openUrl(url);
+            return true;
+        });
         // The home page is a setting; the slash before page names is added.
         Settings::iniWrite(m_program->settingsFile(), QStringLiteral("Settings"), QStringLiteral("HomePage"),
             QStringLiteral("https://pages.test/dravik"));
@@ -110,7 +114,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        Gui::setDesktopLauncher({});
         m_program.reset();
     }
 

@@ -663,6 +663,23 @@ void TestMainController::desktopFailureIsTold()
         QVERIFY2(message.prompt.contains(QLatin1String("xdg-open")), qPrintable(message.prompt));
     }
     QVERIFY(run.scripted.messages().last().prompt.contains(QLatin1String("help.htm")));
+
+    // An xdg-open that finds no program ends with a failure: its reason is told.
+    QTemporaryDir fake;
+    QFile script(fake.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("PATH", fake.path().toUtf8());
+    run.scripted.clear();
+    const bool started = run.program->openOnDesktop(QUrl::fromLocalFile(fake.path()));
+    qputenv("PATH", path);
+    QVERIFY(started);
+    QTRY_COMPARE(run.scripted.messages().size(), 1);
+    QCOMPARE(run.scripted.messages().first().style, 48);
+    QVERIFY2(run.scripted.messages().first().prompt.contains(QLatin1String("no method available")),
+        qPrintable(run.scripted.messages().first().prompt));
 }
 
 DRAVIK_TEST_MAIN_GUI(TestMainController)

@@ -1,5 +1,6 @@
 #include "app/commandtable.h"
 #include "app/controllers.h"
+#include "app/helpmenu.h"
 #include "app/maincontroller.h"
 #include "app/mainwindow.h"
 #include "controls/unitext.h"
@@ -18,7 +19,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -183,12 +183,11 @@ private slots:
     void aboutBoxLanguageAuthorAndMailingTheLanguageFile()
     {
         OpenedUrls opened;
-        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &opened, "openUrl");
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "openUrl");
-        const auto unset = qScopeGuard([] {
-            QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
-            QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        Gui::setDesktopLauncher([&opened](const QUrl &url, const auto &) {
+            opened.openUrl(url);
+            return true;
         });
+        const auto unset = qScopeGuard([] { Gui::setDesktopLauncher({}); });
         Settings::iniWrite(
             settingsPath(), QStringLiteral("Settings"), QStringLiteral(DRAVIK_VERSION), QStringLiteral("-1"));
         Started s(false);
