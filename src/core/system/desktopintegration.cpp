@@ -65,12 +65,44 @@ bool isSection(const QString &line)
     return line.startsWith(QLatin1Char('['));
 }
 
+// The value of key in section of a desktop-style text; "" when absent.
+QString sectionValue(const QString &text, const QString &section, const QString &key)
+{
+    bool inSection = false;
+    for (const QString &raw : text.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (isSection(line)) {
+            inSection = line == section;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (inSection && eq > 0 && line.left(eq).trimmed() == key)
+            return line.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
 } // namespace
 
 DesktopFolders desktopFolders()
 {
-    return { folderFromEnvironment("XDG_CONFIG_HOME", QStringLiteral(".config")),
+    const auto list = [](const char *name, const QString &fallback) {
+        QStringList dirs;
+        for (const QString &dir :
+            qEnvironmentVariable(name, fallback).split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+            // Only absolute paths count.
+            if (dir.startsWith(QLatin1Char('/')))
+                dirs << dir;
+        }
+        return dirs;
+    };
+    DesktopFolders folders { folderFromEnvironment("XDG_CONFIG_HOME", QStringLiteral(".config")),
         folderFromEnvironment("XDG_DATA_HOME", QStringLiteral(".local/share")) };
+    folders.configDirs = list("XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg"));
+    folders.dataDirs = list("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"));
+    folders.desktops
+        = qEnvironmentVariable("XDG_CURRENT_DESKTOP").toLower().split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    return folders;
 }
 
 QString desktopExecWord(const QString &programPath)
@@ -132,20 +164,7 @@ QString mimeAppsListPath(const DesktopFolders &folders)
 
 QString defaultApplication(const QString &mimeAppsText, const QString &mimeType)
 {
-    bool inSection = false;
-    for (const QString &raw : mimeAppsText.split(QLatin1Char('\n'))) {
-        const QString line = raw.trimmed();
-        if (isSection(line)) {
-            inSection = line == kDefaultSection;
-            continue;
-        }
-        if (!inSection)
-            continue;
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq > 0 && line.left(eq).trimmed() == mimeType)
-            return line.mid(eq + 1).trimmed();
-    }
-    return {};
+    return sectionValue(mimeAppsText, kDefaultSection, mimeType);
 }
 
 QString setDefaultApplication(const QString &mimeAppsText, const QString &mimeType, const QString &desktopId)
@@ -187,15 +206,64 @@ QString setDefaultApplication(const QString &mimeAppsText, const QString &mimeTy
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
+namespace {
+
+// The mimeapps.list files in the order the desktop consults them.
+QStringList mimeAppsLists(const DesktopFolders &folders)
+{
+    QStringList folderList { folders.configHome };
+    folderList += folders.configDirs;
+    folderList << folders.dataHome + QStringLiteral("/applications");
+    for (const QString &dir : folders.dataDirs)
+        folderList << dir + QStringLiteral("/applications");
+    QStringList lists;
+    for (const QString &folder : folderList) {
+        for (const QString &desktop : folders.desktops)
+            lists << folder + QLatin1Char('/') + desktop + QStringLiteral("-mimeapps.list");
+        lists << folder + QStringLiteral("/mimeapps.list");
+    }
+    return lists;
+}
+
+QStringList mimeInfoCaches(const DesktopFolders &folders)
+{
+    QStringList caches { folders.dataHome + QStringLiteral("/applications/mimeinfo.cache") };
+    for (const QString &dir : folders.dataDirs)
+        caches << dir + QStringLiteral("/applications/mimeinfo.cache");
+    return caches;
+}
+
+QString firstEntry(const QString &list)
+{
+    return list.section(QLatin1Char(';'), 0, 0, QString::SectionSkipEmpty).trimmed();
+}
+
+} // namespace
+
 QString assocOwner(const QString &extension, const DesktopFolders &folders)
 {
     const QString mimeType = mimeTypeForExtension(extension);
     if (mimeType.isEmpty())
         return {};
-    const Result<QString> text = readWhole(mimeAppsListPath(folders));
-    if (!text)
-        return {};
-    return defaultApplication(*text, mimeType).section(QLatin1Char(';'), 0, 0).trimmed();
+    for (const QString &list : mimeAppsLists(folders)) {
+        const Result<QString> text = readWhole(list);
+        if (const QString id = text ? firstEntry(defaultApplication(*text, mimeType)) : QString();
+            !id.isEmpty())
+            return id;
+    }
+    for (const QString &cache : mimeInfoCaches(folders)) {
+        const Result<QString> text = readWhole(cache);
+        if (const QString id
+            = text ? firstEntry(sectionValue(*text, QStringLiteral("[MIME Cache]"), mimeType)) : QString();
+            !id.isEmpty())
+            return id;
+    }
+    return {};
+}
+
+QStringList associationSources(const DesktopFolders &folders)
+{
+    return mimeAppsLists(folders) + mimeInfoCaches(folders);
 }
 
 Status assocRegister(const QString &extension, const QString &programPath, const QString &description,
@@ -231,11 +299,14 @@ Status assocRegister(const QString &extension, const QString &programPath, const
 Status assocRemove(const QString &extension, const DesktopFolders &folders)
 {
     const QString mimeType = mimeTypeForExtension(extension);
-    if (mimeType.isEmpty() || assocOwner(extension, folders) != QLatin1String(kDesktopEntryId))
+    if (mimeType.isEmpty())
         return Done {};
+    // Only the user's own default is this program's to remove.
     const Result<QString> list = readWhole(mimeAppsListPath(folders));
     if (!list)
         return list.error();
+    if (firstEntry(defaultApplication(*list, mimeType)) != QLatin1String(kDesktopEntryId))
+        return Done {};
     if (const Status written
         = writeWhole(mimeAppsListPath(folders), setDefaultApplication(*list, mimeType, {}));
         !written)

@@ -3,6 +3,7 @@
 #include "util/result.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace Dravik::System {
 
@@ -15,6 +16,12 @@ struct DesktopFolders
 {
     QString configHome; // $XDG_CONFIG_HOME, else ~/.config
     QString dataHome; // $XDG_DATA_HOME, else ~/.local/share
+    // The system's: $XDG_CONFIG_DIRS (else /etc/xdg) and $XDG_DATA_DIRS (else
+    // /usr/local/share and /usr/share); only read.
+    QStringList configDirs {};
+    QStringList dataDirs {};
+    // $XDG_CURRENT_DESKTOP in lower case: their own lists come first.
+    QStringList desktops {};
 };
 DesktopFolders desktopFolders();
 
@@ -39,10 +46,14 @@ QString associationEntryPath(const DesktopFolders &folders);
 // $XDG_CONFIG_HOME/mimeapps.list
 QString mimeAppsListPath(const DesktopFolders &folders);
 
-// The desktop entry id that opens files of the extension by default, read
-// from [Default Applications] of the user's mimeapps.list: the first entry of
-// the list, "" when none is set.
+// The desktop entry id that opens files of the extension, as the desktop
+// finds it: the first entry of [Default Applications] in the first
+// mimeapps.list that names the type (the user's, the desktop's own lists
+// first, then the system's), else the first program the desktop's
+// mimeinfo.cache registers for it; "" when no program is registered.
 QString assocOwner(const QString &extension, const DesktopFolders &folders);
+// The files assocOwner reads, in its order (existing or not).
+QStringList associationSources(const DesktopFolders &folders);
 
 // Makes the program the default for the extension: its desktop entry (Exec
 // with the program path and %f, the MIME type) and the default in

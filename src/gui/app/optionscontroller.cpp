@@ -3,27 +3,13 @@
 #include "app/commandtable.h"
 #include "app/mainmenus.h"
 #include "settings/options.h"
-#include "settings/profilefile.h"
+#include "system/desktopintegration.h"
 
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace Dravik::Gui {
 
 using Localisation::Menu;
-
-namespace {
-
-QString mimeAppsList()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/mimeapps.list");
-}
-
-// This program's desktop entry.
-const QLatin1String kOwnEntry("dravik.desktop");
-
-} // namespace
 
 OptionsController::OptionsController(DocumentHost host, Effects effects, QObject *parent)
     : QObject(parent)
@@ -43,7 +29,7 @@ void OptionsController::addCommands(CommandTable &commands, MainMenus &menus)
             [this](int k) {
                 if (k == Settings::OpenWithAssociatedProgram
                     && !(m_ownerRead && !m_owner.isEmpty()
-                        && m_owner.compare(kOwnEntry, Qt::CaseInsensitive) != 0))
+                        && m_owner.compare(QLatin1String(System::kDesktopEntryId), Qt::CaseInsensitive) != 0))
                     return false;
                 // The shutdown option stays at hand during a job.
                 return k == Settings::ShutDownWhenDone || !m_host.busy();
@@ -100,28 +86,22 @@ void OptionsController::codePageCommand(int k)
     m_effects.setFileCodePage(Settings::fileCodePage(k));
 }
 
-QString OptionsController::srtOwner()
-{
-    Result<Settings::ProfileFile> file = Settings::ProfileFile::load(mimeAppsList());
-    if (!file)
-        return QString();
-    const QString entries
-        = file->read(QStringLiteral("Default Applications"), QStringLiteral("application/x-subrip"));
-    // The first of the listed entries is the default.
-    return entries.section(QLatin1Char(';'), 0, 0).trimmed();
-}
-
 void OptionsController::followAssociation()
 {
-    // The file is read again only when it changed.
-    const QFileInfo info(mimeAppsList());
-    const QDateTime stamp = info.exists() ? info.lastModified() : QDateTime();
-    if (!m_ownerRead || stamp != m_ownerStamp) {
-        m_owner = info.exists() ? srtOwner() : QString();
-        m_ownerStamp = stamp;
+    // The desktop's lists are read again only when one of them changed.
+    const System::DesktopFolders folders = System::desktopFolders();
+    QList<QDateTime> stamps;
+    for (const QString &file : System::associationSources(folders)) {
+        const QFileInfo info(file);
+        stamps << (info.exists() ? info.lastModified() : QDateTime());
+    }
+    if (!m_ownerRead || stamps != m_ownerStamps) {
+        m_owner = System::assocOwner(QStringLiteral("srt"), folders);
+        m_ownerStamps = stamps;
         m_ownerRead = true;
     }
-    if (m_owner.isEmpty() || m_owner.compare(kOwnEntry, Qt::CaseInsensitive) == 0)
+    if (m_owner.isEmpty()
+        || m_owner.compare(QLatin1String(System::kDesktopEntryId), Qt::CaseInsensitive) == 0)
         m_host.settings->options[Settings::OpenWithAssociatedProgram] = false;
 }
 

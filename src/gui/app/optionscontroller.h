@@ -46,9 +46,6 @@ public:
     void codingCommand(int k);
     void codePageCommand(int k);
 
-    // Who opens SRT files on this desktop: "" for nobody, else the desktop
-    // entry's name; read from the user's default applications.
-    static QString srtOwner();
     // Option 0 needs another program that opens SRT files; without one it is
     // disabled and unchecked.
     void followAssociation();
@@ -57,7 +54,8 @@ private:
     DocumentHost m_host;
     Effects m_effects;
     QString m_owner;
-    QDateTime m_ownerStamp;
+    // When each file the owner was read from last changed.
+    QList<QDateTime> m_ownerStamps;
     bool m_ownerRead = false;
 };
 

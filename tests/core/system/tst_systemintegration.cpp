@@ -152,6 +152,46 @@ private slots:
             readAll(mimeAppsListPath(f)), QStringLiteral("[Default Applications]\ntext/plain=ed.desktop\n"));
     }
 
+    // The owner as the desktop finds it: the user's lists, the desktop's own
+    // lists before the plain ones, the system's lists, then the programs the
+    // system registers for the type.
+    void ownerFollowsTheDesktopsLookupOrder()
+    {
+        DesktopFolders f = folders(QStringLiteral("lookup"));
+        const QString system = m_root.filePath(QStringLiteral("lookup/etc"));
+        const QString shared = m_root.filePath(QStringLiteral("lookup/usr"));
+        f.configDirs = { system };
+        f.dataDirs = { shared };
+        f.desktops = { QStringLiteral("kde") };
+        const auto list = [](const QByteArray &id) {
+            return "[Default Applications]\napplication/x-subrip=" + id + ";\n";
+        };
+        for (const QString &dir : { f.configHome, system, shared + QStringLiteral("/applications") })
+            QVERIFY(QDir().mkpath(dir));
+        const QString srt = QStringLiteral("srt");
+        QCOMPARE(assocOwner(srt, f), QString());
+        writeAll(shared + QStringLiteral("/applications/mimeinfo.cache"),
+            "[MIME Cache]\napplication/x-subrip=cached.desktop;other.desktop;\n");
+        QCOMPARE(assocOwner(srt, f), QStringLiteral("cached.desktop"));
+        writeAll(shared + QStringLiteral("/applications/mimeapps.list"), list("shared.desktop"));
+        QCOMPARE(assocOwner(srt, f), QStringLiteral("shared.desktop"));
+        writeAll(system + QStringLiteral("/mimeapps.list"), list("system.desktop"));
+        QCOMPARE(assocOwner(srt, f), QStringLiteral("system.desktop"));
+        writeAll(mimeAppsListPath(f), list("user.desktop"));
+        QCOMPARE(assocOwner(srt, f), QStringLiteral("user.desktop"));
+        writeAll(f.configHome + QStringLiteral("/kde-mimeapps.list"), list("kde.desktop"));
+        QCOMPARE(assocOwner(srt, f), QStringLiteral("kde.desktop"));
+        QVERIFY(associationSources(f).contains(shared + QStringLiteral("/applications/mimeinfo.cache")));
+
+        // A system-wide default of this program is not the user's to remove.
+        writeAll(system + QStringLiteral("/mimeapps.list"), list("dravik.desktop"));
+        QFile::remove(mimeAppsListPath(f));
+        QFile::remove(f.configHome + QStringLiteral("/kde-mimeapps.list"));
+        QCOMPARE(assocOwner(srt, f), QStringLiteral("dravik.desktop"));
+        QVERIFY(assocRemove(srt, f).ok());
+        QCOMPARE(readAll(system + QStringLiteral("/mimeapps.list")).toUtf8(), list("dravik.desktop"));
+    }
+
     void anotherOwnerIsLeftAlone()
     {
         const DesktopFolders f = folders(QStringLiteral("other"));
