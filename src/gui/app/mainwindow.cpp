@@ -221,6 +221,9 @@ void MainWindow::layoutBoxes()
     const QSize base = defaultClientSize(true);
     const int dx = qMax(0, m_client->width() - base.width());
     const int dy = m_textBoxes ? qMax(0, m_client->height() - base.height()) : 0;
+    // The tip line widens too, with the settings picture at its right end.
+    m_tipLine->setGeometry(px(420), px(1920), px(7800) + dx, px(345));
+    m_settingsPicture->move(px(8400) - 2 + dx, px(1905));
     for (int i = 0; i < 2; ++i) {
         const int shift = i * (px(kBoxStep) + dy / 2);
         m_captions[i]->setGeometry(px(kBoxLeft), px(kCaptionTop) + shift, px(2600), px(240));

@@ -535,6 +535,7 @@ void TestMainController::windowGrowsAndRemembersItsSize()
         QVERIFY(window->maximumWidth() > 584 && window->maximumHeight() > 431);
         const int boxWidth = window->sourceBox()->width();
         const int boxHeight = window->sourceBox()->height();
+        const int tipWidth = window->tipLine()->width();
         window->resize(window->width() + 200, window->height() + 100);
         QTRY_COMPARE(window->clientSize(), QSize(784, 531));
         // Rereading the language file refreshes the window but keeps its size.
@@ -542,6 +543,7 @@ void TestMainController::windowGrowsAndRemembersItsSize()
         QCOMPARE(window->clientSize(), QSize(784, 531));
         // The text boxes take the room; the translation box moves down by half of it.
         QCOMPARE(window->sourceBox()->width(), boxWidth + 200);
+        QCOMPARE(window->tipLine()->width(), tipWidth + 200);
         QCOMPARE(window->sourceBox()->height(), boxHeight + 50);
         QCOMPARE(window->translationBox()->height(), boxHeight + 50);
         QVERIFY(window->translationBox()->y() >= window->sourceBox()->geometry().bottom());
