@@ -2,6 +2,7 @@
 
 #include "app/commandtable.h"
 #include "app/mainmenus.h"
+#include "text/wrapping.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -140,12 +141,17 @@ bool previewKey(const QKeyEvent &event, const MainMenus &menus, const QWidget &w
 QString clipboardButtonTip(const QString &tip, const QString &clipboard, const QString &charactersWord)
 {
     constexpr qsizetype kPreviewLength = 300;
+    constexpr int kPreviewLineWidth = 80;
     const qsizetype nul = clipboard.indexOf(QChar(0));
     QString preview = nul >= 0 ? clipboard.left(nul) : clipboard;
     if (preview.size() > kPreviewLength) {
         const qsizetype more = preview.size() - kPreviewLength;
-        preview = preview.left(kPreviewLength) + QStringLiteral("...\n\n+ ") + QString::number(more)
-            + QLatin1Char(' ') + charactersWord.toLower() + QLatin1Char('.');
+        // A tooltip does not wrap: the preview comes in lines of its own.
+        preview = Text::wrapLines(preview.left(kPreviewLength), kPreviewLineWidth)
+            + QStringLiteral("...\n\n+ ") + QString::number(more) + QLatin1Char(' ')
+            + charactersWord.toLower() + QLatin1Char('.');
+    } else {
+        preview = Text::wrapLines(preview, kPreviewLineWidth);
     }
     if (preview.isEmpty())
         return tip;

@@ -1,6 +1,7 @@
 #include "ui/widgetinteraction.h"
 
 #include "engine/zelmartranslator.h"
+#include "text/wrapping.h"
 #include "ui/msgboxstyle.h"
 #include "ui/statisticsdialog.h"
 #include "ui/translationsettingsdialog.h"
@@ -87,7 +88,8 @@ QMessageBox *WidgetInteraction::createMessageBox(const QString &prompt, int styl
     const MsgBoxLayout layout = msgBoxLayout(style);
     auto *box = new QMessageBox(parent);
     box->setWindowTitle(m_title);
-    box->setText(prompt);
+    // Long names and words wrap inside themselves rather than widen the box off the screen.
+    box->setText(Text::breakableRuns(prompt, 60));
     box->setIcon(boxIcon(layout.icon));
     box->setProperty(kAnswerProperty, layout.escapeAnswer != 0 ? layout.escapeAnswer : layout.defaultAnswer);
     for (const int answer : layout.answers) {

@@ -292,10 +292,13 @@ private slots:
         QTest::newRow("short") << QStringLiteral("Hello") << QStringLiteral("\n\nHello");
         QTest::newRow("up to NUL") << QStringLiteral("Hi") + QChar(0) + QStringLiteral("rest")
                                    << QStringLiteral("\n\nHi");
-        QTest::newRow("exactly 300") << thousand.left(300) << QStringLiteral("\n\n") + thousand.left(300);
-        QTest::newRow("1000 characters") << thousand
-                                         << QStringLiteral("\n\n") + thousand.left(300)
-                + QStringLiteral("...\n\n+ 700 ") + QStringLiteral("%1.");
+        // A tooltip does not wrap: an unbroken text comes in lines of 80.
+        const QString lines = thousand.left(80) + QLatin1Char('\n') + thousand.mid(80, 80) + QLatin1Char('\n')
+            + thousand.mid(160, 80) + QLatin1Char('\n') + thousand.mid(240, 60);
+        QTest::newRow("exactly 300") << thousand.left(300) << QStringLiteral("\n\n") + lines;
+        QTest::newRow("1000 characters")
+            << thousand
+            << QStringLiteral("\n\n") + lines + QStringLiteral("...\n\n+ 700 ") + QStringLiteral("%1.");
     }
 
     void clipboardButtonTip()

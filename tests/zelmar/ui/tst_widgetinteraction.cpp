@@ -11,9 +11,11 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -28,6 +30,7 @@ private slots:
     void styleMapping();
     void shownBoxAnswers_data();
     void shownBoxAnswers();
+    void longWordsWrapInsideTheBox();
     void clipboardAndCaption();
     void scriptedRecordsAndAnswers();
     void settingsDialogStoresChoice();
@@ -123,6 +126,26 @@ void TestWidgetInteraction::shownBoxAnswers()
     });
     guard.start(10000);
     QCOMPARE(interaction.UniMsgBox(QStringLiteral("Save?"), style), answer);
+}
+
+// A prompt with a long unbroken word (a path, a pasted text) wraps inside
+// the word: the box stays on the screen, and no character is lost.
+void TestWidgetInteraction::longWordsWrapInsideTheBox()
+{
+    WidgetInteraction interaction(nullptr, QStringLiteral("Dravik"));
+    const QString word = QString(2000, QLatin1Char('w'));
+    const QString prompt = QStringLiteral("Translate this?\n\n") + word;
+    std::unique_ptr<QMessageBox> box(interaction.createMessageBox(prompt, 36, nullptr));
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QVERIFY2(box->width() <= QGuiApplication::primaryScreen()->availableGeometry().width(),
+        qPrintable(QString::number(box->width())));
+    // The text's label holds all of it: no piece that cannot wrap is wider than the label.
+    auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label);
+    QVERIFY2(label->minimumSizeHint().width() <= label->width(),
+        qPrintable(QStringLiteral("%1 > %2").arg(label->minimumSizeHint().width()).arg(label->width())));
+    QCOMPARE(box->text().remove(QChar(0x200B)), prompt);
 }
 
 void TestWidgetInteraction::clipboardAndCaption()
