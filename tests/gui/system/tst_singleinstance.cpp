@@ -28,6 +28,25 @@ QString readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+// A socket in dir that a start reaches, waiting confirmMs for its confirmation.
+System::InstanceOptions socketIn(const QTemporaryDir &dir, int confirmMs)
+{
+    System::InstanceOptions options;
+    options.socketPath = dir.filePath(QStringLiteral("s"));
+    options.confirmTimeoutMs = confirmMs;
+    return options;
+}
+
+// A start's request: the sending blocks, so it runs in a thread of its own
+// while the server's loop turns.
+std::thread sendRequest(const System::InstanceOptions &options, Status &sent)
+{
+    return std::thread([&options, &sent] {
+        sent = System::sendToRunningInstance(
+            options, { System::InstanceRequest::CommandText, QStringLiteral("/x.srt") });
+    });
+}
+
 } // namespace
 
 // Real program starts under Xvfb, each with its own XDG folders and runtime folder.
@@ -200,9 +219,7 @@ private slots:
     void anotherUserIsRefused()
     {
         QTemporaryDir dir;
-        System::InstanceOptions options;
-        options.socketPath = dir.filePath(QStringLiteral("s"));
-        options.confirmTimeoutMs = 3000;
+        const System::InstanceOptions options = socketIn(dir, 3000);
         const Result<System::InstanceClaim> claim = System::claimInstance(options, {});
         QVERIFY(claim.ok());
         int handled = 0;
@@ -211,12 +228,8 @@ private slots:
         QVERIFY(server.listen(claim->listenFd));
         QSignalSpy refused(&server, &Gui::InstanceServer::refused);
 
-        // The client blocks, so it runs in a thread of its own while the server's loop turns.
         Status sent = Done {};
-        std::thread client([&] {
-            sent = System::sendToRunningInstance(
-                options, { System::InstanceRequest::CommandText, QStringLiteral("/x.srt") });
-        });
+        std::thread client = sendRequest(options, sent);
         QTRY_COMPARE_WITH_TIMEOUT(refused.size(), 1, 5000);
         client.join();
         QCOMPARE(handled, 0);
@@ -224,10 +237,7 @@ private slots:
 
         // The same user is served and confirmed.
         server.setExpectedUid(::getuid());
-        std::thread again([&] {
-            sent = System::sendToRunningInstance(
-                options, { System::InstanceRequest::CommandText, QStringLiteral("/x.srt") });
-        });
+        std::thread again = sendRequest(options, sent);
         QTRY_COMPARE_WITH_TIMEOUT(handled, 1, 5000);
         again.join();
         QVERIFY2(sent.ok(), qPrintable(sent.errorMessage()));
@@ -238,9 +248,7 @@ private slots:
     void requestIsConfirmedBeforeTheUserAnswers()
     {
         QTemporaryDir dir;
-        System::InstanceOptions options;
-        options.socketPath = dir.filePath(QStringLiteral("s"));
-        options.confirmTimeoutMs = 1500;
+        const System::InstanceOptions options = socketIn(dir, 1500);
         const Result<System::InstanceClaim> claim = System::claimInstance(options, {});
         QVERIFY(claim.ok());
         int handled = 0;
@@ -253,10 +261,7 @@ private slots:
         });
         QVERIFY(server.listen(claim->listenFd));
         Status sent = Done {};
-        std::thread client([&] {
-            sent = System::sendToRunningInstance(
-                options, { System::InstanceRequest::CommandText, QStringLiteral("/x.srt") });
-        });
+        std::thread client = sendRequest(options, sent);
         QTRY_COMPARE_WITH_TIMEOUT(handled, 1, 10000);
         client.join();
         QVERIFY2(sent.ok(), qPrintable(sent.errorMessage()));
