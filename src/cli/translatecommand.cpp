@@ -263,7 +263,7 @@ int runTranslate(const QStringList &args)
     const auto translateFolder = [&](const QString &folder) {
         const QString root = absolutePath(folder);
         const QStringList found = System::folderFiles(root, folderExtension, parsed.isSet(recursive), nullptr,
-            [&](const QString &file) { return Translation::isJobOutput(file, outputFolders); });
+            [&](const QString &file) { return Translation::isJobOutput(file, root, outputFolders); });
         if (found.isEmpty()) {
             fail(QStringLiteral("'%1': %2")
                      .arg(root + QStringLiteral("/*.") + folderExtension, messageText(58)));

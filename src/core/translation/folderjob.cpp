@@ -4,6 +4,7 @@
 #include "text/coding.h"
 #include "text/textfile.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -131,11 +132,18 @@ void markTranslationOutput(const QString &path)
     System::setFileAttribute(path, kOutputMark, QByteArrayLiteral("1"));
 }
 
-bool isJobOutput(const QString &file, const QStringList &languageNames)
+bool isJobOutput(const QString &file, const QString &root, const QStringList &languageNames)
 {
     const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
     const qsizetype folderSlash = slash > 0 ? file.lastIndexOf(QLatin1Char('/'), slash - 1) : -1;
     if (folderSlash < 0 || !languageNames.contains(file.mid(folderSlash + 1, slash - folderSlash - 1)))
+        return false;
+    // Only language folders below the listed one: the folder's own files are what the user chose.
+    const QString top
+        = QDir::cleanPath(QDir::isAbsolutePath(root) ? root : QDir::currentPath() + u'/' + root);
+    const QString folder = file.left(slash);
+    if (!folder.startsWith(top == QLatin1String("/") ? top : top + QLatin1Char('/'))
+        || folder.size() <= top.size())
         return false;
     if (System::hasFileAttribute(file, kOutputMark))
         return true;

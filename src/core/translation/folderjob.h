@@ -47,14 +47,15 @@ Result<QString> writeJobLog(const QString &folder, const QString &dateTime, cons
 // the file, so that later folder listings know it as the program's own.
 void markTranslationOutput(const QString &path);
 
-// True for a file an earlier job wrote into a language folder, which a folder
-// listing leaves out so that a second run never translates its own outputs:
-// the file lies in a folder named after one of languageNames and carries the
-// output mark, or (a file system without user attributes, or a file written
-// before the mark existed) a file of the same name, or of the name without
-// its "[n]" counter, lies beside that folder. A user's own file in a language
-// folder is listed.
-bool isJobOutput(const QString &file, const QStringList &languageNames);
+// True for a file an earlier job wrote into a language folder below root (the
+// folder being listed), which the listing leaves out so that a second run
+// never translates its own outputs: the file lies in a folder named after one
+// of languageNames and carries the output mark, or (a file system without
+// user attributes, or a file written before the mark existed) a file of the
+// same name, or of the name without its "[n]" counter, lies beside that
+// folder. A user's own file in a language folder is listed, and so is every
+// file of root itself, also when root is a language folder the user chose.
+bool isJobOutput(const QString &file, const QString &root, const QStringList &languageNames);
 
 // The names of the folders outputs go under: every offered language's display name.
 QStringList outputFolderNames(const LanguageTable &languages);

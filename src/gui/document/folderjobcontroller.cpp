@@ -82,7 +82,7 @@ void FolderJobController::folderCommand(const QString &extension)
     // so a second run never translates its own outputs.
     const QStringList outputFolders = Translation::outputFolderNames(*m_host.languages);
     const QStringList files = System::folderFiles(folder, extension, nested, nullptr,
-        [&](const QString &file) { return Translation::isJobOutput(file, outputFolders); });
+        [&](const QString &file) { return Translation::isJobOutput(file, folder, outputFolders); });
     m_document.setRunning(false);
     if (m_document.cancelled()) {
         m_document.setCancelled(false);

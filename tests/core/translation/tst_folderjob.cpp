@@ -284,9 +284,16 @@ private slots:
             QSKIP("the file system keeps no user attributes");
         const QStringList names { QStringLiteral("Spanish"), QStringLiteral("French"),
             QStringLiteral("Catalan") };
-        const QStringList files = System::folderFiles(dir.path(), QStringLiteral("srt"), true, nullptr,
-            [&](const QString &file) { return isJobOutput(file, names); });
-        QCOMPARE(files, (QStringList { path("a.srt"), path("extra/b.srt"), path("French/own.srt") }));
+        const auto listed = [&](const QString &root) {
+            return System::folderFiles(root, QStringLiteral("srt"), true, nullptr,
+                [&](const QString &file) { return isJobOutput(file, root, names); });
+        };
+        QCOMPARE(
+            listed(dir.path()), (QStringList { path("a.srt"), path("extra/b.srt"), path("French/own.srt") }));
+        // A language folder chosen itself is the user's choice: its own files are listed,
+        // the outputs below it are not.
+        QCOMPARE(listed(path("Spanish") + QLatin1Char('/')),
+            (QStringList { path("Spanish/a.srt"), path("Spanish/a[1].srt") }));
     }
 };
 
