@@ -8,10 +8,15 @@
 #include "settings/settingkeys.h"
 #include "translationsession.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QUrl>
+
+#include <memory>
 
 namespace Dravik::Gui {
 
@@ -63,23 +68,36 @@ namespace {
 
 // Starts xdg-open on the URL. It is not parented and not waited for: the
 // program it starts may outlive this one, and a QProcess that is destroyed
-// ends its process.
+// ends its process. Its error output goes to a file, not a pipe: the program
+// it starts inherits it, and a pipe closed behind it would end that program
+// with SIGPIPE at its next message. A failure is told only when xdg-open ends
+// soon; one that ends later ran the program it started in the foreground, and
+// the program's own exit status is no failure to open it.
 bool launchXdgOpen(const QUrl &url, const std::function<void(const QString &why)> &failed)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (program.isEmpty())
         return false;
+    auto errors = std::make_shared<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/dravik-open-XXXXXX"));
+    if (!errors->open())
+        errors.reset();
     auto *process = new QProcess;
     process->setProgram(program);
     process->setArguments({ url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded) });
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
-    QObject::connect(
-        process, &QProcess::finished, process, [process, failed](int code, QProcess::ExitStatus status) {
-            if (status != QProcess::NormalExit || code != 0) {
-                const QString said = QString::fromLocal8Bit(process->readAllStandardError())
-                                         .section(QLatin1Char('\n'), 0, 0, QString::SectionSkipEmpty)
-                                         .trimmed();
+    process->setStandardErrorFile(errors ? errors->fileName() : QProcess::nullDevice());
+    QElapsedTimer started;
+    started.start();
+    constexpr qint64 kSoonMs = 10000;
+    QObject::connect(process, &QProcess::finished, process,
+        [process, failed, errors, started](int code, QProcess::ExitStatus status) {
+            if ((status != QProcess::NormalExit || code != 0) && started.elapsed() < kSoonMs) {
+                const QString said = errors && errors->seek(0)
+                    ? QString::fromLocal8Bit(errors->read(4096))
+                          .section(QLatin1Char('\n'), 0, 0, QString::SectionSkipEmpty)
+                          .trimmed()
+                    : QString();
                 failed(said.isEmpty() ? QStringLiteral("xdg-open ended with status %1.").arg(code) : said);
             }
             process->deleteLater();

@@ -105,6 +105,7 @@ private slots:
     void associationOption();
     void dialogsStartInUsefulFolders();
     void desktopFailureIsTold();
+    void programsOpenedOutliveTheirLauncher();
 };
 
 void TestMainController::init()
@@ -682,6 +683,29 @@ void TestMainController::desktopFailureIsTold()
     QCOMPARE(run.scripted.messages().first().style, 48);
     QVERIFY2(run.scripted.messages().first().prompt.contains(QLatin1String("no method available")),
         qPrintable(run.scripted.messages().first().prompt));
+}
+
+// The program xdg-open starts in the background keeps writing its messages
+// after xdg-open has ended and been forgotten; that must not end it.
+void TestMainController::programsOpenedOutliveTheirLauncher()
+{
+    QTemporaryDir fake;
+    QFile script(fake.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n(sleep 0.5; echo noise >&2; touch \"$1.alive\") &\nexit 0\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString opened = fake.filePath(QStringLiteral("film.srt"));
+    writeFile(opened, "1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n");
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", fake.path().toUtf8() + ':' + path);
+    Started run;
+    run.scripted.clear();
+    const bool started = run.program->openOnDesktop(QUrl::fromLocalFile(opened));
+    qputenv("PATH", path);
+    QVERIFY(started);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(opened + QStringLiteral(".alive")), 5000);
+    QVERIFY(run.scripted.messages().isEmpty());
 }
 
 DRAVIK_TEST_MAIN_GUI(TestMainController)
