@@ -23,6 +23,10 @@ inline QTemporaryDir &isolateEnvironment()
     qputenv("XDG_DATA_HOME", root + "/data");
     qputenv("XDG_CACHE_HOME", root + "/cache");
     qputenv("XDG_DOCUMENTS_DIR", root + "/Documents");
+    // The system's desktop lists (who opens which file type) are the test's own, empty.
+    qputenv("XDG_CONFIG_DIRS", root + "/etc/xdg");
+    qputenv("XDG_DATA_DIRS", root + "/usr/share");
+    qunsetenv("XDG_CURRENT_DESKTOP");
     // Without a stored home page the program asks 127.0.0.1 on a port where
     // nothing listens (the version check at start, help pages): no test
     // reaches the network. Tests that serve pages store their own address.

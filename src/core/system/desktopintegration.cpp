@@ -88,8 +88,10 @@ DesktopFolders desktopFolders()
 {
     const auto list = [](const char *name, const QString &fallback) {
         QStringList dirs;
+        // An empty value counts as unset.
+        const QString value = qEnvironmentVariable(name);
         for (const QString &dir :
-            qEnvironmentVariable(name, fallback).split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+            (value.isEmpty() ? fallback : value).split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
             // Only absolute paths count.
             if (dir.startsWith(QLatin1Char('/')))
                 dirs << dir;
@@ -266,6 +268,15 @@ QStringList associationSources(const DesktopFolders &folders)
     return mimeAppsLists(folders) + mimeInfoCaches(folders);
 }
 
+QString userAssocOwner(const QString &extension, const DesktopFolders &folders)
+{
+    const QString mimeType = mimeTypeForExtension(extension);
+    if (mimeType.isEmpty())
+        return {};
+    const Result<QString> text = readWhole(mimeAppsListPath(folders));
+    return text ? firstEntry(defaultApplication(*text, mimeType)) : QString();
+}
+
 Status assocRegister(const QString &extension, const QString &programPath, const QString &description,
     const DesktopFolders &folders)
 {
@@ -299,14 +310,12 @@ Status assocRegister(const QString &extension, const QString &programPath, const
 Status assocRemove(const QString &extension, const DesktopFolders &folders)
 {
     const QString mimeType = mimeTypeForExtension(extension);
-    if (mimeType.isEmpty())
-        return Done {};
     // Only the user's own default is this program's to remove.
+    if (mimeType.isEmpty() || userAssocOwner(extension, folders) != QLatin1String(kDesktopEntryId))
+        return Done {};
     const Result<QString> list = readWhole(mimeAppsListPath(folders));
     if (!list)
         return list.error();
-    if (firstEntry(defaultApplication(*list, mimeType)) != QLatin1String(kDesktopEntryId))
-        return Done {};
     if (const Status written
         = writeWhole(mimeAppsListPath(folders), setDefaultApplication(*list, mimeType, {}));
         !written)

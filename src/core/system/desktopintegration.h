@@ -54,6 +54,9 @@ QString mimeAppsListPath(const DesktopFolders &folders);
 QString assocOwner(const QString &extension, const DesktopFolders &folders);
 // The files assocOwner reads, in its order (existing or not).
 QStringList associationSources(const DesktopFolders &folders);
+// The default the user's own mimeapps.list sets, the one assocRegister
+// writes and assocRemove can remove; "" when it sets none.
+QString userAssocOwner(const QString &extension, const DesktopFolders &folders);
 
 // Makes the program the default for the extension: its desktop entry (Exec
 // with the program path and %f, the MIME type) and the default in

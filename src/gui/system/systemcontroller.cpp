@@ -110,7 +110,8 @@ void SystemController::setSrtAssociation(bool on)
 
 bool SystemController::ownsSrtFiles() const
 {
-    return System::assocOwner(QStringLiteral("srt"), System::desktopFolders())
+    // The user's own choice, which the option writes and removes.
+    return System::userAssocOwner(QStringLiteral("srt"), System::desktopFolders())
         == QLatin1String(System::kDesktopEntryId);
 }
 
