@@ -46,10 +46,14 @@ bool displayGiven(int argc, char *argv[])
             return true;
     }
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
-            return true;
+        for (const char *option : { "-platform", "--platform", "-display", "--display" }) {
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+        }
     }
-    return false;
+    // Wayland's default display, which clients find without the variable.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFile::exists(QString::fromLocal8Bit(runtime + "/wayland-0"));
 }
 
 } // namespace
