@@ -13,12 +13,12 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
 
 #include <cstdio>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Dravik::Cli {
@@ -67,7 +67,7 @@ private:
 QString absolutePath(const QString &path)
 {
     return QDir::isAbsolutePath(path) ? QDir::cleanPath(path)
-                                      : QDir::cleanPath(QDir::currentPath() + u'/' + path);
+                                      : QDir::cleanPath(System::currentFolder() + u'/' + path);
 }
 
 } // namespace
@@ -119,8 +119,11 @@ int runTranslate(const QStringList &args)
     QStringList files;
     QSet<QString> seen;
     for (const QString &given : parsed.positionalArguments()) {
-        const QString canonical = QFileInfo(given).canonicalFilePath();
-        const QString key = canonical.isEmpty() ? absolutePath(given) : canonical;
+        // The same file is the same device and inode, whatever its name's bytes.
+        struct stat info;
+        const QString key = ::stat(System::encodeName(given).constData(), &info) == 0
+            ? QStringLiteral("%1:%2").arg(quint64(info.st_dev)).arg(quint64(info.st_ino))
+            : absolutePath(given);
         if (!seen.contains(key)) {
             seen.insert(key);
             files << given;

@@ -143,10 +143,17 @@ private slots:
                    QVERIFY(!out.contains('\0'));
                });
 
-        QTest::newRow("name that is not UTF-8")
-            << (toSpanish + QStringList { QString::fromLocal8Bit("bad") })
-            << file("bad\xFF\xFE.srt", kSubtitle) << 0 << "" << Check([](const Folders &f, const Run &) {
+        // Two names that are not UTF-8, beside one that holds what a lossy
+        // decoding makes of them: two files, two translations.
+        QTest::newRow("names that are not UTF-8")
+            << (toSpanish + QStringList { QString::fromLocal8Bit("bad") }) << Setup([](const Folders &f) {
+                   for (const QByteArray &name : { QByteArray("bad\xFF\xFE.srt"),
+                            QByteArray("bad\xFE\xFF.srt"), QByteArray("bad\xEF\xBF\xBD\xEF\xBF\xBD.srt") })
+                       QVERIFY(writeBytes(f.work + '/' + name, kSubtitle));
+               })
+            << 0 << "" << Check([](const Folders &f, const Run &) {
                    QVERIFY(readBytes(f.work + "/bad\xFF\xFE [Spanish].srt").contains("Buenos d"));
+                   QVERIFY(readBytes(f.work + "/bad\xFE\xFF [Spanish].srt").contains("Buenos d"));
                });
 
         const auto link = [](bool dangling) {
@@ -289,7 +296,8 @@ private slots:
             shell.start(QStringLiteral("/bin/sh"),
                 { QStringLiteral("-c"),
                     QStringLiteral(
-                        "exec \"$0\" translate --from en --to es \"$(printf 'bad\\377\\376.srt')\""),
+                        "exec \"$0\" translate --from en --to es \"$(printf 'bad\\377\\376.srt')\" "
+                        "\"$(printf 'bad\\376\\377.srt')\""),
                     program() });
             QVERIFY(shell.waitForFinished(120000));
             run = { shell.exitCode(), QString::fromUtf8(shell.readAllStandardOutput()),

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace Dravik::System {
 
@@ -330,6 +331,17 @@ QStringList folderFiles(const QString &folder, const QString &extension, bool re
         collect(absolute, extension, recurse, scan, skipFile, result);
     }
     return result;
+}
+
+QString currentFolder()
+{
+    std::vector<char> buffer(4096);
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE)
+            return QDir::currentPath();
+        buffer.resize(buffer.size() * 2);
+    }
+    return decodeName(QByteArray(buffer.data()));
 }
 
 bool removeEmptyFolder(const QString &path)

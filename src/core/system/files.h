@@ -89,6 +89,9 @@ Status makePath(const QString &path);
 // already exists; otherwise the system's error text.
 Status makeFolder(const QString &path);
 
+// The working folder, its name's bytes kept (decodeName).
+QString currentFolder();
+
 // Removes the folder only when it is empty; false otherwise.
 bool removeEmptyFolder(const QString &path);
 

@@ -28,11 +28,13 @@
 #include "settings/ini.h"
 #include "settings/settingsfile.h"
 #include "system/commandline.h"
+#include "system/files.h"
 #include "system/systemcontroller.h"
 #include "ui/widgetinteraction.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QUrl>
@@ -106,8 +108,8 @@ bool MainController::start()
         System::commandLineFile(QStringList { QCoreApplication::applicationFilePath() } + m_setup.arguments));
     // A name relative to the working folder is opened by its full path, so
     // that the window shows it, and its folder is remembered, like any other.
-    if (!m_fileToOpen.isEmpty())
-        m_fileToOpen = QFileInfo(m_fileToOpen).absoluteFilePath();
+    if (!m_fileToOpen.isEmpty() && !m_fileToOpen.startsWith(QLatin1Char('/')))
+        m_fileToOpen = QDir::cleanPath(System::currentFolder() + QLatin1Char('/') + m_fileToOpen);
     if (m_setup.otherInstanceTookOver && m_setup.otherInstanceTookOver(m_fileToOpen)) {
         m_app.closing = true;
         delete m_splash.data();
