@@ -56,6 +56,16 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// A stand-in xdg-open in folder, running body as a shell script.
+bool writeXdgOpen(const QTemporaryDir &folder, const QByteArray &body)
+{
+    QFile script(folder.filePath(QStringLiteral("xdg-open")));
+    if (!script.open(QIODevice::WriteOnly) || script.write("#!/bin/sh\n" + body) < 0)
+        return false;
+    script.close();
+    return script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 // A started program with scripted answers.
 struct Started
 {
@@ -669,11 +679,7 @@ void TestMainController::desktopFailureIsTold()
 
     // An xdg-open that finds no program ends with a failure: its reason is told.
     QTemporaryDir fake;
-    QFile script(fake.filePath(QStringLiteral("xdg-open")));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
-    script.close();
-    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(writeXdgOpen(fake, "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n"));
     qputenv("PATH", fake.path().toUtf8());
     run.scripted.clear();
     const bool started = run.program->openOnDesktop(QUrl::fromLocalFile(fake.path()));
@@ -690,11 +696,7 @@ void TestMainController::desktopFailureIsTold()
 void TestMainController::programsOpenedOutliveTheirLauncher()
 {
     QTemporaryDir fake;
-    QFile script(fake.filePath(QStringLiteral("xdg-open")));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\n(sleep 0.5; echo noise >&2; touch \"$1.alive\") &\nexit 0\n");
-    script.close();
-    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(writeXdgOpen(fake, "(sleep 0.5; echo noise >&2; touch \"$1.alive\") &\nexit 0\n"));
     const QString opened = fake.filePath(QStringLiteral("film.srt"));
     writeFile(opened, "1\r\n00:00:01,000 --> 00:00:02,000\r\nHello\r\n");
     const QByteArray path = qgetenv("PATH");
