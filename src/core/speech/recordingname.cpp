@@ -18,11 +18,11 @@ bool taken(const QString &basePath)
         || QFileInfo::exists(basePath + QStringLiteral(".mp3"));
 }
 
-// Cuts a name so that it and the longest suffix added later fit in 255 bytes.
-QString fitName(QString name)
+// Cuts a name so that it, reserve bytes and the longest suffix added later fit in 255 bytes.
+QString fitName(QString name, int reserve = 0)
 {
-    constexpr int kLimit = 255 - int(sizeof(" (99999).wav"));
-    while (name.toUtf8().size() > kLimit)
+    const int limit = 255 - int(sizeof(" (99999).wav")) - reserve;
+    while (name.toUtf8().size() > limit)
         name.chop(1);
     if (!name.isEmpty() && name.back().isHighSurrogate())
         name.chop(1);
@@ -40,7 +40,8 @@ QString recordingFolder(const QString &musicFolder, const QString &documentsFold
     return withSlash(musicFolder.isEmpty() ? documentsFolder : musicFolder);
 }
 
-QString recordingBasePath(const QString &folder, const QString &sourceFile, const QString &languageCode)
+QString recordingBasePath(
+    const QString &folder, const QString &sourceFile, const QString &languageCode, int part)
 {
     QString stem = QFileInfo(sourceFile).completeBaseName().trimmed();
     if (stem.isEmpty())
@@ -49,7 +50,8 @@ QString recordingBasePath(const QString &folder, const QString &sourceFile, cons
     QString name = code.isEmpty() ? stem : QStringLiteral("%1 [%2]").arg(stem, code);
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     name.remove(QChar(0));
-    name = fitName(name);
+    const QString partSuffix = part > 1 ? QStringLiteral(" (part %1)").arg(part) : QString();
+    name = fitName(name, int(partSuffix.toUtf8().size())) + partSuffix;
 
     const QString base = withSlash(folder) + name;
     if (!taken(base))

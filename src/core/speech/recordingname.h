@@ -15,6 +15,8 @@ QString recordingFolder(const QString &musicFolder, const QString &documentsFold
 // or an MP3 file (either may be written from one recording), " (2)", " (3)",
 // ... are added. Characters a file name cannot hold are replaced and the name
 // is kept within the 255-byte limit. Returns the path without extension.
-QString recordingBasePath(const QString &folder, const QString &sourceFile, const QString &languageCode);
+// Parts after the first of a recording too long for one file say so: "Movie [de] (part 2)".
+QString recordingBasePath(
+    const QString &folder, const QString &sourceFile, const QString &languageCode, int part = 1);
 
 } // namespace Dravik::Speaking

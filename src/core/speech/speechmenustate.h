@@ -43,6 +43,7 @@ struct SpeechMenuState
     // and the mouse pointer left as it is.
     bool unavailable = false;
     bool busy = false; // the busy pointer is shown
+    bool operator==(const SpeechMenuState &) const = default;
 };
 
 SpeechMenuState speechMenuState(SpeechMenuMode mode, const SpeechMenuFacts &facts);

@@ -28,12 +28,21 @@ Error damaged(const QString &why)
 
 } // namespace
 
-QByteArray wavHeader(const PcmFormat &format, quint32 dataBytes)
+qint64 wavDataLimit(const PcmFormat &format)
 {
+    // The RIFF size counts the 36 bytes of header after it and the samples.
+    constexpr qint64 kMost = 0xFFFFFFFFLL - 36;
+    return kMost - kMost % format.bytesPerFrame();
+}
+
+QByteArray wavHeader(const PcmFormat &format, qint64 dataBytes)
+{
+    if (dataBytes < 0 || dataBytes > wavDataLimit(format))
+        return {};
     QByteArray out;
     out.reserve(44);
     out.append("RIFF", 4);
-    appendLe32(out, 36 + dataBytes);
+    appendLe32(out, quint32(36 + dataBytes));
     out.append("WAVEfmt ", 8);
     appendLe32(out, 16);
     appendLe16(out, 1); // PCM
@@ -43,8 +52,20 @@ QByteArray wavHeader(const PcmFormat &format, quint32 dataBytes)
     appendLe16(out, quint16(format.bytesPerFrame()));
     appendLe16(out, 16);
     out.append("data", 4);
-    appendLe32(out, dataBytes);
+    appendLe32(out, quint32(dataBytes));
     return out;
+}
+
+Status writeWavHeader(QIODevice &file, const PcmFormat &format)
+{
+    const qint64 dataBytes = file.size() - 44;
+    const QByteArray header = wavHeader(format, dataBytes);
+    if (header.isEmpty())
+        return makeError(Error::Unsupported,
+            QStringLiteral("%1 bytes of samples are more than a WAV file can hold").arg(dataBytes));
+    if (!file.seek(0) || file.write(header) != header.size())
+        return makeError(Error::Unwritable, file.errorString());
+    return Done {};
 }
 
 Result<WavInfo> readWavHeader(QIODevice &device)

@@ -35,8 +35,18 @@ struct WavInfo
     qint64 durationMs() const { return format.durationMs(dataBytes); }
 };
 
-// The 44-byte header of a canonical PCM WAV file holding dataBytes of samples.
-QByteArray wavHeader(const PcmFormat &format, quint32 dataBytes);
+// The most bytes of samples one WAV file can hold: its header states the
+// file's size in 32 bits. Whole frames.
+qint64 wavDataLimit(const PcmFormat &format);
+
+// The 44-byte header of a canonical PCM WAV file holding dataBytes of samples;
+// empty when dataBytes is more than wavDataLimit (its sizes would be wrong).
+QByteArray wavHeader(const PcmFormat &format, qint64 dataBytes);
+
+// Writes the header of a file whose samples follow the 44 header bytes,
+// stating what the file holds. A file holding more than a header can state
+// is left as it is (Unsupported).
+Status writeWavHeader(QIODevice &file, const PcmFormat &format);
 
 // Reads the RIFF chunks of a WAV file from the device's start. Only 16-bit PCM
 // with one or two channels is accepted (Unsupported otherwise); a file that is

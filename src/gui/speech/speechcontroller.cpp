@@ -204,12 +204,21 @@ void SpeechController::refreshMenu(SpeechMenuMode mode)
 {
     m_mode = mode;
     const Speaking::SpeechMenuState state = currentState();
+    m_shownState = state;
     if (state.unavailable)
         m_component.speech().StopSpeech();
     else if (m_host.setBusyPointer)
         m_host.setBusyPointer(state.busy);
     if (m_host.menuChanged)
         m_host.menuChanged();
+}
+
+void SpeechController::refreshMenuIfChanged(SpeechMenuMode mode)
+{
+    m_mode = mode;
+    if (m_shownState && currentState() == *m_shownState)
+        return;
+    refreshMenu(mode);
 }
 
 void SpeechController::onProgress(
@@ -225,8 +234,9 @@ void SpeechController::onProgress(
                 m_host.syncRows(m_readBox);
         }
     }
+    // Every word: the whole menu is redrawn only when the speech items changed.
     if (m_reading)
-        refreshMenu(SpeechMenuMode::Query);
+        refreshMenuIfChanged(SpeechMenuMode::Query);
     if (percent >= 100) {
         if (m_host.setStatus)
             m_host.setStatus(text, -1);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace Dravik::Zelmar {
 class ZelmarTranslator;
@@ -85,6 +86,8 @@ public:
 
 private:
     void onProgress(int position, int length, int wordIndex, int percent, const QString &text, bool paused);
+    // As refreshMenu, but the menu is told only when the state it shows changed.
+    void refreshMenuIfChanged(Speaking::SpeechMenuMode mode);
     bool read();
     void finish();
     UniText *box(int k) const;
@@ -96,6 +99,7 @@ private:
     bool &checkMark(int index);
 
     Speaking::SpeechMenuMode m_mode = Speaking::SpeechMenuMode::Query;
+    std::optional<Speaking::SpeechMenuState> m_shownState;
     std::array<bool, 4> m_checked {};
     QString m_language;
     QString m_lastSpokenText;

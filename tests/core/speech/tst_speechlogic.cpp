@@ -1,12 +1,18 @@
+#include "filesizelimit.h"
 #include "speech/recordingname.h"
 #include "speech/speechmenustate.h"
 #include "speech/textpositions.h"
 #include "speech/wavformat.h"
+#include "speech/wavrecorder.h"
 #include "testmain.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace Dravik;
 using namespace Dravik::Speaking;
@@ -110,6 +116,135 @@ private slots:
         const QString longName = QString(300, QChar(0x00E9)) + QStringLiteral(".srt");
         const QString base = recordingBasePath(folder, longName, QStringLiteral("fr"));
         QVERIFY(QFileInfo(base + QStringLiteral(" (99).wav")).fileName().toUtf8().size() <= 255);
+
+        // Further parts of one recording say which part they are, within the same limits.
+        QCOMPARE(recordingBasePath(folder, QStringLiteral("Movie.srt"), QStringLiteral("de"), 2),
+            folder + QStringLiteral("Movie [de] (part 2)"));
+        const QString part = recordingBasePath(folder, longName, QStringLiteral("fr"), 12);
+        QVERIFY(part.endsWith(QStringLiteral(" (part 12)")));
+        QVERIFY(QFileInfo(part + QStringLiteral(" (99).wav")).fileName().toUtf8().size() <= 255);
+    }
+
+    // A WAV header states sizes in 32 bits. At the limit it states what the
+    // file holds; one frame more and no header is written at all, rather than
+    // one whose sizes wrapped. Sparse files hold the 4 GiB of samples.
+    void wavHeaderAtTheSizeLimit_data()
+    {
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<qint64>("extraBytes"); // beyond the limit
+        QTest::addColumn<int>("code");
+        QTest::newRow("mono at the limit") << 1 << qint64(0) << int(Error::None);
+        QTest::newRow("mono one frame over") << 1 << qint64(2) << int(Error::Unsupported);
+        QTest::newRow("stereo at the limit") << 2 << qint64(0) << int(Error::None);
+        QTest::newRow("stereo one frame over") << 2 << qint64(4) << int(Error::Unsupported);
+        QTest::newRow("5 GiB") << 1 << qint64(1) << int(Error::Unsupported);
+    }
+
+    void wavHeaderAtTheSizeLimit()
+    {
+        QFETCH(int, channels);
+        QFETCH(qint64, extraBytes);
+        QFETCH(int, code);
+        const PcmFormat format { 22050, channels };
+        const qint64 limit = wavDataLimit(format);
+        QCOMPARE(limit % format.bytesPerFrame(), 0);
+        QVERIFY(limit + 36 <= qint64(0xFFFFFFFF) && limit + 36 + format.bytesPerFrame() > qint64(0xFFFFFFFF));
+        if (QByteArray(QTest::currentDataTag()) == "5 GiB")
+            extraBytes = 5LL * 1024 * 1024 * 1024 - limit;
+
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("long.wav")));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray placeholder(44, 'x');
+        QCOMPARE(file.write(placeholder), 44);
+        if (!file.resize(44 + limit + extraBytes))
+            QSKIP("this file system holds no sparse file of 4 GiB");
+        const Status written = writeWavHeader(file, format);
+        QCOMPARE(int(written.errorCode()), code);
+        QVERIFY(file.seek(0));
+        if (!written.ok()) {
+            QCOMPARE(file.read(44), placeholder);
+            QVERIFY(wavHeader(format, limit + extraBytes).isEmpty());
+            return;
+        }
+        const Result<WavInfo> info = readWavHeader(file);
+        QVERIFY2(info.ok(), qPrintable(info.errorMessage()));
+        QCOMPARE(info->dataBytes, limit);
+        QCOMPARE(info->format, format);
+        QVERIFY(file.seek(4));
+        const QByteArray riffSize = file.read(4);
+        QCOMPARE(qFromLittleEndian<quint32>(riffSize.constData()), quint32(limit + 36));
+    }
+
+    // A recording goes on in a further file when one is full; every file is a
+    // complete WAV file of its own, and together they hold every sample.
+    void recorderContinuesInTheNextFile()
+    {
+        QTemporaryDir dir;
+        const PcmFormat format { 22050, 1 };
+        const auto partPath = [&](int part) { return dir.filePath(QStringLiteral("rec %1.wav").arg(part)); };
+        WavRecorder recorder(format, partPath, 1000);
+        QVERIFY(recorder.start().ok());
+        QByteArray all;
+        for (int chunk = 0; chunk < 7; ++chunk) {
+            const QByteArray samples(300, char('a' + chunk));
+            QVERIFY(recorder.append(samples.constData(), samples.size()).ok());
+            all += samples;
+        }
+        // Nothing has its name before it is complete.
+        QCOMPARE(recorder.finishedFiles(), (QStringList { partPath(1), partPath(2) }));
+        QVERIFY(!QFileInfo::exists(partPath(3)));
+        const Result<QStringList> files = recorder.finish();
+        QVERIFY2(files.ok(), qPrintable(files.errorMessage()));
+        QCOMPARE(*files, (QStringList { partPath(1), partPath(2), partPath(3) }));
+        QCOMPARE(recorder.frames(), 1050);
+        QByteArray joined;
+        QList<qint64> sizes;
+        for (const QString &path : *files) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const Result<WavInfo> info = readWavHeader(file);
+            QVERIFY2(info.ok(), qPrintable(info.errorMessage()));
+            QCOMPARE(info->dataOffset + info->dataBytes, file.size());
+            sizes << info->dataBytes;
+            joined += file.readAll();
+        }
+        QCOMPARE(sizes, (QList<qint64> { 1000, 1000, 100 }));
+        QCOMPARE(joined, all);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    }
+
+    // A write that fails names the file and the reason, and leaves no file
+    // behind. The fault is a file size limit, as a full disk would be.
+    void recorderFailureLeavesNoFile()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("speech.wav"));
+        const QByteArray samples(100000, 'a');
+        {
+            WavRecorder dropped({ 22050, 1 }, [&](int) { return target; });
+            QVERIFY(dropped.start().ok());
+            QVERIFY(dropped.append(samples.constData(), samples.size()).ok());
+            dropped.cancel();
+            QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        }
+
+        WavRecorder limited({ 22050, 1 }, [&](int) { return target; });
+        Status status = Done {};
+        {
+            Test::FileSizeLimit limit(150000);
+            status = limited.start();
+            for (int i = 0; status.ok() && i < 5; ++i)
+                status = limited.append(samples.constData(), samples.size());
+        }
+        const Result<QStringList> files
+            = status.ok() ? limited.finish() : Result<QStringList>(status.error());
+        QCOMPARE(files.errorCode(), Error::Unwritable);
+        QVERIFY2(files.errorMessage().contains(target)
+                && files.errorMessage().contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+            qPrintable(files.errorMessage()));
+        QVERIFY(limited.finishedFiles().isEmpty());
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 
     void recordingFolderChoice()

@@ -2,12 +2,18 @@
 
 #include "engine/speech/mp3codec.h"
 #include "engine/zelmartranslator.h"
+#include "filesizelimit.h"
+#include "settings/ini.h"
 #include "ui/scriptedinteraction.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimer>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace Dravik;
 using namespace Dravik::Zelmar;
@@ -221,6 +227,107 @@ private slots:
             qPrintable(QStringLiteral("%1 against %2 samples")
                            .arg(decoded->samples.size() / 2)
                            .arg(wav->samples.size() / 2)));
+    }
+
+    // A recording onto a full disk (a file size limit here) ends with an error
+    // naming the file and the reason, is not told as finished, and leaves no
+    // file behind, neither under its name nor as a temporary.
+    void recordingOntoAFullDiskIsAnError()
+    {
+        Speech &speech = m_component->speech();
+        speech.SetRecordingSource(QStringLiteral("/somewhere/Full.srt"));
+        QVERIFY(
+            speech.Speak(QStringLiteral("Short."), QStringLiteral("en"), 0, true, 32, 19, false, true).ok());
+        const QDir folder = QFileInfo(speech.lastRecording()).absoluteDir();
+        const QStringList before = folder.entryList(QDir::Files | QDir::Hidden);
+
+        m_events.clear();
+        QString info;
+        Status recorded = Done {};
+        {
+            Test::FileSizeLimit limit(64 * 1024);
+            recorded = speech.Speak(kText, QStringLiteral("en"), 0, true, 32, 19, false, true, &info);
+        }
+        QCOMPARE(recorded.errorCode(), Error::Unwritable);
+        const QString expected = folder.filePath(QStringLiteral("Full [en] (2).wav"));
+        QVERIFY2(recorded.errorMessage().contains(expected)
+                && recorded.errorMessage().contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+            qPrintable(recorded.errorMessage()));
+        QVERIFY(info.isEmpty());
+        QVERIFY(speech.lastRecording().isEmpty());
+        QCOMPARE(m_events.last().percent, 100);
+        QCOMPARE(m_events.last().text, recorded.errorMessage());
+        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), before);
+        speech.SetRecordingSource(QString());
+    }
+
+    // A recording runs far faster than speech. A receiver that needs a few
+    // milliseconds for each word (a window selecting it) gets the words merged,
+    // keeps its event loop turning, and is shown the last word at the end.
+    void wordsFasterThanTheReceiverAreMerged()
+    {
+        Speech &speech = m_component->speech();
+        QString text;
+        for (int line = 1; line <= 60; ++line)
+            text += QStringLiteral("Sentence %1 goes into a file far faster than anyone could say it.\r\n")
+                        .arg(line);
+        const QList<QPair<int, int>> written = wordSpans(text);
+        int received = 0;
+        m_onEvent = [&](const Event &e) {
+            if (e.length == 0)
+                return;
+            ++received;
+            QElapsedTimer busy;
+            busy.start();
+            while (busy.elapsed() < 5) { }
+        };
+        QTimer beat;
+        qint64 lastBeat = 0;
+        qint64 longestGap = 0;
+        connect(&beat, &QTimer::timeout, this, [&] {
+            longestGap = qMax(longestGap, m_clock.elapsed() - lastBeat);
+            lastBeat = m_clock.elapsed();
+        });
+        beat.start(20);
+        lastBeat = m_clock.elapsed();
+        const Status status = speech.Speak(text, QStringLiteral("en"), 0, true, 32, 19, false, true);
+        beat.stop();
+        QVERIFY2(status.ok(), qPrintable(status.errorMessage()));
+        QVERIFY2(received > 0 && received < written.size() / 2,
+            qPrintable(QStringLiteral("%1 events for %2 words").arg(received).arg(written.size())));
+        QVERIFY2(longestGap < 1000, qPrintable(QStringLiteral("loop away for %1 ms").arg(longestGap)));
+        QCOMPARE(spokenWords(text).last(), QStringLiteral("it"));
+        QCOMPARE(m_events.last().percent, 100);
+    }
+
+    // The default voice is looked up once and kept while a reading runs; a
+    // voice chosen in the settings meanwhile counts from the next reading on.
+    void defaultVoiceFollowsTheSettingsBetweenReadings()
+    {
+        Speech &speech = m_component->speech();
+        const QString settings = m_component->SettingsFolder() + QStringLiteral("Translator.ini");
+        QVERIFY(QDir().mkpath(m_component->SettingsFolder()));
+        QVERIFY(Settings::iniWrite(
+            settings, QStringLiteral("Speech"), QStringLiteral("Voice"), QStringLiteral("en"))
+                    .ok());
+        const QString english = speech.defaultVoice();
+        QVERIFY(!english.isEmpty());
+        QString duringReading;
+        m_onEvent = [&](const Event &e) {
+            if (e.length == 0 || !duringReading.isEmpty())
+                return;
+            QVERIFY(Settings::iniWrite(
+                settings, QStringLiteral("Speech"), QStringLiteral("Voice"), QStringLiteral("de"))
+                        .ok());
+            duringReading = speech.defaultVoice();
+            QVERIFY(speech.IsSapiReady());
+            speech.StopSpeech();
+        };
+        QVERIFY(speech.Speak(kText, QString(), Speech::DefaultVoice).ok());
+        QCOMPARE(duringReading, english);
+        QCOMPARE(speech.defaultVoice().section(QLatin1Char('/'), -1), QStringLiteral("de"));
+        QVERIFY(
+            Settings::iniWrite(settings, QStringLiteral("Speech"), QStringLiteral("Voice"), QString()).ok());
     }
 
     void voiceByLanguage()

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QHash>
 
+#include <atomic>
 #include <cstring>
 
 namespace Dravik::Zelmar::Espeak {
@@ -95,11 +96,28 @@ std::mutex &lock()
     return mutex;
 }
 
+namespace {
+
+// Held only while espeak-ng starts, never while it speaks: asking for a voice
+// from the window must not wait for a reading that is held back by the window.
+std::mutex &startLock()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The sample rate once espeak-ng runs; the voice list is complete and no
+// longer changes from then on.
+std::atomic<int> g_rate { 0 };
+
+} // namespace
+
 Result<int> initialise()
 {
-    static int rate = 0;
-    std::lock_guard guard(lock());
-    if (rate > 0)
+    if (const int rate = g_rate.load(std::memory_order_acquire); rate > 0)
+        return rate;
+    std::lock_guard guard(startLock());
+    if (const int rate = g_rate.load(std::memory_order_acquire); rate > 0)
         return rate;
     QString why;
     const EspeakLibrary *espeak = espeakLibrary(&why);
@@ -125,8 +143,8 @@ Result<int> initialise()
             languages += std::strlen(languages + 1) + 2;
         }
     }
-    rate = result;
-    return rate;
+    g_rate.store(result, std::memory_order_release);
+    return result;
 }
 
 QString voiceForLanguage(const QString &code)

@@ -10,11 +10,13 @@
 
 namespace Dravik::Zelmar::Espeak {
 
-// espeak-ng keeps one synthesiser per process: every call into it holds this lock.
+// espeak-ng keeps one synthesiser per process: a synthesis holds this lock for
+// as long as it runs. Looking voices up never takes it.
 std::mutex &lock();
 
 // Starts espeak-ng once (synchronous mode: samples come to a callback) and
-// returns its sample rate, or why it cannot run.
+// returns its sample rate, or why it cannot run. Once started it answers at
+// once from any thread, also while a synthesis runs.
 Result<int> initialise();
 
 // The espeak-ng voice for an ISO 639-1 language code ("de", "pt-BR"), the

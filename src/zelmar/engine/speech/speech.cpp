@@ -5,13 +5,15 @@
 #include "engine/zelmartranslator.h"
 #include "settings/ini.h"
 #include "speech/recordingname.h"
+#include "speech/wavrecorder.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <atomic>
@@ -26,6 +28,9 @@ namespace {
 // Synthesis runs this far ahead of the playing at most, so a long text is not
 // held in memory as samples all at once.
 constexpr int kAheadSeconds = 20;
+// Word events come at most this often; a word reached sooner waits for the
+// next event and is merged into it when a later word arrives meanwhile.
+constexpr int kWordGapMs = 40;
 
 } // namespace
 
@@ -38,7 +43,7 @@ struct Speech::Shared
     qint64 playedFrames = 0; // guarded by mutex
     // Set by the thread before it ends.
     Status result = Done {};
-    QString output; // the file the recording ended in
+    QStringList outputs; // the files the recording ended in
     qint64 recordedFrames = 0;
 };
 
@@ -69,6 +74,8 @@ Speech::Speech(ZelmarTranslator *component)
         m_playerDone = true;
         finishIfDone();
     });
+    m_wordTimer.setSingleShot(true);
+    connect(&m_wordTimer, &QTimer::timeout, this, &Speech::sendHeldWord);
 }
 
 Speech::~Speech()
@@ -87,7 +94,7 @@ void Speech::SetSpeechTexts(const QStringList &texts)
     }
 }
 
-QString Speech::defaultVoice() const
+QString Speech::lookUpDefaultVoice() const
 {
     const QString chosen = Settings::iniRead(m_component->SettingsFolder() + QStringLiteral("Translator.ini"),
         QStringLiteral("Speech"), QStringLiteral("Voice"))
@@ -96,6 +103,23 @@ QString Speech::defaultVoice() const
         return Espeak::voiceExists(chosen) ? chosen : Espeak::voiceForLanguage(chosen);
     const QString local = Espeak::voiceForLanguage(QLocale::system().name());
     return local.isEmpty() ? Espeak::voiceForLanguage(QStringLiteral("en")) : local;
+}
+
+QString Speech::defaultVoice() const
+{
+    // The menu asks on every refresh, during a reading for every word: the
+    // answer is kept, and looked up again only when the settings file changed
+    // while nothing is read.
+    if (m_busy && m_defaultVoice)
+        return *m_defaultVoice;
+    const QFileInfo settings(m_component->SettingsFolder() + QStringLiteral("Translator.ini"));
+    const VoiceStamp stamp { settings.exists(), settings.size(),
+        settings.exists() ? settings.lastModified().toMSecsSinceEpoch() : -1 };
+    if (!m_defaultVoice || stamp != m_voiceStamp) {
+        m_defaultVoice = lookUpDefaultVoice();
+        m_voiceStamp = stamp;
+    }
+    return *m_defaultVoice;
 }
 
 bool Speech::IsSapiReady() const
@@ -154,13 +178,15 @@ Status Speech::Speak(const QString &textToRead, const QString &languageCode, int
     const bool writeFile = record || saveWhileRead;
     const bool play = !record || saveWhileRead;
     QString wavPath;
+    QString folder;
+    QString recordingLanguage;
     if (writeFile) {
-        const QString folder = Dravik::Speaking::recordingFolder(
+        folder = Dravik::Speaking::recordingFolder(
             QStandardPaths::writableLocation(QStandardPaths::MusicLocation), ComponentFolders::docFolder());
         if (!QDir().mkpath(folder))
             return makeError(
                 Error::Unwritable, QStringLiteral("The folder '%1' could not be made").arg(folder));
-        const QString recordingLanguage = language.isEmpty() ? voice.section(QLatin1Char('/'), -1) : language;
+        recordingLanguage = language.isEmpty() ? voice.section(QLatin1Char('/'), -1) : language;
         wavPath = Dravik::Speaking::recordingBasePath(folder, m_sourceFile, recordingLanguage)
             + QStringLiteral(".wav");
     }
@@ -185,6 +211,8 @@ Status Speech::Speak(const QString &textToRead, const QString &languageCode, int
     m_recordingName = QFileInfo(wavPath).fileName();
     m_index.emplace(textToRead);
     m_pendingWords.clear();
+    m_heldWord.reset();
+    m_wordTimer.stop();
     const quint64 generation = ++m_generation;
     auto shared = std::make_shared<Shared>();
     m_shared = shared;
@@ -201,83 +229,96 @@ Status Speech::Speak(const QString &textToRead, const QString &languageCode, int
 
     const bool encodeMp3 = m_autoMp3 && writeFile;
     const qint64 aheadLimit = qint64(kAheadSeconds) * m_sampleRate;
-    m_worker = std::thread(
-        [this, shared, generation, textToRead, voice, wavPath, play, encodeMp3, aheadLimit] {
-            std::unique_ptr<QSaveFile> wav;
-            Status result = Done {};
-            if (!wavPath.isEmpty()) {
-                wav = std::make_unique<QSaveFile>(wavPath);
-                if (!wav->open(QIODevice::WriteOnly)
-                    || wav->write(Dravik::Speaking::wavHeader({ m_sampleRate, 1 }, 0)) != 44)
-                    result = makeError(Error::Unwritable,
-                        QStringLiteral("'%1' could not be written: %2").arg(wavPath, wav->errorString()));
-            }
-            qint64 frames = 0;
-            if (result) {
-                result = Espeak::synthesize(textToRead, voice,
-                    [&](const short *samples, int count, const QList<Espeak::WordMark> &words) {
-                        if (shared->cancel)
+    const QString sourceFile = m_sourceFile;
+    m_worker = std::thread([this, shared, generation, textToRead, voice, wavPath, folder, sourceFile,
+                               recordingLanguage, play, encodeMp3, aheadLimit] {
+        std::unique_ptr<Dravik::Speaking::WavRecorder> recorder;
+        Status result = Done {};
+        if (!wavPath.isEmpty()) {
+            // A recording longer than one WAV file can hold goes on in further parts.
+            recorder = std::make_unique<Dravik::Speaking::WavRecorder>(
+                Dravik::Speaking::PcmFormat { m_sampleRate, 1 }, [=](int part) {
+                    return part == 1
+                        ? wavPath
+                        : Dravik::Speaking::recordingBasePath(folder, sourceFile, recordingLanguage, part)
+                            + QStringLiteral(".wav");
+                });
+            result = recorder->start();
+        }
+        qint64 frames = 0;
+        if (result) {
+            Status written = Done {};
+            result = Espeak::synthesize(textToRead, voice,
+                [&](const short *samples, int count, const QList<Espeak::WordMark> &words) {
+                    if (shared->cancel)
+                        return false;
+                    const QByteArray bytes(reinterpret_cast<const char *>(samples), qsizetype(count) * 2);
+                    if (recorder && count > 0) {
+                        written = recorder->append(bytes.constData(), bytes.size());
+                        if (!written)
                             return false;
-                        const QByteArray bytes(reinterpret_cast<const char *>(samples), qsizetype(count) * 2);
-                        if (wav && count > 0 && wav->write(bytes) != bytes.size()) {
-                            shared->cancel = true;
-                            return false;
-                        }
-                        if (play) {
-                            std::unique_lock lock(shared->mutex);
-                            shared->wake.wait(lock,
-                                [&] { return shared->cancel || frames - shared->playedFrames < aheadLimit; });
-                        }
-                        frames += count;
-                        QMetaObject::invokeMethod(
-                            this,
-                            [this, generation, bytes = play ? bytes : QByteArray(), words] {
-                                onChunk(generation, bytes, words);
-                            },
-                            Qt::QueuedConnection);
-                        return !shared->cancel.load();
-                    });
+                    }
+                    if (play) {
+                        std::unique_lock lock(shared->mutex);
+                        shared->wake.wait(lock,
+                            [&] { return shared->cancel || frames - shared->playedFrames < aheadLimit; });
+                    }
+                    frames += count;
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, generation, bytes = play ? bytes : QByteArray(), words] {
+                            onChunk(generation, bytes, words);
+                        },
+                        Qt::QueuedConnection);
+                    return !shared->cancel.load();
+                });
+            // A write that failed ended the synthesis: that failure is what is told.
+            if (!written)
+                result = written;
+        }
+        QStringList outputs;
+        if (recorder) {
+            // A stopped recording keeps what was read so far; a failed one only
+            // the parts that were complete before the failure.
+            if (frames > 0 && (result || result.errorCode() == Error::Cancelled)) {
+                const Result<QStringList> files = recorder->finish();
+                if (files)
+                    outputs = *files;
+                else
+                    result = files.error();
+            } else {
+                recorder->cancel();
             }
-            QString output;
-            if (wav) {
-                // A stopped recording keeps what was read so far.
-                const bool keep = frames > 0 && (result || result.errorCode() == Error::Cancelled)
-                    && wav->error() == QFileDevice::NoError;
-                if (keep && wav->seek(0)
-                    && wav->write(Dravik::Speaking::wavHeader({ m_sampleRate, 1 }, quint32(frames * 2))) == 44
-                    && wav->commit()) {
-                    output = wavPath;
-                } else {
-                    if (result)
-                        result = makeError(Error::Unwritable,
-                            QStringLiteral("'%1' could not be written: %2").arg(wavPath, wav->errorString()));
-                    wav->cancelWriting();
-                }
-            }
-            if (result && encodeMp3 && !output.isEmpty()) {
-                const QString mp3Path = wavPath.left(wavPath.size() - 4) + QStringLiteral(".mp3");
+            if (outputs.isEmpty())
+                outputs = recorder->finishedFiles();
+        }
+        if (result && encodeMp3) {
+            for (QString &output : outputs) {
+                const QString mp3Path = output.left(output.size() - 4) + QStringLiteral(".mp3");
                 const Status encoded = Mp3Codec::encodeWavFile(output, mp3Path, [&](int percent) {
                     QMetaObject::invokeMethod(
                         this, [this, generation, percent] { onEncoding(generation, percent); },
                         Qt::QueuedConnection);
                     return !shared->cancel.load();
                 });
-                if (encoded) {
-                    QFile::remove(output);
-                    output = mp3Path;
-                } else if (encoded.errorCode() != Error::Cancelled) {
-                    result = encoded;
+                if (!encoded) {
+                    if (encoded.errorCode() != Error::Cancelled)
+                        result = encoded;
+                    break;
                 }
+                QFile::remove(output);
+                output = mp3Path;
             }
-            {
-                std::lock_guard lock(shared->mutex);
-                shared->result = result;
-                shared->output = output;
-                shared->recordedFrames = frames;
-            }
-            QMetaObject::invokeMethod(
-                this, [this, generation] { onWorkerDone(generation); }, Qt::QueuedConnection);
-        });
+        }
+        {
+            std::lock_guard lock(shared->mutex);
+            shared->result = result;
+            shared->outputs = outputs;
+            shared->recordedFrames = frames;
+        }
+        QMetaObject::invokeMethod(
+            this, [this, generation] { onWorkerDone(generation); }, Qt::QueuedConnection);
+    });
 
     QEventLoop loop;
     m_loop = &loop;
@@ -291,27 +332,36 @@ Status Speech::Speak(const QString &textToRead, const QString &languageCode, int
     m_player.stop();
 
     Status result = Done {};
-    QString output;
+    QStringList outputs;
     qint64 recorded = 0;
     {
         std::lock_guard lock(shared->mutex);
         result = shared->result;
-        output = shared->output;
+        outputs = shared->outputs;
         recorded = shared->recordedFrames;
     }
     if (m_playing)
         m_elapsedMs = m_stopped ? m_player.playedMs() : recorded * 1000 / m_sampleRate;
     else
         m_elapsedMs = recorded * 1000 / m_sampleRate;
-    m_lastRecording = output;
+    m_lastRecordings = outputs;
+    // The last word reached is still shown before the end is told.
+    if (!m_stopped)
+        sendHeldWord();
+    m_heldWord.reset();
+    m_wordTimer.stop();
     m_busy = false;
     m_paused = false;
     m_recording = false;
     m_pendingWords.clear();
 
     QString info;
-    if (!output.isEmpty())
-        info = QStringLiteral("%1 %2").arg(text(TextSavedTo), QDir::toNativeSeparators(output));
+    if (!outputs.isEmpty()) {
+        QStringList shown;
+        for (const QString &output : outputs)
+            shown << QDir::toNativeSeparators(output);
+        info = QStringLiteral("%1 %2").arg(text(TextSavedTo), shown.join(QStringLiteral(", ")));
+    }
     if (infoText)
         *infoText = info;
     if (result.errorCode() == Error::Cancelled)
@@ -361,6 +411,7 @@ void Speech::onPosition(qint64 frame)
 
 void Speech::reportWords(qint64 upToFrame)
 {
+    std::optional<Dravik::Speaking::TextSpan> latest;
     while (!m_pendingWords.isEmpty() && m_pendingWords.first().frame <= upToFrame && m_busy && !m_stopped) {
         const Espeak::WordMark word = m_pendingWords.takeFirst();
         const std::optional<Dravik::Speaking::TextSpan> span = m_index->wordSpan(word.position, word.length);
@@ -368,11 +419,31 @@ void Speech::reportWords(qint64 upToFrame)
             continue;
         ++m_wordCount;
         m_percent = qMin(99, int(qint64(word.position - 1) * 100 / qMax(1, m_index->codePoints())));
-        if (m_wordEvents)
-            emit SpeechProgress(span->start, span->length, m_wordCount, m_percent, statusText(), false);
-        else if (m_raiseEvents)
-            emit SpeechProgress(0, 0, m_wordCount, m_percent, statusText(), false);
+        latest = span;
     }
+    if (!latest)
+        return;
+    m_heldWord = latest;
+    if (!m_wordTimer.isActive())
+        sendHeldWord();
+}
+
+void Speech::sendHeldWord()
+{
+    if (!m_heldWord || !m_busy || m_stopped)
+        return;
+    const Dravik::Speaking::TextSpan span = *m_heldWord;
+    m_heldWord.reset();
+    QElapsedTimer took;
+    took.start();
+    if (m_wordEvents)
+        emit SpeechProgress(span.start, span.length, m_wordCount, m_percent, statusText(), false);
+    else if (m_raiseEvents)
+        emit SpeechProgress(0, 0, m_wordCount, m_percent, statusText(), false);
+    // The next word waits at least as long as this one took its receivers, so
+    // a slow window still has half of its time for the user.
+    if (m_busy)
+        m_wordTimer.start(int(qMax<qint64>(kWordGapMs, took.elapsed())));
 }
 
 void Speech::onWorkerDone(quint64 generation)
@@ -409,6 +480,9 @@ Status Speech::PauseSpeech()
     if (m_paused)
         return Done {};
     m_player.pause();
+    // A word reached before the pause is shown before the pause is told.
+    sendHeldWord();
+    m_wordTimer.stop();
     m_paused = true;
     if (m_raiseEvents)
         emit SpeechProgress(0, 0, m_wordCount, m_percent, text(TextPaused), true);
@@ -431,6 +505,8 @@ void Speech::StopSpeech()
     if (!m_busy)
         return;
     m_stopped = true;
+    m_heldWord.reset();
+    m_wordTimer.stop();
     if (m_shared) {
         m_shared->cancel = true;
         m_shared->wake.notify_all();

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -28,6 +29,10 @@ class ZelmarTranslator;
 // Without an audio output device the reading still runs at speaking pace with
 // its word events, in silence (the status text says so): pausing, resuming and
 // stopping work the same, and nothing waits for a device.
+//
+// Nothing the window calls waits for the synthesis thread, and nothing done
+// per word reads a file: word events that come faster than their receivers
+// take them (a recording runs faster than speech) are merged into the latest.
 class Speech : public QObject
 {
     Q_OBJECT
@@ -58,7 +63,8 @@ public:
     bool IsPaused() const { return m_busy && m_paused; }
     bool IsIdle() const { return !m_busy; }
     bool IsRecording() const { return m_busy && m_recording; }
-    // Whether the default voice (engine 1) is installed.
+    // Whether the default voice (engine 1) is installed. Answers from what is
+    // known: the settings are looked at again only when idle and changed.
     bool IsSapiReady() const;
     // Milliseconds read aloud by the last reading (recorded, when it was not played).
     qint64 SpeechElapsed() const;
@@ -75,13 +81,16 @@ public:
     // Recordings are named after this file ("" for a text without one).
     void SetRecordingSource(const QString &sourceFile) { m_sourceFile = sourceFile; }
     // The file the last recording went to ("" when none).
-    QString lastRecording() const { return m_lastRecording; }
+    QString lastRecording() const { return m_lastRecordings.value(0); }
+    // All of them: a recording longer than one WAV file can hold is in parts.
+    QStringList lastRecordings() const { return m_lastRecordings; }
     // The voice the last reading used.
     QString lastVoice() const { return m_voice; }
     // Whether the last reading went to an audio device.
     bool lastReadingAudible() const { return m_audible; }
     // The user's default voice: [Speech] Voice in the component's settings,
-    // else the voice of the system's language, else English.
+    // else the voice of the system's language, else English. While a reading
+    // runs, the one known when it started.
     QString defaultVoice() const;
 
 signals:
@@ -112,6 +121,8 @@ private:
     void onWorkerDone(quint64 generation);
     void onEncoding(quint64 generation, int percent);
     void reportWords(qint64 upToFrame);
+    void sendHeldWord();
+    QString lookUpDefaultVoice() const;
     void finishIfDone();
     QString statusText() const;
     QString text(Text which) const { return m_texts.value(int(which)); }
@@ -125,11 +136,25 @@ private:
     quint64 m_generation = 0;
     QStringList m_texts;
     QString m_sourceFile;
-    QString m_lastRecording;
+    QStringList m_lastRecordings;
     QString m_voice;
     QString m_recordingName;
     std::optional<Dravik::Speaking::CodePointIndex> m_index;
     QList<Espeak::WordMark> m_pendingWords;
+    // The latest word reached and not yet reported; it waits for the timer
+    // while its receivers are still busy with the one before.
+    std::optional<Dravik::Speaking::TextSpan> m_heldWord;
+    QTimer m_wordTimer;
+    // The default voice and the state of the settings file it was read from.
+    struct VoiceStamp
+    {
+        bool exists = false;
+        qint64 size = -1;
+        qint64 modifiedMs = -1;
+        bool operator==(const VoiceStamp &) const = default;
+    };
+    mutable std::optional<QString> m_defaultVoice;
+    mutable VoiceStamp m_voiceStamp;
     int m_sampleRate = 22050;
     int m_percent = 0;
     int m_wordCount = 0;
