@@ -183,7 +183,7 @@ Result<QByteArray> readCapped(int fd, const QString &name, qint64 maxBytes, qint
 
 } // namespace
 
-Result<QByteArray> readRegularFile(const QString &path, qint64 maxBytes)
+Result<int> openRegularFile(const QString &path)
 {
     if (path.isEmpty())
         return makeError(Error::InvalidArgument, QStringLiteral("No file name given"));
@@ -199,22 +199,43 @@ Result<QByteArray> readRegularFile(const QString &path, qint64 maxBytes)
         return makeError(
             Error::Unreadable, QStringLiteral("Cannot read %1: %2").arg(name, sysErrorText(error)));
     }
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return makeError(
+            Error::Unreadable, QStringLiteral("Cannot read %1: %2").arg(name, sysErrorText(error)));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return makeError(
+            Error::Unreadable, QStringLiteral("Cannot read %1: %2").arg(name, kindOf(info.st_mode)));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+Result<QByteArray> readRegularFile(const QString &path, qint64 maxBytes)
+{
+    const Result<int> opened = openRegularFile(path);
+    if (!opened)
+        return opened.error();
+    const int fd = *opened;
     struct FdCloser
     {
         int fd;
         ~FdCloser() { ::close(fd); }
     } closer { fd };
+    const QString name = quotedPath(path);
     struct stat info
     {
     };
     if (::fstat(fd, &info) != 0)
         return makeError(Error::Unreadable, QStringLiteral("Cannot read %1: %2").arg(name, sysErrorText()));
-    if (!S_ISREG(info.st_mode))
-        return makeError(
-            Error::Unreadable, QStringLiteral("Cannot read %1: %2").arg(name, kindOf(info.st_mode)));
     if (qint64(info.st_size) > maxBytes)
         return tooLarge(name, maxBytes);
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return readCapped(fd, name, maxBytes, qint64(info.st_size));
 }
 

@@ -48,6 +48,10 @@ inline constexpr qint64 MaxReadBytes = qint64(0x7FFFFFFF);
 // system's reason, "not a regular file" or "too large").
 Result<QByteArray> readRegularFile(const QString &path, qint64 maxBytes = MaxReadBytes);
 
+// Opens a regular file for reading as readRegularFile does (a FIFO or a device
+// is refused, and opening never waits); the caller owns the descriptor.
+Result<int> openRegularFile(const QString &path);
+
 // The most read from standard input: text piped in for one translation or
 // detection, so that an endless stream (/dev/zero) ends with an error soon.
 inline constexpr qint64 MaxStreamBytes = 64 * 1024 * 1024;

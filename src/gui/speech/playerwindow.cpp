@@ -1,6 +1,7 @@
 #include "speech/playerwindow.h"
 
 #include "engine/zelmartranslator.h"
+#include "system/files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
+
+#include <unistd.h>
 
 namespace Dravik::Gui {
 
@@ -93,10 +96,22 @@ void PlayerWindow::chooseFile()
 
 bool PlayerWindow::openFile(const QString &path)
 {
-    // Any RIFF file is read as WAV, everything else as MP3, whatever its extension says.
-    QFile probe(path);
-    const bool riff = probe.open(QIODevice::ReadOnly) && probe.read(4) == "RIFF";
-    probe.close();
+    // Any RIFF file is read as WAV, everything else as MP3, whatever its
+    // extension says. Only a regular file is opened: a FIFO would wait for a
+    // writer and a device would never end.
+    const Result<int> fd = System::openRegularFile(path);
+    if (!fd) {
+        m_component.UniMsgBox(fd.errorMessage(), Zelmar::MsgBox::Stop);
+        return false;
+    }
+    QFile probe;
+    bool riff = false;
+    if (probe.open(*fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        riff = probe.read(4) == "RIFF";
+        probe.close();
+    } else {
+        ::close(*fd);
+    }
     Result<Zelmar::Mp3Codec::Audio> audio
         = riff ? Zelmar::Mp3Codec::readWavFile(path) : Zelmar::Mp3Codec::decodeMp3File(path);
     if (!audio) {

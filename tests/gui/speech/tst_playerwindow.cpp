@@ -7,10 +7,13 @@
 #include "ui/scriptedinteraction.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+
+#include <sys/stat.h>
 
 #include <cmath>
 
@@ -99,6 +102,47 @@ private slots:
         QVERIFY(m_interaction.messages().first().prompt.contains(QStringLiteral("scratched.mp3")));
         // The file that was open stays open.
         QCOMPARE(player.fileName(), m_mp3);
+    }
+
+    // Things in a folder that are no sound files, chosen in the Open dialog:
+    // each is refused at once with its name and kind, and the open file stays.
+    // A FIFO would otherwise wait for a writer for ever.
+    void specialFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("fifo") << QStringLiteral("fifo") << QStringLiteral("pipe (FIFO)");
+        QTest::newRow("device") << QStringLiteral("/dev/zero") << QStringLiteral("device");
+        QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("folder");
+    }
+
+    void specialFilesAreRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QString path = kind;
+        if (kind == QStringLiteral("fifo")) {
+            path = m_dir.filePath(QStringLiteral("stream.mp3"));
+            QFile::remove(path);
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QStringLiteral("folder")) {
+            path = m_dir.filePath(QStringLiteral("album.mp3"));
+            QVERIFY(QDir().mkpath(path));
+        }
+        PlayerWindow player(*m_component);
+        QVERIFY(player.openFile(m_mp3));
+        m_interaction.clear();
+        m_interaction.queuePaths({ path });
+        player.openButton()->click();
+        QCOMPARE(m_interaction.messages().size(), 1);
+        const QString prompt = m_interaction.messages().first().prompt;
+        QVERIFY2(prompt.contains(QFileInfo(path).fileName()) && prompt.contains(reason), qPrintable(prompt));
+        QCOMPARE(player.fileName(), m_mp3);
+        // The codec refuses them the same way when called directly.
+        QCOMPARE(Mp3Codec::decodeMp3File(path).errorCode(), Error::Unreadable);
+        QCOMPARE(Mp3Codec::readWavFile(path).errorCode(), Error::Unreadable);
+        QCOMPARE(Mp3Codec::encodeWavFile(path, m_dir.filePath(QStringLiteral("out.mp3"))).errorCode(),
+            Error::Unreadable);
     }
 
     void toolsCommands()

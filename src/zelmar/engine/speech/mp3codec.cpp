@@ -1,6 +1,7 @@
 #include "engine/speech/mp3codec.h"
 
 #include "engine/lazylibrary.h"
+#include "system/files.h"
 
 #include <lame/lame.h>
 #include <mpg123.h>
@@ -10,6 +11,7 @@
 #include <QSaveFile>
 
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace Dravik::Zelmar::Mp3Codec {
@@ -24,6 +26,23 @@ QString nameOf(const QString &path)
 Error withName(const QString &path, const Error &error)
 {
     return makeError(error.code, QStringLiteral("'%1': %2").arg(nameOf(path), error.message));
+}
+
+// Opens a file for reading through a descriptor that is known to be a regular
+// file: a FIFO or a device chosen by mistake is refused instead of waiting for
+// a writer or reading forever.
+Status openForReading(QFile &file, const QString &path)
+{
+    const Result<int> fd = System::openRegularFile(path);
+    if (!fd)
+        return makeError(
+            fd.errorCode() == Error::NotFound ? Error::NotFound : Error::Unreadable, fd.errorMessage());
+    if (!file.open(*fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(*fd);
+        return makeError(
+            Error::Unreadable, QStringLiteral("'%1' could not be opened: %2").arg(path, file.errorString()));
+    }
+    return Done {};
 }
 
 Error cancelled()
@@ -61,7 +80,7 @@ struct CodecLibraries
     decltype(&::mpg123_getformat) mpg123_getformat = nullptr;
     decltype(&::mpg123_init) mpg123_init = nullptr;
     decltype(&::mpg123_new) mpg123_new = nullptr;
-    decltype(&::mpg123_open) mpg123_open = nullptr;
+    decltype(&::mpg123_open_fd) mpg123_open_fd = nullptr;
     decltype(&::mpg123_outblock) mpg123_outblock = nullptr;
     decltype(&::mpg123_param) mpg123_param = nullptr;
     decltype(&::mpg123_rates) mpg123_rates = nullptr;
@@ -101,7 +120,7 @@ const CodecLibraries *codecLibraries(QString *why)
                 DRAVIK_LAZY_SYMBOL(library, mpg123_getformat),
                 DRAVIK_LAZY_SYMBOL(library, mpg123_init),
                 DRAVIK_LAZY_SYMBOL(library, mpg123_new),
-                DRAVIK_LAZY_SYMBOL(library, mpg123_open),
+                DRAVIK_LAZY_SYMBOL(library, mpg123_open_fd),
                 DRAVIK_LAZY_SYMBOL(library, mpg123_outblock),
                 DRAVIK_LAZY_SYMBOL(library, mpg123_param),
                 DRAVIK_LAZY_SYMBOL(library, mpg123_rates),
@@ -144,10 +163,9 @@ Status encodeWavFile(const QString &wavPath, const QString &mp3Path, const Progr
     const CodecLibraries *codec = codecLibraries(&why);
     if (!codec)
         return codecMissing(why);
-    QFile in(wavPath);
-    if (!in.open(QIODevice::ReadOnly))
-        return makeError(
-            Error::NotFound, QStringLiteral("'%1' could not be opened: %2").arg(wavPath, in.errorString()));
+    QFile in;
+    if (const Status opened = openForReading(in, wavPath); !opened)
+        return opened;
     const Result<Dravik::Speaking::WavInfo> info = Dravik::Speaking::readWavHeader(in);
     if (!info)
         return withName(wavPath, info.error());
@@ -228,12 +246,10 @@ Result<Audio> decodeMp3File(const QString &mp3Path, const Progress &progress)
     static const bool initialised = codec->mpg123_init() == MPG123_OK;
     if (!initialised)
         return makeError(Error::EngineMissing, QStringLiteral("the MP3 decoder could not start"));
-    QFile probe(mp3Path);
-    if (!probe.open(QIODevice::ReadOnly))
-        return makeError(Error::NotFound,
-            QStringLiteral("'%1' could not be opened: %2").arg(mp3Path, probe.errorString()));
-    const qint64 fileSize = probe.size();
-    probe.close();
+    QFile in;
+    if (const Status opened = openForReading(in, mp3Path); !opened)
+        return opened.error();
+    const qint64 fileSize = in.size();
 
     int error = MPG123_OK;
     std::unique_ptr<mpg123_handle, Mpg123Deleter> handle(codec->mpg123_new(nullptr, &error));
@@ -251,7 +267,8 @@ Result<Audio> decodeMp3File(const QString &mp3Path, const Progress &progress)
         return makeError(
             Error::Damaged, QStringLiteral("'%1' is not a readable MP3 file (%2)").arg(nameOf(mp3Path), why));
     };
-    if (codec->mpg123_open(handle.get(), QFile::encodeName(mp3Path).constData()) != MPG123_OK)
+    // The decoder reads the descriptor opened above; it stays ours to close.
+    if (codec->mpg123_open_fd(handle.get(), in.handle()) != MPG123_OK)
         return damaged(QString::fromUtf8(codec->mpg123_strerror(handle.get())));
     long rate = 0;
     int channels = 0;
@@ -295,10 +312,13 @@ Result<Audio> decodeMp3File(const QString &mp3Path, const Progress &progress)
 
 Status writeWavFile(const QString &wavPath, const Audio &audio)
 {
+    const QByteArray header = Dravik::Speaking::wavHeader(audio.format, audio.samples.size());
+    if (header.isEmpty())
+        return makeError(Error::Unsupported,
+            QStringLiteral("'%1': the sound is too long for a WAV file").arg(nameOf(wavPath)));
     QSaveFile out(wavPath);
     if (!out.open(QIODevice::WriteOnly))
         return unwritable(out, wavPath);
-    const QByteArray header = Dravik::Speaking::wavHeader(audio.format, quint32(audio.samples.size()));
     if (out.write(header) != header.size() || out.write(audio.samples) != audio.samples.size()
         || !out.commit())
         return unwritable(out, wavPath);
@@ -310,18 +330,14 @@ Status decodeToWavFile(const QString &mp3Path, const QString &wavPath, const Pro
     const Result<Audio> audio = decodeMp3File(mp3Path, progress);
     if (!audio)
         return audio.error();
-    if (audio->samples.size() > qint64(0xFFFFFFFF) - 44)
-        return makeError(
-            Error::Unsupported, QStringLiteral("'%1' is too long for a WAV file").arg(nameOf(mp3Path)));
     return writeWavFile(wavPath, *audio);
 }
 
 Result<Audio> readWavFile(const QString &wavPath)
 {
-    QFile in(wavPath);
-    if (!in.open(QIODevice::ReadOnly))
-        return makeError(
-            Error::NotFound, QStringLiteral("'%1' could not be opened: %2").arg(wavPath, in.errorString()));
+    QFile in;
+    if (const Status opened = openForReading(in, wavPath); !opened)
+        return opened.error();
     const Result<Dravik::Speaking::WavInfo> info = Dravik::Speaking::readWavHeader(in);
     if (!info)
         return withName(wavPath, info.error());
