@@ -84,8 +84,8 @@ MenuTextTable buildMenuTextTable(const ResourceText &resourceText, QStringList *
     reg(Menu::TTS, 3, "Record and save to file", "279", false, "Ctrl+R");
     reg(Menu::TTS, 5, "Save to file while read", "280");
     reg(Menu::TTS, 6, "Read original text instead of the translated", "281");
-    reg(Menu::TTS, 7, "Use Google TTS mode instead of Microsoft SAPI", "261");
-    reg(Menu::TTS, 8, "Auto encode Microsoft SAPI WAV-files to MP3", "283");
+    reg(Menu::TTS, 7, "Read with the voice of the text's language, not the default voice", "261");
+    reg(Menu::TTS, 8, "Auto encode recordings to MP3", "283");
 
     reg(Menu::Options, -1, "Options", "");
     reg(Menu::Codes, -1, "Save files with coding", "252");

@@ -58,7 +58,7 @@ inline constexpr std::array<OptionInfo, OptionCount> Options { {
     { QLatin1String("Open the file with associated program when done"), false, OptionEffect::None, true },
     { QLatin1String("Open the folder where the file was created when done"), false, OptionEffect::None,
         true },
-    { QLatin1String("Start up when windows starts"), false, OptionEffect::Autostart, true },
+    { QLatin1String("Start up when I log in to the desktop"), false, OptionEffect::Autostart, true },
     { QLatin1String("Minimize to tray when I click exit button"), false, OptionEffect::None, true },
     { QLatin1String("Show this form on top of others"), false, OptionEffect::TopMost, true },
     { QLatin1String("When start up, check if a new version exits"), true, OptionEffect::None, true },

@@ -5,6 +5,7 @@
 #include <QLatin1String>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 
 namespace Dravik::Settings {
@@ -82,6 +83,9 @@ inline constexpr TextSetting DirS { QLatin1String("DirS"), "", FirstRun::InMemor
 inline constexpr TextSetting DirO { QLatin1String("DirO"), "", FirstRun::InMemory };
 inline constexpr SettingFamily Options { QLatin1String("mnuO_"), 0, 21 }; // first-run values in options.h
 inline constexpr SettingFamily Speech { QLatin1String("mnuTTS"), 5, 4 }; // speech menu items 5..8
+// Check marks of speech items 5..8 when their key is missing: a text is read
+// with the voice of its language (item 7) unless the user chose otherwise.
+inline constexpr std::array<bool, 4> SpeechFirstRun { false, false, true, false };
 inline constexpr NumberSetting Code { QLatin1String("Code"), 3, FirstRun::Written, Int16Min, Int16Max };
 inline constexpr NumberSetting CodeP { QLatin1String("CodeP"), 0, FirstRun::Written, Int16Min, Int16Max };
 inline constexpr TextSetting Font { QLatin1String("Font"), "Tahoma", FirstRun::Written };

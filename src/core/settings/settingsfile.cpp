@@ -143,7 +143,8 @@ Result<SettingsState> readSettings(ProfileFile &file, const ReadContext &context
         s.options[std::size_t(k)]
             = in.flag(Keys::Options.key(Keys::Options.first + k), Options[std::size_t(k)].firstRun);
     for (int k = 0; k < Keys::Speech.count; ++k)
-        s.speech[std::size_t(k)] = in.flag(Keys::Speech.key(Keys::Speech.first + k));
+        s.speech[std::size_t(k)]
+            = in.flag(Keys::Speech.key(Keys::Speech.first + k), Keys::SpeechFirstRun[std::size_t(k)]);
     s.interfaceLanguage = in.number(Keys::LngP);
     s.sourceLanguage = in.number(Keys::LngS);
 

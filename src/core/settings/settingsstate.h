@@ -33,7 +33,7 @@ struct SettingsState
     QString saveFolder; // DirS
     QString openFolder; // DirO
     std::array<bool, OptionCount> options = firstRunOptions();
-    std::array<bool, 4> speech {}; // check marks of speech items 5..8
+    std::array<bool, 4> speech = Keys::SpeechFirstRun; // check marks of speech items 5..8
     std::optional<int> code = Keys::Code.firstRun; // checked "Save files with coding" item
     std::optional<int> codePage = Keys::CodeP.firstRun; // checked "File codepage" item
     QString fontName = QLatin1String(Keys::Font.firstRun);

@@ -77,6 +77,8 @@ private slots:
         QCOMPARE(s.interfaceLanguage, 14);
         QVERIFY(!s.multiple);
         QVERIFY(!s.startHidden);
+        // No speech key is stored yet: texts are read with their language's voice.
+        QCOMPARE(s.speech, (std::array<bool, 4> { false, false, true, false }));
         // The separator was missing, so it is written back.
         QCOMPARE(iniRead(path, "Settings", "ChrSplit"), QStringLiteral("|"));
         QCOMPARE(s.splitChar, QStringLiteral("|"));
@@ -109,6 +111,10 @@ private slots:
         const SettingsStart next = startSettings(path, docs, program);
         QVERIFY(!next.firstRun);
         QCOMPARE(next.state, state);
+        // A stored 0 turns the language's voice off for good.
+        state.speech = { false, false, false, true };
+        QVERIFY(saveSettingsFile(path, state).ok());
+        QCOMPARE(startSettings(path, docs, program).state.speech, state.speech);
 
         state.multiple = true;
         state.multipleTargets = { 2, 9, 41 };
@@ -136,7 +142,7 @@ private slots:
               "mnuO_0=0\nmnuO_1=0\nmnuO_2=0\nmnuO_3=0\nmnuO_4=0\nmnuO_5=-1\nmnuO_6=0\nmnuO_7=-1\nmnuO_8=0\n"
               "mnuO_9=0\nmnuO_10=0\nmnuO_11=0\nmnuO_12=0\nmnuO_13=-1\nmnuO_14=0\nmnuO_15=0\nmnuO_16=0\n"
               "mnuO_17=0\nmnuO_18=0\nmnuO_19=0\n"
-              "mnuTTS5=0\nmnuTTS6=0\nmnuTTS7=0\nmnuTTS8=0\nAutoDetect=-1\nTop=60\nLeft=90\nDirO=/data/in/\n"
+              "mnuTTS5=0\nmnuTTS6=0\nmnuTTS7=-1\nmnuTTS8=0\nAutoDetect=-1\nTop=60\nLeft=90\nDirO=/data/in/\n"
               "LngP=14\nLngS=14\nFntSz=12\nFont=Tahoma\nCode=8\nCodeP=45\nDefColor_4=65280\nWinState=-1\n";
         QCOMPARE(saveSettingsText(QString(), state), expected);
 
