@@ -31,7 +31,7 @@ PACKAGES=(
   libicu-dev icu-devtools libcld2-dev libsqlite3-dev qtkeychain-qt6-dev
   libespeak-ng-dev espeak-ng-data libmp3lame-dev libmpg123-dev
   libxtst-dev libx11-dev libfontconfig-dev libpng-dev famfamfam-flag-png famfamfam-silk
-  gstreamer1.0-plugins-good pulseaudio
+  gstreamer1.0-plugins-good pulseaudio libpulse-dev
   apertium apertium-apy
   "${APERTIUM_PAIRS[@]}"
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool imagemagick python3-srt libc-bin

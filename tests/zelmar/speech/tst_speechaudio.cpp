@@ -21,15 +21,10 @@ private:
     QProcess m_server;
     QTemporaryDir m_runtime;
 
-private slots:
-    void initTestCase()
+    void startServer()
     {
-        const QString pulseaudio = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        if (pulseaudio.isEmpty())
-            QSKIP("pulseaudio is not installed (scripts/setup.sh installs it)");
-        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server.start(pulseaudio,
+        m_server.start(QStandardPaths::findExecutable(QStringLiteral("pulseaudio")),
             { QStringLiteral("-n"), QStringLiteral("--load=module-null-sink"),
                 QStringLiteral("--load=module-native-protocol-unix"), QStringLiteral("--daemonize=no"),
                 QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
@@ -37,6 +32,30 @@ private slots:
         QVERIFY(m_server.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(
             QFileInfo::exists(m_runtime.filePath(QStringLiteral("pulse/native"))), 10000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
+            QSKIP("pulseaudio is not installed (scripts/setup.sh installs it)");
+        // The sound server is the test's own, in a runtime folder of its own.
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
+        qunsetenv("PULSE_SERVER");
+    }
+
+    // No sound server when the program starts: the reading goes on in
+    // silence. A server started later is used by the next reading.
+    void aServerStartedLaterIsUsed()
+    {
+        ZelmarTranslator component;
+        Speech &speech = component.speech();
+        const QString text = QStringLiteral("One two.");
+        QVERIFY(speech.Speak(text, QStringLiteral("en")).ok());
+        QVERIFY(!speech.lastReadingAudible());
+        startServer();
+        QVERIFY(speech.Speak(text, QStringLiteral("en")).ok());
+        QVERIFY(speech.lastReadingAudible());
     }
 
     void cleanupTestCase()
@@ -50,6 +69,9 @@ private slots:
 
     void readsThroughTheDevice()
     {
+        if (m_server.state() == QProcess::NotRunning)
+            startServer();
+        QCOMPARE(m_server.state(), QProcess::Running);
         ZelmarTranslator component;
         Speech &speech = component.speech();
         const QString text = QStringLiteral("One two three four five six.\r\nSeven eight nine ten.");

@@ -5,7 +5,7 @@
 namespace Dravik::Zelmar {
 
 // An audio output device taking 16-bit PCM samples in push mode. The audio
-// module implements it on Qt Multimedia; it is used on the thread that opened it.
+// module implements it on the sound server; it is used on the thread that opened it.
 class PcmSink
 {
 public:
