@@ -15,7 +15,9 @@ shift $(($# > 2 ? 2 : $#))
 BUILD_DIR=${DRAVIK_ASAN_BUILD_DIR:-build-asan}
 
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+  flags="-O1 -gline-tables-only -DNDEBUG"  # as scripts/sanitize.sh builds the tree
   CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" \
     -DDRAVIK_BUILD_BENCH=OFF -DDRAVIK_SANITIZE=address,undefined -DDRAVIK_BUILD_FUZZ=ON >&2
 fi
 targets=("$@")
