@@ -62,9 +62,39 @@ std::optional<TimeLine> parseTimeLine(const QString &line)
     return time;
 }
 
+namespace {
+
+// A clock as readers take it: hours, minutes and seconds of any length, and
+// an optional fraction.
+const QString clockPattern = QStringLiteral(R"((\d{1,6}):(\d{1,6}):(\d{1,6})(?:[,.:](\d{1,9}))?)");
+
+} // namespace
+
 bool isTimeLike(const QString &line)
 {
-    return line.contains(QLatin1String("-->")) || parseTimeLine(line).has_value();
+    // A first clock with its fraction is a subtitle time, not words that
+    // happen to be a time of day.
+    static const QRegularExpression clocksOnly(QStringLiteral(
+        R"(^\s*\d{1,6}:\d{1,6}:\d{1,6}[,.:]\d{1,9}(?:\s*(?:->|-|\x{2013}|\x{2014})?\s*%1)?\s*$)")
+                                                   .arg(clockPattern));
+    return line.contains(QLatin1String("-->")) || parseTimeLine(line).has_value()
+        || clocksOnly.match(line).hasMatch();
+}
+
+std::optional<qint64> latestTimeMs(const QString &line)
+{
+    static const QRegularExpression clock(clockPattern);
+    std::optional<qint64> latest;
+    for (auto it = clock.globalMatch(line); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        // The digits of a fraction are its first three places; more would be
+        // less than a millisecond.
+        const qint64 ms
+            = toMs(match.captured(1), match.captured(2), match.captured(3), match.captured(4).left(3));
+        if (!latest || ms > *latest)
+            latest = ms;
+    }
+    return latest;
 }
 
 QString formatTimeLine(const TimeLine &time)

@@ -21,8 +21,16 @@ bool isNumberLine(const QString &line);
 // "," or "." before one to three digits of milliseconds, any blanks around "-->".
 std::optional<TimeLine> parseTimeLine(const QString &line);
 
-// True for a line that looks meant as a time line: valid, or holding "-->".
+// True for a line that looks meant as a time line: valid, holding "-->", or
+// made of nothing but one or two clock times ("00:00:01,000 00:00:02,000").
 bool isTimeLike(const QString &line);
+
+// The latest time a time-like line shows, in milliseconds, read as loosely
+// as any reader might: every clock "H:M:S" in it counts, with fields of any
+// length ("00:00:013,567" is 13.567 s) and a fraction after ",", "." or ":"
+// taken as the decimal fraction it is written as (",08" is 80 ms, the later
+// of the two readings). Nothing when the line shows no clock.
+std::optional<qint64> latestTimeMs(const QString &line);
 
 // Writes a time line strictly: "00:01:02,003 --> 00:01:04,000".
 QString formatTimeLine(const TimeLine &time);

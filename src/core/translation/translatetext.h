@@ -20,7 +20,7 @@ struct TranslateCall
     QString errorText; // out
     QString infoText; // out
     bool cancelled = false; // out
-    QString lastTimeLine; // out: time line of the last subtitle entry
+    QString lastTimeLine; // out: a time line ending at the latest time any subtitle entry shows
     int nextNumber = 0; // in: first entry number (0 for plain text); out: the number after the last
 };
 

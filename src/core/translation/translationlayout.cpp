@@ -77,14 +77,12 @@ QList<QList<int>> splitEntries(const QList<RawLine> &lines, int from, int to)
     return entries;
 }
 
+// A time line is written back exactly as it came: readers differ in how
+// they take short fractions, and what follows the times (position
+// coordinates and their spacing) is read by some of them.
 void addTimeLine(LayoutLine &line)
 {
-    if (const auto time = parseTimeLine(line.text)) {
-        line.role = LayoutLine::Time;
-        line.text = formatTimeLine(*time);
-    } else {
-        line.role = LayoutLine::Kept;
-    }
+    line.role = parseTimeLine(line.text) ? LayoutLine::Time : LayoutLine::Kept;
 }
 
 } // namespace
@@ -124,12 +122,11 @@ TranslationLayout layoutSubtitles(const QString &text)
                 addTimeLine(layout.lines[entry[0]]);
                 layout.lines[entry[0]].numberBefore = true;
                 first = 1;
-            } else if (n > 1 && isNumberLine(raw[entry[0]].text)) {
-                // A number without a time line: the entry is broken, its number is kept as it came.
-                layout.lines[entry[0]].role = LayoutLine::Kept;
-                first = 1;
-            } else if (n == 1 && isNumberLine(raw[entry[0]].text)) {
-                layout.lines[entry[0]].role = LayoutLine::Kept;
+            } else if (isNumberLine(raw[entry[0]].text)) {
+                // A number without a time line: the entry is broken, but it
+                // is one, and takes its place in the numbering so that no
+                // two entries come out with one number.
+                layout.lines[entry[0]].role = LayoutLine::Number;
                 first = 1;
             }
             if (first >= n)
@@ -201,6 +198,7 @@ AssembledText assembleTranslation(
     }
 
     int lastSegment = -1;
+    qint64 latestStartMs = 0;
     for (const LayoutLine &line : layout.lines) {
         // Entries that ran together get the empty line a player needs between them.
         if (line.startsEntryWithoutGap)
@@ -212,11 +210,16 @@ AssembledText assembleTranslation(
             result.text += QString::number(result.nextNumber++) + crlf;
             break;
         case LayoutLine::Time:
-            result.lastTimeLine = line.text;
+        case LayoutLine::Kept:
+            if (const std::optional<qint64> latest = latestTimeMs(line.text);
+                latest && (!result.latestMs || *latest >= *result.latestMs)) {
+                result.latestMs = latest;
+                const std::optional<TimeLine> time = parseTimeLine(line.text);
+                latestStartMs = time && time->endMs == *latest ? time->startMs : *latest;
+            }
             result.text += line.text + crlf;
             break;
         case LayoutLine::Blank:
-        case LayoutLine::Kept:
             result.text += line.text + crlf;
             break;
         case LayoutLine::Text: {
@@ -235,6 +238,8 @@ AssembledText assembleTranslation(
         }
         }
     }
+    if (result.latestMs)
+        result.lastTimeLine = formatTimeLine({ latestStartMs, *result.latestMs, {} });
     return result;
 }
 

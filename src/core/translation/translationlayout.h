@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace Dravik::Translation {
 
 // One line of a text prepared for translation and the part it plays.
@@ -12,7 +14,7 @@ struct LayoutLine
     enum Role {
         Blank, // empty or blanks only: kept as it came, never sent
         Number, // the number line of a subtitle entry: renumbered
-        Time, // a readable time line: written strictly
+        Time, // a readable time line: kept as it came
         Kept, // a line that is neither text nor readable structure: kept as it came
         Text, // part of a segment sent to the engine
     };
@@ -43,7 +45,14 @@ struct AssembledText
 {
     QString text;
     int nextNumber = 0; // subtitles: the number after the last renumbered entry
-    QString lastTimeLine; // subtitles: the last readable time line, written strictly
+    // Subtitles: the latest time any entry's time line shows, in whatever
+    // form it was written (broken time lines included), so that an entry
+    // added after the file's end never covers one of its subtitles.
+    std::optional<qint64> latestMs;
+    // Subtitles: a standard time line ending at latestMs ("" without one),
+    // for the entry added after the last subtitle: the line that showed it,
+    // its position coordinates left out.
+    QString lastTimeLine;
 };
 
 // Reads SRT text loosely: LF, CR LF or CR, a byte order mark, entries without
@@ -56,8 +65,8 @@ TranslationLayout layoutPlainText(const QString &text);
 
 // Puts the translated segments (same number and order as layout.segments)
 // back into the layout. Subtitles: every entry (also one that came without
-// its number line) numbered from nextNumber, every
-// line ending in CR LF. Plain text: the line structure and line breaks of
+// its number line or its time line) numbered from nextNumber, time lines
+// kept as they came, every line ending in CR LF. Plain text: the line structure and line breaks of
 // the input, one output line per input line.
 AssembledText assembleTranslation(
     const TranslationLayout &layout, const QStringList &translations, int nextNumber);

@@ -37,7 +37,7 @@ struct TranslateRequest
     QString errorText; // out: why the result is "", one line
     QString infoText; // out: notes (pivot language, guessed source, cache remarks)
     bool cancelled = false;
-    QString lastTimeLine; // out, subtitles: the last entry's time line
+    QString lastTimeLine; // out, subtitles: a time line ending at the latest time any entry shows
     int nextNumber = 0; // in: first entry number, 0 for plain text; out: the number after the last entry
 };
 

@@ -121,7 +121,7 @@ private slots:
             << QStringList { "One", "Two" } << 3;
         QTest::newRow("missing time line")
             << QStringLiteral("1\nOne\n\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
-            << QStringList { "One", "Two" } << 2;
+            << QStringList { "One", "Two" } << 3;
         QTest::newRow("no blank between entries") << QStringLiteral(
             "1\n00:00:01,000 --> 00:00:02,000\nOne\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
                                                   << QStringList { "One", "Two" } << 3;
@@ -132,7 +132,7 @@ private slots:
             << QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\n\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n")
             << QStringList { "Two" } << 3;
         QTest::newRow("lonely number")
-            << QStringLiteral("7\n\n1\n00:00:01,000 --> 00:00:02,000\nOne\n") << QStringList { "One" } << 2;
+            << QStringLiteral("7\n\n1\n00:00:01,000 --> 00:00:02,000\nOne\n") << QStringList { "One" } << 3;
         QTest::newRow("not subtitles at all") << QStringLiteral("Just a line\nand another\n\nthird")
                                               << QStringList { "Just a line", "and another", "third" } << 1;
         QTest::newRow("empty") << QString() << QStringList {} << 1;
@@ -147,8 +147,8 @@ private slots:
         QString plainInput = input;
         plainInput.remove(QChar(0xFEFF));
         for (const QString &line : plainInput.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
-            if (line.trimmed().isEmpty() || isNumberLine(line) || parseTimeLine(line))
-                continue; // numbers are renumbered, time lines rewritten strictly
+            if (line.trimmed().isEmpty() || isNumberLine(line))
+                continue; // numbers are renumbered
             QVERIFY2(out.text.contains(line), qPrintable(line));
         }
         for (const QString &line : translated)
@@ -163,6 +163,69 @@ private slots:
         // What was written reads back and is written the same again.
         const TranslationLayout again = layoutSubtitles(out.text);
         QCOMPARE(assembleTranslation(again, again.segments, 1).text, out.text);
+    }
+
+    // Time lines come out as they were written, whatever readers make of
+    // them; the entry added after the file starts after the latest time any
+    // line shows, read as the latest any reader could take it.
+    void timeLinesKeptAndLatestTimeFound_data()
+    {
+        QTest::addColumn<QString>("timeLines"); // one per entry, joined by '|'
+        QTest::addColumn<qint64>("latestMs");
+        QTest::addColumn<QString>("lastTimeLine");
+        QTest::newRow("standard") << "00:00:01,000 --> 00:00:02,000|00:00:05,000 --> 00:00:07,250"
+                                  << qint64(7250) << "00:00:05,000 --> 00:00:07,250";
+        QTest::newRow("coordinates after two spaces")
+            << "00:00:00,946 --> 00:00:03,364  X1:010 X2:060 Y1:020 Y2:040|"
+               "00:00:04,000 --> 00:00:05,500  X1:010 X2:060 Y1:020 Y2:040"
+            << qint64(5500) << "00:00:04,000 --> 00:00:05,500";
+        QTest::newRow("short fractions") << "00:02:04,08 --> 00:02:05,16|00:02:12.16 --> 00:02:14.5"
+                                         << qint64(134500) << "00:02:12,160 --> 00:02:14,500";
+        QTest::newRow("three-digit seconds last")
+            << "00:00:01,000 --> 00:00:02,000|00:00:013,567 --> 00:00:015,000" << qint64(15000)
+            << "00:00:15,000 --> 00:00:15,000";
+        QTest::newRow("missing end time") << "00:00:01,000 --> 00:00:02,000|00:09:00,000 -->"
+                                          << qint64(540000) << "00:09:00,000 --> 00:09:00,000";
+        QTest::newRow("times without arrow") << "00:00:01,000 --> 00:00:02,000|00:03:00,000 00:03:02,500"
+                                             << qint64(182500) << "00:03:02,500 --> 00:03:02,500";
+        QTest::newRow("latest entry not last")
+            << "00:50:00,000 --> 00:50:02,000|00:00:01,000 --> 00:00:02,000" << qint64(3002000)
+            << "00:50:00,000 --> 00:50:02,000";
+        QTest::newRow("no clock at all") << "--> soon" << qint64(-1) << "";
+    }
+    void timeLinesKeptAndLatestTimeFound()
+    {
+        QFETCH(QString, timeLines);
+        QFETCH(qint64, latestMs);
+        QFETCH(QString, lastTimeLine);
+        QString input;
+        QString expected;
+        int number = 1;
+        for (const QString &time : timeLines.split(QLatin1Char('|'))) {
+            input += QStringLiteral("%1\n%2\nLine %1\n\n").arg(number).arg(time);
+            expected += QStringLiteral("%1\r\n%2\r\n{Line %1}\r\n\r\n").arg(number).arg(time);
+            ++number;
+        }
+        const TranslationLayout layout = layoutSubtitles(input);
+        const AssembledText out = assembleTranslation(layout, markSegments(layout.segments), 1);
+        QCOMPARE(out.text, expected);
+        QCOMPARE(out.latestMs.value_or(-1), latestMs);
+        QCOMPARE(out.lastTimeLine, lastTimeLine);
+    }
+
+    // Every entry that comes out has its own number, in order, also one
+    // whose time line is missing and a number standing alone.
+    void everyEntryNumberedOnce()
+    {
+        const TranslationLayout layout = layoutSubtitles(
+            QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\nB\n\n3\n00:00:05,000 --> "
+                           "00:00:06,000\nC\n\n4\n"));
+        const AssembledText out = assembleTranslation(layout, layout.segments, 1);
+        QCOMPARE(out.text,
+            QStringLiteral(
+                "1\r\n00:00:01,000 --> 00:00:02,000\r\nA\r\n\r\n2\r\nB\r\n\r\n3\r\n00:00:05,000 --> "
+                "00:00:06,000\r\nC\r\n\r\n4\r\n"));
+        QCOMPARE(out.nextNumber, 5);
     }
 
     void entriesThatRanTogetherAreSeparated()
