@@ -1,5 +1,6 @@
 #include "textcodec.h"
 
+#include "asciiscan.h"
 #include "codepageconverter.h"
 #include "codepages.h"
 #include "coding.h"
@@ -21,12 +22,16 @@ QString decodeWithCodePage(QByteArrayView bytes, int codePage)
     return converter ? converter->decode(bytes) : QString::fromLatin1(bytes);
 }
 
-} // namespace
+enum class Sample {
+    Utf8, // a complete multi-byte sequence and nothing against it
+    NotUtf8, // a continuation byte where a character should start
+    Undecided, // no sequence seen and nothing against one
+};
 
-bool looksLikeUtf8(QByteArrayView bytes, int limit)
+Sample testSample(QByteArrayView bytes, int limit)
 {
     if (limit < 0)
-        return false;
+        return Sample::NotUtf8;
     const qsizetype window = std::min<qsizetype>(bytes.size(), limit);
     const auto *p = reinterpret_cast<const uint8_t *>(bytes.data());
     qsizetype j = 0;
@@ -38,18 +43,71 @@ bool looksLikeUtf8(QByteArrayView bytes, int limit)
             continue;
         }
         if (b <= 0xBF)
-            return false;
+            return Sample::NotUtf8;
         const int n = b >= 0xFC ? 5 : b >= 0xF8 ? 4 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
         if (j + n >= window)
             break;
         for (int k = 1; k <= n; ++k) {
             if ((p[j + k] & 0xC0) != 0x80)
-                return false;
+                return Sample::NotUtf8;
         }
         ++sequences;
         j += n + 1;
     }
-    return sequences > 0;
+    return sequences > 0 ? Sample::Utf8 : Sample::Undecided;
+}
+
+bool isContinuation(uint8_t b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
+} // namespace
+
+bool looksLikeUtf8(QByteArrayView bytes, int limit)
+{
+    return testSample(bytes, limit) == Sample::Utf8;
+}
+
+bool holdsUtf8Sequences(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const uint8_t *>(bytes.data());
+    const size_t n = size_t(bytes.size());
+    size_t i = 0;
+    bool sequence = false;
+    while (i < n) {
+        i += Ascii::asciiPrefix(p + i, n - i);
+        if (i >= n)
+            break;
+        const uint8_t b = p[i];
+        // The second byte's range rules out overlong forms, surrogates and
+        // values beyond 10FFFF.
+        size_t length = 0;
+        uint8_t low = 0x80;
+        uint8_t high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            low = b == 0xE0 ? 0xA0 : 0x80;
+            high = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            low = b == 0xF0 ? 0x90 : 0x80;
+            high = b == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (n - i < length || p[i + 1] < low || p[i + 1] > high)
+            return false;
+        for (size_t k = 2; k < length; ++k) {
+            if (!isContinuation(p[i + k]))
+                return false;
+        }
+        sequence = true;
+        i += length;
+    }
+    return sequence;
 }
 
 DecodedText decodeText(QByteArrayView fileBytes, int ifNoByteOrderMark, int codePage)
@@ -93,8 +151,14 @@ DecodedText decodeText(QByteArrayView fileBytes, int ifNoByteOrderMark, int code
     if (size > 5 && head[0] == '+' && head[1] == '/' && head[2] == 'v' && head[3] == '8' && head[4] == '-')
         return { decodeUtf7(fileBytes.sliced(5)), Utf7 };
 
-    if (ifNoByteOrderMark == 1 && looksLikeUtf8(fileBytes, kUtf8TestWindow))
-        return { decodeUtf8(fileBytes), Utf8NoBom };
+    if (ifNoByteOrderMark == 1) {
+        // A sample that says nothing is no reason to read the file as ANSI:
+        // subtitles often run for pages of ASCII before the first accent or
+        // music note.
+        const Sample sample = testSample(fileBytes, kUtf8TestWindow);
+        if (sample == Sample::Utf8 || (sample == Sample::Undecided && holdsUtf8Sequences(fileBytes)))
+            return { decodeUtf8(fileBytes), Utf8NoBom };
+    }
     return { decodeWithCodePage(fileBytes, codePage), Ansi };
 }
 

@@ -13,6 +13,11 @@ namespace Dravik::Text {
 // cut by the window's end stops the walk. Pure ASCII does not count as UTF-8.
 bool looksLikeUtf8(QByteArrayView bytes, int limit);
 
+// True when the bytes are valid UTF-8 throughout (no overlong forms, no
+// surrogates, nothing beyond 10FFFF, no sequence cut at the end) and hold at
+// least one multi-byte sequence. Runs at memory speed over ASCII stretches.
+bool holdsUtf8Sequences(QByteArrayView bytes);
+
 struct DecodedText
 {
     QString text;
@@ -24,8 +29,11 @@ struct DecodedText
 // each needing at least one byte after the signature; a file of exactly one
 // signature is an empty text in that coding. Without signature,
 // ifNoByteOrderMark 1 tries the UTF-8 test on the first 2048 bytes (coding 1
-// when it holds) and otherwise, like any other value, reads the content in
-// codePage (coding 0). codePage must already be resolved; one without a
+// when it holds); when those bytes decide nothing (ASCII only, perhaps with
+// a sequence cut by the window's end) the whole content is checked instead,
+// so a UTF-8 file whose first non-ASCII character comes late is still
+// UTF-8. Otherwise, like any other value, it reads the content in codePage
+// (coding 0); pure ASCII stays coding 0. codePage must already be resolved; one without a
 // converter falls back to the locale's code page. An empty input gives an
 // empty text with coding 0.
 DecodedText decodeText(QByteArrayView fileBytes, int ifNoByteOrderMark, int codePage);

@@ -103,12 +103,34 @@ void TestTextCodec::detection_data()
     QTest::newRow("stray continuation after a sequence")
         << QByteArray("\xC3\xA9 \xA9") << 1 << 1252 << 0 << QString::fromUtf16(u"\u00C3\u00A9 \u00A9");
     QTest::newRow("ascii is ansi") << QByteArray("hello") << 1 << 1252 << 0 << QStringLiteral("hello");
+    // An ASCII sample decides nothing: the whole file is checked, and valid
+    // UTF-8 with a sequence in it is UTF-8, wherever the first one stands.
     QTest::newRow("first non-ascii past 2048 bytes")
-        << a2048 + "\xC3\xA9" << 1 << 1252 << 0
-        << QString::fromLatin1(a2048) + QString::fromUtf16(u"\u00C3\u00A9");
-    QTest::newRow("sequence cut by the window")
-        << QByteArray(2046, 'a') + "\xE2\x82\xAC" << 1 << 1252 << 0
-        << QString(2046, u'a') + QString::fromUtf16(u"\u00E2\u201A\u00AC");
+        << a2048 + "\xC3\xA9" << 1 << 1252 << 1 << QString::fromLatin1(a2048) + QString::fromUtf16(u"\u00E9");
+    QTest::newRow("late music note and quote")
+        << a2048 + "\xE2\x99\xAA It\xE2\x80\x99s" << 1 << 1252 << 1
+        << QString::fromLatin1(a2048) + QString::fromUtf16(u"\u266A It\u2019s");
+    QTest::newRow("late emoji") << a2048 + "\xF0\x9F\x98\x80" << 1 << 1252 << 1
+                                << QString::fromLatin1(a2048) + QString::fromUtf16(u"\U0001F600");
+    QTest::newRow("sequence cut by the window, whole file utf-8") << QByteArray(2046, 'a')
+            + "\xE2\x82\xAC" << 1 << 1252 << 1 << QString(2046, u'a') + QString::fromUtf16(u"\u20AC");
+    QTest::newRow("late latin-1 stays ansi")
+        << a2048 + "caf\xE9 ol\xE9" << 1 << 1252 << 0
+        << QString::fromLatin1(a2048) + QString::fromUtf16(u"caf\u00E9 ol\u00E9");
+    QTest::newRow("late sequence, then a stray byte")
+        << a2048 + "\xC3\xA9 \xE9" << 1 << 1252 << 0
+        << QString::fromLatin1(a2048) + QString::fromUtf16(u"\u00C3\u00A9 \u00E9");
+    QTest::newRow("late overlong form") << a2048 + "\xC0\xAF" << 1 << 1252 << 0
+                                        << QString::fromLatin1(a2048) + QString::fromUtf16(u"\u00C0\u00AF");
+    QTest::newRow("late surrogate") << a2048 + "\xED\xA0\x80" << 1 << 1252 << 0
+                                    << QString::fromLatin1(a2048) + QString::fromUtf16(u"\u00ED\u00A0\u20AC");
+    QTest::newRow("late sequence cut at the end")
+        << a2048 + "\xE2\x82" << 1 << 1252 << 0
+        << QString::fromLatin1(a2048) + QString::fromUtf16(u"\u00E2\u201A");
+    QTest::newRow("late utf-8, test off") << a2048 + "\xC3\xA9" << 0 << 1252 << 0
+                                          << QString::fromLatin1(a2048) + QString::fromUtf16(u"\u00C3\u00A9");
+    QTest::newRow("long pure ascii stays ansi")
+        << a2048 + a2048 << 1 << 1252 << 0 << QString::fromLatin1(a2048 + a2048);
     QTest::newRow("sequence before the cut decides")
         << QByteArray("\xC3\xA9") + QByteArray(2044, 'a') + "\xE2\x82\xAC" << 1 << 1252 << 1
         << QString::fromUtf16(u"\u00E9") + QString(2044, u'a') + QString::fromUtf16(u"\u20AC");
