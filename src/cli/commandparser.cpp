@@ -1,8 +1,19 @@
 #include "commandparser.h"
 
+#include "text/codepages.h"
+
 #include <cstdio>
 
 namespace Dravik::Cli {
+
+std::optional<int> parseCodePage(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < 0 || !Text::converterForCodePage(value))
+        return std::nullopt;
+    return value;
+}
 
 void printLine(FILE *stream, const QString &line)
 {

@@ -17,6 +17,10 @@ inline constexpr int ExitUsage = 2;
 // One line on a stream in the locale's encoding, flushed at once.
 void printLine(FILE *stream, const QString &line);
 
+// A code page number given on the command line: 0 (the locale's) or one
+// that has a converter; nothing otherwise.
+std::optional<int> parseCodePage(const QString &text);
+
 // A command's options on QCommandLineParser: -h/--help print the help text and
 // end with 0, "--" ends the options (what follows is a file or a text even
 // when it starts with "-"), an unknown option or a missing value is a usage

@@ -18,15 +18,6 @@ namespace Dravik::Cli {
 
 namespace {
 
-std::optional<int> parseCodePage(const QString &text)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok || value < 0 || !Text::converterForCodePage(value))
-        return std::nullopt;
-    return value;
-}
-
 bool sameFile(const QString &a, const QString &b)
 {
     struct stat first;

@@ -106,8 +106,12 @@ int runTranslate(const QStringList &args)
     const QCommandLineOption extension(QStringLiteral("ext"),
         QStringLiteral("Folders: the files to take, srt (default) or txt."), QStringLiteral("EXT"));
     const QCommandLineOption log(QStringLiteral("log"), QStringLiteral("Folders: write the job's log file."));
+    const QCommandLineOption readCodePage(QStringLiteral("read-codepage"),
+        QStringLiteral("The code page of files without signature that are not UTF-8, and of ANSI outputs; "
+                       "0 is the locale's."),
+        QStringLiteral("N"));
     for (const QCommandLineOption &option :
-        { to, from, coding, manualEdit, noCache, engine, overwrite, recursive, extension, log })
+        { to, from, coding, manualEdit, noCache, engine, overwrite, recursive, extension, log, readCodePage })
         command.addOption(option);
     command.parser().addPositionalArgument(
         QStringLiteral("FILE|FOLDER"), QStringLiteral("Files and folders to translate."));
@@ -136,6 +140,13 @@ int runTranslate(const QStringList &args)
         outputCoding = Text::parseCoding(parsed.value(coding));
         if (!outputCoding)
             return command.usageError(QStringLiteral("unknown coding '%1'").arg(parsed.value(coding)));
+    }
+    std::optional<int> givenCodePage;
+    if (parsed.isSet(readCodePage)) {
+        givenCodePage = parseCodePage(parsed.value(readCodePage));
+        if (!givenCodePage)
+            return command.usageError(
+                QStringLiteral("unknown code page '%1'").arg(parsed.value(readCodePage)));
     }
     QString folderExtension = QStringLiteral("srt");
     if (parsed.isSet(extension)) {
@@ -201,7 +212,7 @@ int runTranslate(const QStringList &args)
     }
 
     const int saveCoding = outputCoding ? *outputCoding : settings.saveCoding;
-    const int readCodePage = settings.readCodePage;
+    const int codePage = givenCodePage ? *givenCodePage : settings.readCodePage;
     Translation::TranslateTextOptions textOptions;
     textOptions.manualEdit = parsed.isSet(manualEdit) || settings.manualEdit;
     textOptions.noCache = parsed.isSet(noCache) || settings.noCache;
@@ -227,7 +238,7 @@ int runTranslate(const QStringList &args)
 
     const bool replace = parsed.isSet(overwrite);
     const auto baseHooks = [&] {
-        Translation::FileJobHooks hooks = session.fileHooks(saveCoding, readCodePage);
+        Translation::FileJobHooks hooks = session.fileHooks(saveCoding, codePage);
         hooks.askReplace = [replace](const QString &) {
             return replace ? Translation::Answer::Yes : Translation::Answer::No;
         };
@@ -277,7 +288,7 @@ int runTranslate(const QStringList &args)
         request.targets = targets;
         request.sourceCode = sourceCode;
         request.textOptions = textOptions;
-        request.readCodePage = readCodePage;
+        request.readCodePage = codePage;
         request.writeLog = parsed.isSet(log);
         request.summary = Translation::folderJobSummary(messageText, int(found.size()), folderExtension,
             int(targets.size()), root, parsed.isSet(recursive));
@@ -285,7 +296,7 @@ int runTranslate(const QStringList &args)
         folderHooks.file = baseHooks();
         folderHooks.messageText = messageText;
         folderHooks.load = [&](const QString &path) -> Result<QString> {
-            Result<Text::LoadedText> loaded = Text::loadTextFile(path, 1, readCodePage);
+            Result<Text::LoadedText> loaded = Text::loadTextFile(path, 1, codePage);
             if (!loaded)
                 return loaded.error();
             return loaded->text;
@@ -327,7 +338,7 @@ int runTranslate(const QStringList &args)
             failures += translateFolder(given);
             continue;
         }
-        const Result<Text::LoadedText> loaded = Text::loadTextFile(given, 1, readCodePage);
+        const Result<Text::LoadedText> loaded = Text::loadTextFile(given, 1, codePage);
         if (!loaded) {
             fail(loaded.errorMessage());
             ++failures;
