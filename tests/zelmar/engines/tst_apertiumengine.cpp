@@ -3,6 +3,7 @@
 #include "engine/engines/apertiumengine.h"
 #include "engine/engines/apertiummode.h"
 #include "engine/engines/apertiumstream.h"
+#include "translation/markupspans.h"
 
 #include <QFile>
 #include <QProcess>
@@ -127,6 +128,22 @@ private slots:
         QTest::newRow("space inside tags") << "<i>Can you</i>"
                                            << "<i> Puedes </i>"
                                            << "<i>Puedes</i>";
+        // What the chains give for words they cannot generate or transfer.
+        QTest::newRow("analysis tag with its mark") << "Vas-y."
+                                                    << "Vas-#<prn>."
+                                                    << "Vas-.";
+        QTest::newRow("analysis tags without mark") << "Vas-y, allez-y."
+                                                    << "Vas-<prn><adv>, id-<prn>."
+                                                    << "Vas-, id-.";
+        QTest::newRow("marks when the source has the characters") << "# Come on, go! # Mail me@home #1"
+                                                                  << "# Vamos, #ir! # @Correo me@casa #1"
+                                                                  << "# Vamos, ir! # Correo me@casa #1";
+        QTest::newRow("user's hashtag, handle and stars stay") << "#love it, @anna *sigh*"
+                                                               << "#love lo, @anna *suspiro*"
+                                                               << "#love lo, @anna *suspiro*";
+        QTest::newRow("user's tags stay") << "<b>Hi</b> <u>you</u>"
+                                          << "<b>Hola</b> <u>tú</u>"
+                                          << "<b>Hola</b> <u>tú</u>";
     }
     void tidy()
     {
@@ -268,6 +285,101 @@ private slots:
                     && tagged.size() > 7,
                 qPrintable(label + u' ' + tagged));
         }
+    }
+
+    // Override blocks and tags come back byte for byte and where they stood
+    // among the words, on one-step and multi-step routes alike.
+    void overrideBlocksKeepTheirPlace_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("en-es, one step") << "en"
+                                         << "es";
+        QTest::newRow("en-it, two steps") << "en"
+                                          << "it";
+        QTest::newRow("en-mk, two steps") << "en"
+                                          << "mk";
+    }
+    void overrideBlocksKeepTheirPlace()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        const QStringList segments {
+            QStringLiteral(R"(<font color="red">The red house</font> {\move(1,2,3,4)}and the dog)"),
+            QStringLiteral(R"({\fade(255,0,0)}Where is the dog?{\clip(1,m 50 0 l 100 0)})"),
+            QStringLiteral(R"({\an8}I see the city.)"
+                           "\n"
+                           R"({\bord-3.7\blur3}The window is open.)"),
+            QStringLiteral(R"({\pos(142,120)}{\p1}m 0 0 l 100 0 100 100{\p0}The door is closed.)"),
+        };
+        ApertiumEngine engine(settingsFor(installedModes));
+        const auto result = engine.translate({ from, to }, segments, {});
+        QVERIFY2(result.ok(), qPrintable(result.errorMessage()));
+        QCOMPARE(result->size(), segments.size());
+        for (qsizetype k = 0; k < segments.size(); ++k) {
+            const QString &source = segments.at(k);
+            const QString &translated = result->at(k);
+            // The runs between the markup: each that held words still does.
+            const auto pieces = [](const QString &text) {
+                QStringList markup;
+                QList<bool> wordy;
+                qsizetype at = 0;
+                auto addText = [&](qsizetype end) {
+                    const QStringView part = QStringView(text).mid(at, end - at);
+                    wordy << std::any_of(part.begin(), part.end(), [](QChar c) { return c.isLetter(); });
+                };
+                for (const Translation::MarkupSpan &span : Translation::markupSpans(text)) {
+                    addText(span.start);
+                    markup << text.mid(span.start, span.length);
+                    at = span.start + span.length;
+                }
+                addText(text.size());
+                return std::make_pair(markup, wordy);
+            };
+            const auto [sourceMarkup, sourceWords] = pieces(source);
+            const auto [markup, words] = pieces(translated);
+            QVERIFY2(markup == sourceMarkup, qPrintable(translated));
+            QVERIFY2(words == sourceWords, qPrintable(translated));
+            QCOMPARE(translated.count(u'\n'), source.count(u'\n'));
+        }
+    }
+
+    // Marks of words the chains could not generate or transfer never reach
+    // the text, also when the text has '#' and '@' of its own.
+    void engineMarksAreTakenOut()
+    {
+        ApertiumEngine engine(settingsFor(installedModes));
+        const auto result = engine.translate(
+            { "fr", "es" }, { QStringLiteral("Vas-y."), QStringLiteral("# Vas-y, mon ami@home ! #") }, {});
+        QVERIFY2(result.ok(), qPrintable(result.errorMessage()));
+        QVERIFY2(result->at(0).startsWith(QStringLiteral("Vas-")) && !result->at(0).contains(u'<')
+                && !result->at(0).contains(u'#'),
+            qPrintable(result->at(0)));
+        QVERIFY2(!result->at(1).contains(u'<') && result->at(1).startsWith(QStringLiteral("# "))
+                && result->at(1).endsWith(QStringLiteral(" #"))
+                && result->at(1).contains(QStringLiteral("@home")),
+            qPrintable(result->at(1)));
+    }
+
+    // A desktop language whose locale is not generated must not stop the
+    // engine's programs, on a direct pair or a route.
+    void runsUnderAMissingLocale()
+    {
+        const QByteArray oldLang = qgetenv("LANG");
+        const QByteArray oldAll = qgetenv("LC_ALL");
+        qputenv("LANG", "tt_TT.UTF-8");
+        qputenv("LC_ALL", "tt_TT.UTF-8");
+        ApertiumEngine engine(settingsFor(installedModes));
+        const auto direct = engine.translate({ "en", "eo" }, { QStringLiteral("The house is big.") }, {});
+        const auto route = engine.translate({ "en", "it" }, { QStringLiteral("The house is big.") }, {});
+        qputenv("LANG", oldLang);
+        if (oldAll.isNull())
+            qunsetenv("LC_ALL");
+        else
+            qputenv("LC_ALL", oldAll);
+        QVERIFY2(direct.ok(), qPrintable(direct.errorMessage()));
+        QVERIFY2(route.ok(), qPrintable(route.errorMessage()));
+        QCOMPARE(route->first(), QStringLiteral("La casa è grande."));
     }
 
     void pivotsThroughSpanishAndSaysSo()

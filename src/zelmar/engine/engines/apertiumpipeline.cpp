@@ -17,6 +17,18 @@ constexpr int cancelPollMs = 25;
 
 } // namespace
 
+QProcessEnvironment ApertiumPipeline::engineEnvironment()
+{
+    // The programs read and write UTF-8 whatever the desktop's language, and
+    // some of them stop at once when the locale the environment names is not
+    // installed; C.UTF-8 always is. LC_ALL outranks LANG and every LC_ value.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.remove(QStringLiteral("LANGUAGE"));
+    return environment;
+}
+
 ApertiumPipeline::ApertiumPipeline(QList<QStringList> programs)
     : m_programs(std::move(programs))
 {
@@ -41,10 +53,12 @@ Status ApertiumPipeline::start()
                 QStringLiteral("Apertium is not fully installed: %1 was not found").arg(executable));
     }
 
+    const QProcessEnvironment environment = engineEnvironment();
     for (qsizetype i = 0; i < m_programs.size(); ++i) {
         auto process = std::make_unique<QProcess>();
         process->setProgram(m_programs.at(i).first());
         process->setArguments(m_programs.at(i).mid(1));
+        process->setProcessEnvironment(environment);
         m_processes.push_back(std::move(process));
     }
     m_errorTails.assign(m_processes.size(), QByteArray());

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <functional>
@@ -34,6 +35,11 @@ public:
     // Ends every program of the chain (by its own process handle).
     void stop();
     QList<qint64> processIds() const;
+
+    // The environment the programs run in: the caller's, with a locale that
+    // exists on every system (C.UTF-8), so that a desktop set to a language
+    // whose locale is not generated cannot make them fail.
+    static QProcessEnvironment engineEnvironment();
 
     // Translates the blocks (stream text, without the closing NUL) and returns
     // one output per block, in order. Waits in a local event loop, so the

@@ -1,8 +1,11 @@
 #include "engine/engines/apertiumstream.h"
 
+#include "translation/markupspans.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 
 namespace Dravik::Zelmar::ApertiumStream {
 
@@ -11,7 +14,8 @@ namespace {
 const QString specialCharacters = QStringLiteral("\\[]^$/@<>{}");
 
 // A separator superblank holds '@' and the index; segment superblanks always
-// start with '<' (a tag) or a line break, so the two cannot be confused.
+// start with '<' (a tag), '{' (a brace block) or a line break, so the two
+// cannot be confused.
 const QChar separatorMark = u'@';
 
 void appendEscaped(QString &out, QStringView text)
@@ -30,15 +34,97 @@ void appendSuperblank(QString &out, QStringView content)
     out += u']';
 }
 
-const QRegularExpression &tagPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("</?[A-Za-z][^<>\\n]*>"));
-    return pattern;
-}
-
 bool isLineBreak(QChar c)
 {
     return c == u'\n' || c == u'\r';
+}
+
+bool isMark(QChar c)
+{
+    return c == u'*' || c == u'#' || c == u'@';
+}
+
+int markIndex(QChar c)
+{
+    return c == u'*' ? 0 : c == u'#' ? 1 : 2;
+}
+
+// The engine's analysis tags that escape into its output when it cannot
+// generate a word ("Vas-y." coming back as "Vas-<prn>."): a run of tags
+// without blanks or attributes.
+const QRegularExpression &engineTagRun()
+{
+    static const QRegularExpression pattern(QStringLiteral(R"((?:<[^<>\s/"'=]+>)+)"));
+    return pattern;
+}
+
+// A mark character standing before a word (not inside one) in a text.
+bool marksWordAt(QStringView text, qsizetype i)
+{
+    return isMark(text.at(i)) && i + 1 < text.size() && text.at(i + 1).isLetterOrNumber()
+        && (i == 0 || !text.at(i - 1).isLetterOrNumber());
+}
+
+// How often each mark character stands before a word.
+std::array<int, 3> wordMarkCounts(QStringView text)
+{
+    std::array<int, 3> counts {};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (marksWordAt(text, i))
+            ++counts[size_t(markIndex(text.at(i)))];
+    }
+    return counts;
+}
+
+// Takes out what the engine marks words with: '*' (unknown), '#' (could not
+// be generated) and '@' (could not be transferred) before a word, and
+// stray analysis tags with the mark before them. The user's own text stays:
+// marks before words when the translation has no more of them than the
+// source (a translated "*sigh*"), else those the source has before the same
+// word; a mark inside a word (mail@example.com) unless the source has no
+// such character at all; and tags the source holds.
+QString withoutEngineMarks(const QString &source, const QString &translation)
+{
+    QString out;
+    out.reserve(translation.size());
+    const auto &tags = engineTagRun();
+    const std::array<int, 3> sourceMarks = wordMarkCounts(source);
+    const std::array<int, 3> translationMarks = wordMarkCounts(translation);
+    const qsizetype n = translation.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = translation.at(i);
+        const bool marked = isMark(c) && i + 1 < n;
+        if (c == u'<' || (marked && translation.at(i + 1) == u'<')) {
+            const qsizetype at = c == u'<' ? i : i + 1;
+            const auto match = tags.match(translation, at, QRegularExpression::NormalMatch,
+                QRegularExpression::AnchorAtOffsetMatchOption);
+            if (match.hasMatch()) {
+                bool foreign = true;
+                static const QRegularExpression oneTag(QStringLiteral("<[^<>]+>"));
+                for (auto it = oneTag.globalMatch(match.capturedView()); it.hasNext();) {
+                    if (source.contains(it.next().capturedView()))
+                        foreign = false;
+                }
+                if (foreign) {
+                    i = match.capturedEnd() - 1;
+                    continue;
+                }
+            }
+        }
+        if (marksWordAt(translation, i)) {
+            const auto mark = size_t(markIndex(c));
+            qsizetype end = i + 1;
+            while (end < n && translation.at(end).isLetterOrNumber())
+                ++end;
+            if (translationMarks[mark] > sourceMarks[mark]
+                && !source.contains(QStringView(translation).mid(i, end - i)))
+                continue;
+        } else if (marked && translation.at(i + 1).isLetterOrNumber() && !source.contains(c)) {
+            continue;
+        }
+        out += c;
+    }
+    return out;
 }
 
 } // namespace
@@ -47,10 +133,21 @@ QString encodeSegment(const QString &segment)
 {
     QString out;
     out.reserve(segment.size() + segment.size() / 8 + 8);
-    const auto &tag = tagPattern();
+    // Tags and override blocks travel in superblanks: the engine passes them
+    // untouched and keeps them where they stood among the words.
+    const QList<Translation::MarkupSpan> spans = Translation::markupSpans(segment);
+    qsizetype nextSpan = 0;
     qsizetype i = 0;
     const qsizetype n = segment.size();
     while (i < n) {
+        if (nextSpan < spans.size() && spans.at(nextSpan).start == i) {
+            const Translation::MarkupSpan &span = spans.at(nextSpan++);
+            QString content = segment.mid(span.start, span.length);
+            content.remove(QChar(0));
+            appendSuperblank(out, content);
+            i += span.length;
+            continue;
+        }
         const QChar c = segment.at(i);
         // A NUL would end the block early; a damaged file may carry one.
         if (c == u'\0') {
@@ -64,15 +161,6 @@ QString encodeSegment(const QString &segment)
             appendSuperblank(out, QStringView(segment).mid(i, end - i));
             i = end;
             continue;
-        }
-        if (c == u'<') {
-            const auto match = tag.match(
-                segment, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-            if (match.hasMatch()) {
-                appendSuperblank(out, match.capturedView());
-                i += match.capturedLength();
-                continue;
-            }
         }
         appendEscaped(out, QStringView(segment).mid(i, 1));
         ++i;
@@ -168,17 +256,7 @@ std::optional<QStringList> decodeBlock(const QString &output, int segmentCount)
 
 QString tidy(const QString &source, const QString &translation)
 {
-    QString out;
-    out.reserve(translation.size());
-    // Unknown and untranslatable words come marked with '*', '#' or '@' in
-    // front; a mark the source never had cannot be the user's text.
-    for (qsizetype i = 0; i < translation.size(); ++i) {
-        const QChar c = translation.at(i);
-        if ((c == u'*' || c == u'#' || c == u'@') && !source.contains(c) && i + 1 < translation.size()
-            && translation.at(i + 1).isLetterOrNumber())
-            continue;
-        out += c;
-    }
+    QString out = withoutEngineMarks(source, translation);
 
     const auto lines = source.split(u'\n');
     const bool sourceHasDoubleSpace = source.contains(QStringLiteral("  "));
