@@ -34,7 +34,7 @@ PACKAGES=(
   gstreamer1.0-plugins-good pulseaudio libpulse-dev
   apertium apertium-apy
   "${APERTIUM_PAIRS[@]}"
-  libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool imagemagick python3-srt libc-bin
+  libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool imagemagick python3-srt python3-aeidon ffmpeg libc-bin
   desktop-file-utils xdg-utils trayer appstream dpkg-dev fakeroot
 )
 
