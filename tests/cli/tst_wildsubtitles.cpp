@@ -160,20 +160,20 @@ private slots:
         const QString source = dir.filePath(QStringLiteral("cyr.txt"));
         QFile file(source);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        // "Дом большой." in Windows-1251.
-        file.write("\xC4\xEE\xEC \xE1\xEE\xEB\xFC\xF8\xEE\xE9.\r\n");
+        // "Къщата е голяма." in Windows-1251.
+        file.write("\xCA\xFA\xF9\xE0\xF2\xE0 \xE5 \xE3\xEE\xEB\xFF\xEC\xE0.\r\n");
         file.close();
         const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const QStringList common { QStringLiteral("--from"), QStringLiteral("ru"), QStringLiteral("--to"),
-            QStringLiteral("uk"), QStringLiteral("--coding"), QStringLiteral("utf-8-nobom") };
+        const QStringList common { QStringLiteral("--from"), QStringLiteral("bg"), QStringLiteral("--to"),
+            QStringLiteral("mk"), QStringLiteral("--coding"), QStringLiteral("utf-8-nobom") };
 
         Run run = runTranslate(
             common + QStringList { QStringLiteral("--read-codepage"), QStringLiteral("1251"), source },
             environment);
         QVERIFY2(run.status == 0, qPrintable(run.err));
         const QString translated
-            = QString::fromUtf8(readAll(dir.filePath(QStringLiteral("cyr [Ukrainian].txt"))));
-        QVERIFY2(translated.contains(QRegularExpression(QStringLiteral("^[\\x{0400}-\\x{04FF}]{3} "))),
+            = QString::fromUtf8(readAll(dir.filePath(QStringLiteral("cyr [Macedonian].txt"))));
+        QVERIFY2(translated.startsWith(QString::fromUtf16(u"\u041A\u0443\u045C\u0430\u0442\u0430 ")),
             qPrintable(translated));
 
         run = runTranslate(
