@@ -20,6 +20,7 @@ TranslatedText translateText(const TranslateFunction &translate, const QString &
     result.errorText = call.errorText;
     result.infoText = call.infoText;
     result.cancelled = call.cancelled;
+    result.engineNotes = call.engineNotes;
     if (translated.isEmpty())
         return result;
 

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -22,6 +23,7 @@ struct TranslateCall
     bool cancelled = false; // out
     QString lastTimeLine; // out: a time line ending at the latest time any subtitle entry shows
     int nextNumber = 0; // in: first entry number (0 for plain text); out: the number after the last
+    QStringList engineNotes; // out, job engines: which engine translated it, and every retry
 };
 
 // Runs the component's Translate on a call and returns the translation ("" on failure).
@@ -51,6 +53,7 @@ struct TranslatedText
     int headerLength = 0;
     int trailerLength = 0;
     int manualLength = 0;
+    QStringList engineNotes; // which engine translated it, and every retry (job engines only)
 };
 
 // Translates a whole text through the component and, for a subtitle file,

@@ -76,7 +76,10 @@ void ZelmarTranslator::CloseDown()
     CancelTranslate();
     m_speech.StopSpeech();
     m_engine.reset();
-    m_memory.reset();
+    {
+        std::lock_guard<std::mutex> lock(m_memoryMutex);
+        m_memory.reset();
+    }
 }
 
 QString ZelmarTranslator::Translate(const QString &text, const QString &targetCode, QString &sourceCode,
@@ -118,89 +121,175 @@ QString ZelmarTranslator::Translate(TranslateRequest &request)
         ~RunningReset() { flag = false; }
     } runningReset { m_running };
 
+    TranslationInput input;
+    input.text = request.text;
+    input.targetCode = request.targetCode;
+    input.sourceCode = request.sourceCode;
+    input.noCache = request.noCache;
+    input.nextNumber = request.nextNumber;
+    TranslateControl control;
+    control.cancelled = [this] { return m_cancelRequested; };
     QStringList notes;
-    auto finishInfo = [&] { request.infoText = notes.join(QStringLiteral("; ")); };
+    // The component's own engine, made only when something has to be sent.
+    const EngineSource ownEngine = [&]() -> Result<TranslationEngine *> {
+        Result<TranslationEngine *> current = engine();
+        if (current && !m_engineNote.isEmpty() && !notes.contains(m_engineNote))
+            notes << m_engineNote;
+        return current;
+    };
+    Result<TranslationOutput> output = translateThrough(ownEngine, input, control, notes, true);
+    request.infoText = notes.join(QStringLiteral("; "));
+    if (!output) {
+        if (output.errorCode() == Error::Cancelled)
+            request.cancelled = true;
+        else
+            request.errorText = output.errorMessage();
+        return {};
+    }
+    request.sourceCode = output->sourceCode;
+    if (request.nextNumber > 0) {
+        request.nextNumber = output->nextNumber;
+        request.lastTimeLine = output->lastTimeLine;
+    }
+    return output->text;
+}
 
+Result<TranslationOutput> ZelmarTranslator::translateWith(
+    TranslationEngine &engine, const TranslationInput &input, const TranslateControl &control)
+{
+    QStringList notes;
+    return translateThrough(
+        [&engine]() -> Result<TranslationEngine *> { return &engine; }, input, control, notes, false);
+}
+
+Result<TranslationOutput> ZelmarTranslator::translateThrough(const EngineSource &engineFor,
+    const TranslationInput &input, const TranslateControl &control, QStringList &notes, bool tell)
+{
     // A NUL has no meaning in a text and breaks the engines' streams (inside a
     // tag it fails the whole file), so none reaches an engine.
-    QString text = request.text;
+    QString text = input.text;
     text.remove(QChar(0));
-    if (text.trimmed().isEmpty()) {
-        request.errorText = QStringLiteral("There is no text to translate");
-        return {};
-    }
-    const QString target = knownCode(request.targetCode);
-    if (target.isEmpty()) {
-        request.errorText = QStringLiteral("Unknown target language \"%1\"").arg(request.targetCode);
-        return {};
-    }
-    QString source = knownCode(request.sourceCode);
-    if (!request.sourceCode.trimmed().isEmpty() && source.isEmpty()) {
-        request.errorText = QStringLiteral("Unknown source language \"%1\"").arg(request.sourceCode);
-        return {};
-    }
+    if (text.trimmed().isEmpty())
+        return makeError(Error::InvalidArgument, QStringLiteral("There is no text to translate"));
+    const QString target = knownCode(input.targetCode);
+    if (target.isEmpty())
+        return makeError(
+            Error::InvalidArgument, QStringLiteral("Unknown target language \"%1\"").arg(input.targetCode));
+    QString source = knownCode(input.sourceCode);
+    if (!input.sourceCode.trimmed().isEmpty() && source.isEmpty())
+        return makeError(
+            Error::InvalidArgument, QStringLiteral("Unknown source language \"%1\"").arg(input.sourceCode));
     if (source.isEmpty()) {
         QString doubt;
-        source = DetectLanguage(text, false, false, &doubt);
-        if (source.isEmpty()) {
-            request.errorText = QStringLiteral(
-                "The language of the text could not be recognised; choose the source language");
-            return {};
-        }
+        // The window hears of the detection through Progress; a job's threads stay silent.
+        source = tell ? DetectLanguage(text, false, false, &doubt) : detectCode(text, &doubt);
+        if (source.isEmpty())
+            return makeError(Error::NotFound,
+                QStringLiteral(
+                    "The language of the text could not be recognised; choose the source language"));
         if (!doubt.isEmpty())
             notes << doubt;
     }
-    request.sourceCode = source;
 
-    const bool subtitle = request.nextNumber > 0;
+    TranslationOutput output;
+    output.sourceCode = source;
+    const bool subtitle = input.nextNumber > 0;
     const Translation::TranslationLayout layout
         = subtitle ? Translation::layoutSubtitles(text) : Translation::layoutPlainText(text);
     const qint64 bytes = utf8Size(text);
+    output.bytes = bytes;
+    output.segments = int(layout.segments.size());
     const QString languageText = englishName(source);
     const QString languageName = englishName(target);
-    emit TranslateProgress(0, QStringLiteral("Translating from %1 into %2").arg(languageText, languageName),
-        0, languageText, languageName);
+    if (tell)
+        emit TranslateProgress(0,
+            QStringLiteral("Translating from %1 into %2").arg(languageText, languageName), 0, languageText,
+            languageName);
 
     QStringList translations;
     if (source == target) {
         translations = layout.segments;
         notes << QStringLiteral("The text is already in %1; it was not translated").arg(languageName);
     } else {
-        QString segmentInfo;
-        Result<QStringList> translated = translateSegments(layout.segments, { source, target },
-            request.noCache, segmentInfo, bytes, languageText, languageName);
-        if (!segmentInfo.isEmpty())
-            notes << segmentInfo;
+        TranslateControl inner = control;
+        inner.route = [&](const QString &note) {
+            output.engineNotes << note;
+            if (control.route)
+                control.route(note);
+        };
+        inner.progress = [&](int done, int total) {
+            if (tell) {
+                const int percent = total > 0 ? done * 100 / total : 100;
+                emit TranslateProgress(percent,
+                    QStringLiteral("Translating from %1 into %2: %3%")
+                        .arg(languageText, languageName)
+                        .arg(percent),
+                    bytes * done / std::max(total, 1), languageText, languageName);
+            }
+            if (control.progress)
+                control.progress(done, total);
+        };
+        Result<QStringList> translated = translateSegments(
+            engineFor, layout.segments, { source, target }, input.noCache, bytes, notes, inner);
         if (!translated) {
-            finishInfo();
-            if (translated.errorCode() == Error::Cancelled)
-                request.cancelled = true;
-            else
-                request.errorText = translated.errorMessage();
-            emit TranslateStatus(
-                request.cancelled ? QStringLiteral("Translation cancelled") : request.errorText, 0);
-            return {};
+            if (tell)
+                emit TranslateStatus(translated.errorCode() == Error::Cancelled
+                        ? QStringLiteral("Translation cancelled")
+                        : translated.errorMessage(),
+                    0);
+            return translated.error();
         }
         translations = std::move(translated).value();
     }
 
     const Translation::AssembledText assembled
-        = Translation::assembleTranslation(layout, translations, request.nextNumber);
+        = Translation::assembleTranslation(layout, translations, input.nextNumber);
+    output.text = assembled.text;
     if (subtitle) {
-        request.nextNumber = assembled.nextNumber;
-        request.lastTimeLine = assembled.lastTimeLine;
+        output.nextNumber = assembled.nextNumber;
+        output.lastTimeLine = assembled.lastTimeLine;
     }
-    finishInfo();
-    emit TranslateProgress(100, QStringLiteral("Translated from %1 into %2").arg(languageText, languageName),
-        bytes, languageText, languageName);
-    emit TranslateStatus(QStringLiteral("Translated %1 from %2 into %3")
-                             .arg(TextFormat::formatBytes(bytes, true), languageText, languageName),
-        bytes);
-    return assembled.text;
+    output.infoText = notes.join(QStringLiteral("; "));
+    if (tell) {
+        emit TranslateProgress(100,
+            QStringLiteral("Translated from %1 into %2").arg(languageText, languageName), bytes, languageText,
+            languageName);
+        emit TranslateStatus(QStringLiteral("Translated %1 from %2 into %3")
+                                 .arg(TextFormat::formatBytes(bytes, true), languageText, languageName),
+            bytes);
+    }
+    return output;
 }
 
-Result<QStringList> ZelmarTranslator::translateSegments(const QStringList &segments, const LanguagePair &pair,
-    bool noCache, QString &infoText, qint64 bytes, const QString &languageText, const QString &languageName)
+QString ZelmarTranslator::detectCode(const QString &text, QString *note) const
+{
+    const Detection detection = detectLanguage(text);
+    QString code = knownCode(detection.code);
+    QString remark;
+    const bool hasLetters = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
+    if (code.isEmpty() && !detection.code.isEmpty()) {
+        remark = QStringLiteral("The text looks like %1, a language this program does not offer")
+                     .arg(detection.code);
+    } else if (code.isEmpty() && hasLetters) {
+        // Too little text for CLD2 (a word or two): English is the likeliest guess and the caller hears the
+        // doubt.
+        code = QStringLiteral("en");
+        remark = QStringLiteral(
+            "The language of the text could not be recognised with certainty; English was assumed");
+    } else if (code.isEmpty()) {
+        remark = QStringLiteral("No language could be recognised in the text");
+    } else if (!detection.reliable)
+        remark = QStringLiteral(
+            "The source language was guessed as %1; the sample is too short or mixed to be sure")
+                     .arg(englishName(code));
+    if (note)
+        *note = remark;
+    return code;
+}
+
+Result<QStringList> ZelmarTranslator::translateSegments(const EngineSource &engineFor,
+    const QStringList &segments, const LanguagePair &pair, bool noCache, qint64 bytes, QStringList &notes,
+    const TranslateControl &control)
 {
     // Repeated lines ("Yes.", "What?") go to the engine once.
     QStringList unique;
@@ -214,25 +303,28 @@ Result<QStringList> ZelmarTranslator::translateSegments(const QStringList &segme
     if (unique.isEmpty())
         return QStringList();
 
-    Result<TranslationEngine *> current = engine();
+    Result<TranslationEngine *> current = engineFor();
     if (!current)
         return current.error();
-    TranslationEngine *translator = current.value();
-    const QString engineName = translator->name();
-
-    QStringList notes;
-    if (!m_engineNote.isEmpty())
-        notes << m_engineNote;
-    TranslationMemory *cache = memory(infoText);
-    if (!infoText.isEmpty() && !notes.contains(infoText))
-        notes << infoText;
+    TranslationEngine &translator = *current.value();
+    const QString engineName = translator.name();
+    const auto note = [&](const QString &line) {
+        if (!line.isEmpty() && !notes.contains(line))
+            notes << line;
+    };
     QHash<QString, QString> known;
-    if (cache && !noCache) {
-        Result<QHash<QString, QString>> found = cache->lookup(engineName, pair.from, pair.to, unique);
-        if (found)
-            known = std::move(found).value();
-        else
-            notes << found.errorMessage();
+    {
+        std::lock_guard<std::mutex> lock(m_memoryMutex);
+        QString memoryNote;
+        TranslationMemory *cache = memory(memoryNote);
+        note(memoryNote);
+        if (cache && !noCache) {
+            Result<QHash<QString, QString>> found = cache->lookup(engineName, pair.from, pair.to, unique);
+            if (found)
+                known = std::move(found).value();
+            else
+                note(found.errorMessage());
+        }
     }
     QStringList toSend;
     for (const QString &segment : unique) {
@@ -240,11 +332,10 @@ Result<QStringList> ZelmarTranslator::translateSegments(const QStringList &segme
             toSend.append(segment);
     }
 
+    QList<QPair<QString, QString>> fresh;
     if (!toSend.isEmpty()) {
-        if (m_cancelRequested)
+        if (control.cancelled && control.cancelled())
             return makeError(Error::Cancelled, QStringLiteral("Cancelled"));
-        TranslateControl control;
-        control.cancelled = [this] { return m_cancelRequested; };
         const int cachedCount = int(unique.size() - toSend.size());
         const int total = int(unique.size());
         // Long segments go to the engine as bounded pieces, joined again below.
@@ -254,31 +345,26 @@ Result<QStringList> ZelmarTranslator::translateSegments(const QStringList &segme
             splits.append(LongSegments::split(segment));
             pieces += splits.last().pieces;
         }
-        control.progress = [&](int done, int count) {
+        TranslateControl engineControl = control;
+        engineControl.progress = [&](int done, int count) {
             const qint64 sent = count > 0 ? qint64(std::min(done, count)) * toSend.size() / count : 0;
-            const int finished = cachedCount + int(sent);
-            const int percent = total > 0 ? finished * 100 / total : 100;
-            emit TranslateProgress(percent,
-                QStringLiteral("Translating from %1 into %2: %3%")
-                    .arg(languageText, languageName)
-                    .arg(percent),
-                bytes * finished / std::max(total, 1), languageText, languageName);
+            if (control.progress)
+                control.progress(cachedCount + int(sent), total);
         };
-        control.info = [&](const QString &info) {
-            if (!info.isEmpty() && !notes.contains(info))
-                notes << info;
+        engineControl.info = [&](const QString &info) {
+            note(info);
+            if (control.info)
+                control.info(info);
         };
-        Result<QStringList> answer = translator->translate(pair, pieces, control);
-        infoText = notes.join(QStringLiteral("; "));
+        Result<QStringList> answer = translator.translate(pair, pieces, engineControl);
         if (!answer)
             return answer.error();
         if (answer->size() != pieces.size())
             return makeError(Error::Server,
                 QStringLiteral("%1 returned %2 of %3 pieces of text")
-                    .arg(translator->name())
+                    .arg(translator.name())
                     .arg(answer->size())
                     .arg(pieces.size()));
-        QList<QPair<QString, QString>> fresh;
         qsizetype at = 0;
         for (qsizetype i = 0; i < toSend.size(); ++i) {
             const qsizetype count = splits.at(i).pieces.size();
@@ -287,19 +373,23 @@ Result<QStringList> ZelmarTranslator::translateSegments(const QStringList &segme
             known.insert(toSend.at(i), translated);
             fresh.append({ toSend.at(i), translated });
         }
-        // NoCache skips the lookup but still refreshes what is stored.
-        if (cache) {
-            const Status stored = cache->store(engineName, pair.from, pair.to, fresh);
-            if (!stored)
-                notes << stored.errorMessage();
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_memoryMutex);
+        QString memoryNote;
+        if (TranslationMemory *cache = memory(memoryNote)) {
+            // NoCache skips the lookup but still refreshes what is stored.
+            if (!fresh.isEmpty()) {
+                const Status stored = cache->store(engineName, pair.from, pair.to, fresh);
+                if (!stored)
+                    note(stored.errorMessage());
+            }
+            const Status counted
+                = cache->addStatistics(engineName, pair.from, pair.to, segments.size(), bytes);
+            if (!counted)
+                note(counted.errorMessage());
         }
     }
-    if (cache) {
-        const Status counted = cache->addStatistics(engineName, pair.from, pair.to, segments.size(), bytes);
-        if (!counted)
-            notes << counted.errorMessage();
-    }
-    infoText = notes.join(QStringLiteral("; "));
 
     QStringList result;
     result.reserve(segments.size());
@@ -332,6 +422,7 @@ QString ZelmarTranslator::cachePath() const
 
 Result<QList<TranslationStatistics>> ZelmarTranslator::statistics()
 {
+    std::lock_guard<std::mutex> lock(m_memoryMutex);
     QString note;
     TranslationMemory *cache = memory(note);
     if (!cache)
@@ -372,25 +463,8 @@ void ZelmarTranslator::CancelTranslate()
 QString ZelmarTranslator::DetectLanguage(const QString &text, bool showMessage, bool /*flag*/, QString *extra)
 {
     emit Progress(0, QStringLiteral("Detecting the language"));
-    const Detection detection = detectLanguage(text);
-    QString code = knownCode(detection.code);
     QString note;
-    const bool hasLetters = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
-    if (code.isEmpty() && !detection.code.isEmpty()) {
-        note = QStringLiteral("The text looks like %1, a language this program does not offer")
-                   .arg(detection.code);
-    } else if (code.isEmpty() && hasLetters) {
-        // Too little text for CLD2 (a word or two): English is the likeliest guess and the caller hears the
-        // doubt.
-        code = QStringLiteral("en");
-        note = QStringLiteral(
-            "The language of the text could not be recognised with certainty; English was assumed");
-    } else if (code.isEmpty()) {
-        note = QStringLiteral("No language could be recognised in the text");
-    } else if (!detection.reliable)
-        note = QStringLiteral(
-            "The source language was guessed as %1; the sample is too short or mixed to be sure")
-                   .arg(englishName(code));
+    const QString code = detectCode(text, &note);
     if (extra)
         *extra = note;
     emit Progress(100, code.isEmpty() ? note : englishName(code));
@@ -399,7 +473,8 @@ QString ZelmarTranslator::DetectLanguage(const QString &text, bool showMessage, 
             ? note
             : QStringLiteral("The text is in %1 (%2).").arg(englishName(code), code)
                 + (note.isEmpty() ? QString() : QLatin1Char('\n') + note);
-        UniMsgBox(message, code.isEmpty() || !detection.reliable ? MsgBox::Exclamation : MsgBox::Information);
+        // Any remark means the verdict is unsure.
+        UniMsgBox(message, code.isEmpty() || !note.isEmpty() ? MsgBox::Exclamation : MsgBox::Information);
     }
     return code;
 }

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace Dravik::Zelmar {
 
@@ -39,6 +40,29 @@ struct TranslateRequest
     bool cancelled = false;
     QString lastTimeLine; // out, subtitles: a time line ending at the latest time any entry shows
     int nextNumber = 0; // in: first entry number, 0 for plain text; out: the number after the last entry
+};
+
+// One translation asked of an engine through the typed call.
+struct TranslationInput
+{
+    QString text;
+    QString targetCode;
+    QString sourceCode; // "" to detect
+    bool noCache = false; // skip the translation memory's lookup (its entries are still refreshed)
+    int nextNumber = 0; // first entry number, 0 for plain text
+};
+
+// What the typed call gives back when it succeeds.
+struct TranslationOutput
+{
+    QString text;
+    QString sourceCode; // the language used (detected when none was given)
+    QString infoText; // notes (pivot language, guessed source, cache remarks), "; "-joined
+    QString lastTimeLine; // subtitles: the last entry's time line
+    int nextNumber = 0; // subtitles: the number after the last entry
+    qint64 bytes = 0; // UTF-8 size of the text translated
+    int segments = 0; // segments (subtitle entries, text lines) in the text
+    QStringList engineNotes; // which engine translated it, and every retry on the way
 };
 
 // The translator component: translation through the chosen engine with a
@@ -64,6 +88,15 @@ public:
         int &nextNumber);
     QString Translate(TranslateRequest &request);
     void CancelTranslate();
+
+    // The typed call under Translate: the text through the given engine, with
+    // the shared translation memory. It emits no signal and touches no state
+    // of a running Translate, so jobs call it from several threads at once,
+    // each with an engine of its own (or one pool). Errors: InvalidArgument
+    // for no text or an unknown language, NotFound when the source language
+    // cannot be recognised, Cancelled, and the engine's own errors.
+    Result<TranslationOutput> translateWith(
+        TranslationEngine &engine, const TranslationInput &input, const TranslateControl &control);
 
     // The language code of a sample; "" when nothing could be recognised.
     // With showMessage the result (and any doubt) is told through the Interaction.
@@ -170,8 +203,17 @@ private:
     // The engine when it can tell routes without a server, else nullptr.
     TranslationEngine *offlineEngine();
     QString knownCode(const QString &code) const;
-    Result<QStringList> translateSegments(const QStringList &segments, const LanguagePair &pair, bool noCache,
-        QString &infoText, qint64 bytes, const QString &languageText, const QString &languageName);
+    // The language of a text without telling anyone; note says how sure.
+    QString detectCode(const QString &text, QString *note) const;
+    using EngineSource = std::function<Result<TranslationEngine *>()>;
+    // The typed call's work: notes gathers the remarks also when it fails;
+    // tell emits the progress signals (the component's own Translate only).
+    Result<TranslationOutput> translateThrough(const EngineSource &engineFor, const TranslationInput &input,
+        const TranslateControl &control, QStringList &notes, bool tell);
+    Result<QStringList> translateSegments(const EngineSource &engineFor, const QStringList &segments,
+        const LanguagePair &pair, bool noCache, qint64 bytes, QStringList &notes,
+        const TranslateControl &control);
+    // The memory opened on first use; callers hold m_memoryMutex.
     TranslationMemory *memory(QString &infoText);
     bool openUrl(const QUrl &url);
     Result<QString> translatePageFile(const QUrl &url, const QString &targetCode, int timeoutMs);
@@ -180,6 +222,9 @@ private:
     std::unique_ptr<TranslationOptions> m_options;
     std::unique_ptr<TranslationEngine> m_engine;
     std::unique_ptr<TranslationMemory> m_memory;
+    // One memory for every thread translating at once: each lookup, store and
+    // count runs alone, so none is lost or written twice.
+    std::mutex m_memoryMutex;
     Zelmar::Tools m_tools;
     Zelmar::Speech m_speech { this };
     Zelmar::Mp3Tools m_mp3Tools { this };

@@ -28,6 +28,8 @@ struct TranslateControl
     std::function<void(int done, int total)> progress;
     // One-line notes for the caller (a pivot language used, a server's answer).
     std::function<void(const QString &info)> info;
+    // Lines for a job log: which engine translated what, and every retry.
+    std::function<void(const QString &note)> route;
 };
 
 // One machine-translation engine. Segments are translated independently and
