@@ -1,6 +1,8 @@
 #include "translatecommand.h"
 
 #include "commandparser.h"
+#include "engine/pool/enginepool.h"
+#include "engine/pool/poolmeter.h"
 #include "engine/zelmartranslator.h"
 #include "settings/effectivesettings.h"
 #include "settings/settingsfile.h"
@@ -9,6 +11,7 @@
 #include "text/textfile.h"
 #include "translation/folderjob.h"
 #include "translationsession.h"
+#include "util/workers.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -16,7 +19,10 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,6 +58,16 @@ public:
         std::fputs("\x1b[K", stderr);
         std::fflush(stderr);
     }
+    // A whole line of its own making (the pool's progress), on a terminal only.
+    void showLine(const QString &text)
+    {
+        if (!m_terminal)
+            return;
+        const QByteArray line = (QStringLiteral("\r") + text).toLocal8Bit();
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+        std::fputs("\x1b[K", stderr);
+        std::fflush(stderr);
+    }
     // Ends the progress line (on a terminal) before a line of its own.
     void clear()
     {
@@ -63,6 +79,16 @@ private:
     bool m_terminal;
     QString m_label;
 };
+
+// Set by Ctrl+C during a pooled job: every engine stops, nothing more is written.
+std::atomic<bool> interrupted { false };
+
+extern "C" void onInterrupt(int)
+{
+    interrupted = true;
+    // A second Ctrl+C ends the program at once.
+    std::signal(SIGINT, SIG_DFL);
+}
 
 QString absolutePath(const QString &path)
 {
@@ -110,8 +136,18 @@ int runTranslate(const QStringList &args)
         QStringLiteral("The code page of files without signature that are not UTF-8, and of ANSI outputs; "
                        "0 is the locale's."),
         QStringLiteral("N"));
-    for (const QCommandLineOption &option :
-        { to, from, coding, manualEdit, noCache, engine, overwrite, recursive, extension, log, readCodePage })
+    const QCommandLineOption jobs(QStringLiteral("jobs"),
+        QStringLiteral("Translate with N warm local Apertium chains at once (default for folders and several "
+                       "files: one per core, none when --server is given)."),
+        QStringLiteral("N"));
+    const QCommandLineOption server(QStringLiteral("server"),
+        QStringLiteral("Add a server to the engines: apy=URL or libretranslate=URL, optionally with ,slots=N "
+                       "(requests at once) and ,timeout=S (seconds); repeat it for more servers."),
+        QStringLiteral("KIND=URL"));
+    const QCommandLineOption quiet(
+        QStringLiteral("quiet"), QStringLiteral("Print only the outputs written and the errors."));
+    for (const QCommandLineOption &option : { to, from, coding, manualEdit, noCache, engine, overwrite,
+             recursive, extension, log, readCodePage, jobs, server, quiet })
         command.addOption(option);
     command.parser().addPositionalArgument(
         QStringLiteral("FILE|FOLDER"), QStringLiteral("Files and folders to translate."));
@@ -156,6 +192,23 @@ int runTranslate(const QStringList &args)
         if (folderExtension != QLatin1String("srt") && folderExtension != QLatin1String("txt"))
             return command.usageError(QStringLiteral("--ext takes srt or txt"));
     }
+
+    std::optional<int> chainCount;
+    if (parsed.isSet(jobs)) {
+        bool number = false;
+        const int value = parsed.value(jobs).toInt(&number);
+        if (!number || value < 1 || value > 64)
+            return command.usageError(QStringLiteral("--jobs takes a whole number from 1 to 64"));
+        chainCount = value;
+    }
+    QList<Zelmar::PoolMember> servers;
+    for (const QString &value : parsed.values(server)) {
+        const Result<Zelmar::PoolMember> member = Zelmar::parseServerOption(value);
+        if (!member)
+            return command.usageError(member.errorMessage());
+        servers << *member;
+    }
+    const bool beQuiet = parsed.isSet(quiet);
 
     Zelmar::ZelmarTranslator translator;
     translator.InitTranslator(
@@ -218,18 +271,120 @@ int runTranslate(const QStringList &args)
     textOptions.noCache = parsed.isSet(noCache) || settings.noCache;
     textOptions.notice = session.noticeContext();
 
-    ProgressDisplay progress(isatty(fileno(stderr)) != 0);
+    const bool terminal = isatty(fileno(stderr)) != 0;
+    ProgressDisplay progress(terminal && !beQuiet);
+    // Several files at once print from several threads: one line at a time.
+    std::recursive_mutex printing;
     const auto say = [&](const QString &line) {
+        std::lock_guard<std::recursive_mutex> guard(printing);
+        if (beQuiet)
+            return;
         progress.clear();
         printLine(stderr, line);
     };
     const auto fail = [&](const QString &line) {
+        std::lock_guard<std::recursive_mutex> guard(printing);
         progress.clear();
         command.error(line);
     };
     const auto warn = [&](const QString &line) {
+        std::lock_guard<std::recursive_mutex> guard(printing);
+        if (beQuiet)
+            return;
         progress.clear();
         command.warning(line);
+    };
+    const auto printOutput = [&](const QString &line) {
+        std::lock_guard<std::recursive_mutex> guard(printing);
+        progress.clear();
+        printLine(stdout, line);
+    };
+
+    // Several files, a folder, or engines asked for: a pool of engines for the job.
+    const bool anyFolder
+        = std::any_of(files.cbegin(), files.cend(), [](const QString &f) { return System::folderExists(f); });
+    std::unique_ptr<Zelmar::EnginePool> pool;
+    if (chainCount || !servers.isEmpty() || files.size() > 1 || anyFolder) {
+        const Zelmar::TranslationOptions &engineOptions = translator.translationOptions();
+        Zelmar::PoolOptions options;
+        QString problem;
+        QString note;
+        options.engine = engineOptions.engineSettings(&problem, &note);
+        // Not given here: the window's choice in Translation settings.
+        if (!chainCount && engineOptions.jobChains() > 0)
+            chainCount = engineOptions.jobChains();
+        if (!parsed.isSet(server)) {
+            for (const QString &value : engineOptions.jobServers()) {
+                const Result<Zelmar::PoolMember> member = Zelmar::parseServerOption(value);
+                if (member)
+                    servers << *member;
+                else
+                    warn(QStringLiteral("Translation settings: %1; left out").arg(member.errorMessage()));
+            }
+        }
+        if (!chainCount && servers.isEmpty() && !problem.isEmpty()) {
+            fail(problem);
+            return ExitFailure;
+        }
+        const QList<Zelmar::PoolMember> members
+            = Zelmar::jobEngines(chainCount, servers, engineOptions.engine(), options.engine);
+        if (std::any_of(members.cbegin(), members.cend(),
+                [](const Zelmar::PoolMember &m) { return m.kind == QLatin1String("libretranslate"); })
+            && options.engine.apiKey.isEmpty()) {
+            const Result<QString> key = translator.translationOptions().apiKey();
+            if (key)
+                options.engine.apiKey = *key;
+            else
+                note = key.errorMessage();
+        }
+        if (!note.isEmpty())
+            warn(note);
+        pool = std::make_unique<Zelmar::EnginePool>(members, options);
+        pool->setEventSink([&](const QString &event) { warn(event); });
+    }
+    // Translations through the pool, with the component's memory; the engine
+    // notes (which engine, every retry) go with each result into the log.
+    const Translation::TranslateFunction poolTranslate = [&](Translation::TranslateCall &call) -> QString {
+        Zelmar::TranslationInput input;
+        input.text = call.text;
+        input.targetCode = call.targetCode;
+        input.sourceCode = call.sourceCode;
+        input.noCache = call.noCache;
+        input.nextNumber = call.nextNumber;
+        QStringList notes;
+        Zelmar::TranslateControl control;
+        control.cancelled = [] { return interrupted.load(); };
+        control.route = [&notes](const QString &line) { notes << line; };
+        const Result<Zelmar::TranslationOutput> output = translator.translateWith(*pool, input, control);
+        call.engineNotes = notes;
+        call.errorText.clear();
+        call.infoText.clear();
+        call.lastTimeLine.clear();
+        call.cancelled = false;
+        if (!output) {
+            if (output.errorCode() == Error::Cancelled)
+                call.cancelled = true;
+            else
+                call.errorText = output.errorMessage();
+            return {};
+        }
+        call.sourceCode = output->sourceCode;
+        call.infoText = output->infoText;
+        if (call.nextNumber > 0) {
+            call.nextNumber = output->nextNumber;
+            call.lastTimeLine = output->lastTimeLine;
+        }
+        return output->text;
+    };
+    if (pool)
+        std::signal(SIGINT, onInterrupt);
+    const auto waitingFor = [&](const Zelmar::PoolMeter &meter) {
+        return [&, shown = &meter] {
+            if (interrupted)
+                pool->cancel();
+            std::lock_guard<std::recursive_mutex> guard(printing);
+            progress.showLine(shown->line(true));
+        };
     };
     QObject::connect(&translator, &Zelmar::ZelmarTranslator::TranslateProgress, &translator,
         [&](int percent, const QString &, qint64, const QString &, const QString &) {
@@ -239,6 +394,8 @@ int runTranslate(const QStringList &args)
     const bool replace = parsed.isSet(overwrite);
     const auto baseHooks = [&] {
         Translation::FileJobHooks hooks = session.fileHooks(saveCoding, codePage);
+        if (pool)
+            hooks.translate = poolTranslate;
         hooks.askReplace = [replace](const QString &) {
             return replace ? Translation::Answer::Yes : Translation::Answer::No;
         };
@@ -256,12 +413,13 @@ int runTranslate(const QStringList &args)
                 warn(QStringLiteral("'%1' into %2: %3")
                          .arg(path, outcome.target.displayName, outcome.translated.infoText));
             if (outcome.written) {
-                printLine(stdout, QStringLiteral("%1 -> %2").arg(path, outcome.outputPath));
+                printOutput(QStringLiteral("%1 -> %2").arg(path, outcome.outputPath));
                 if (outcome.lostCharacters > 0)
                     warn(QStringLiteral(
                         "'%1': %2 character(s) could not be written in the chosen coding and became \"?\"")
                              .arg(outcome.outputPath)
                              .arg(outcome.lostCharacters));
+                std::lock_guard<std::recursive_mutex> guard(printing);
                 session.recordTranslation(settingsPath);
             } else {
                 fail(QStringLiteral("'%1' into %2: %3")
@@ -301,14 +459,30 @@ int runTranslate(const QStringList &args)
                 return loaded.error();
             return loaded->text;
         };
-        folderHooks.fileStarting = [&](int n, int total, const QString &path) {
-            folderHooks.file.targetStarting = [&, n, total](int, const Translation::TargetLanguage &target,
-                                                  const QString &) {
-                progress.file(QStringLiteral("%1/%2 %3").arg(n).arg(total).arg(path), target.displayName);
+        std::optional<Zelmar::PoolMeter> meter;
+        if (pool) {
+            // Files go to the engines as they free; the pool's line shows the whole job.
+            meter.emplace(int(found.size()), *pool);
+            request.workers = pool->slotCount();
+            folderHooks.waiting = waitingFor(*meter);
+            folderHooks.stopRequested = [] { return interrupted.load(); };
+        } else {
+            folderHooks.fileStarting = [&](int n, int total, const QString &path) {
+                folderHooks.file.targetStarting
+                    = [&, n, total](int, const Translation::TargetLanguage &target, const QString &) {
+                          progress.file(
+                              QStringLiteral("%1/%2 %3").arg(n).arg(total).arg(path), target.displayName);
+                      };
             };
+        }
+        folderHooks.fileFinished = [&](const QString &path, const Translation::FileJobResult &result) {
+            report(path, result);
+            if (meter) {
+                meter->fileDone();
+                if (!terminal)
+                    say(meter->line(false));
+            }
         };
-        folderHooks.fileFinished
-            = [&](const QString &path, const Translation::FileJobResult &result) { report(path, result); };
         const Translation::FolderJobResult result = Translation::runFolderJob(request, folderHooks);
         for (const QString &reason : result.skipReasons)
             fail(QStringLiteral("%1; skipped").arg(reason));
@@ -332,22 +506,29 @@ int runTranslate(const QStringList &args)
         return result.failedCount;
     };
 
-    int failures = 0;
+    std::atomic<int> failures { 0 };
+    QStringList plainFiles;
     for (const QString &given : files) {
-        if (System::folderExists(given)) {
+        if (System::folderExists(given))
             failures += translateFolder(given);
-            continue;
-        }
+        else
+            plainFiles << given;
+    }
+    std::optional<Zelmar::PoolMeter> meter;
+    if (pool)
+        meter.emplace(int(plainFiles.size()), *pool);
+    const auto translateOne = [&](int index) {
+        const QString &given = plainFiles.at(index);
         const Result<Text::LoadedText> loaded = Text::loadTextFile(given, 1, codePage);
         if (!loaded) {
             fail(loaded.errorMessage());
             ++failures;
-            continue;
+            return true;
         }
         if (Translation::holdsNoText(loaded->text)) {
             fail(QStringLiteral("'%1' is empty: it holds no text").arg(given));
             ++failures;
-            continue;
+            return true;
         }
         Translation::FileJobRequest request;
         request.sourcePath = absolutePath(given);
@@ -356,10 +537,12 @@ int runTranslate(const QStringList &args)
         request.targets = targets;
         request.textOptions = textOptions;
         Translation::FileJobHooks hooks = baseHooks();
-        hooks.targetStarting = [&](int, const Translation::TargetLanguage &target, const QString &) {
-            progress.file(given, target.displayName);
-        };
+        if (!pool)
+            hooks.targetStarting = [&](int, const Translation::TargetLanguage &target, const QString &) {
+                progress.file(given, target.displayName);
+            };
         const Translation::FileJobResult result = Translation::translateFile(request, hooks);
+        std::lock_guard<std::recursive_mutex> guard(printing);
         failures += report(given, result);
         // Targets after a failure or a cancel were not translated.
         for (qsizetype t = result.outcomes.size(); t < targets.size(); ++t) {
@@ -368,6 +551,23 @@ int runTranslate(const QStringList &args)
                      .arg(given, targets.at(t).displayName));
             ++failures;
         }
+        if (meter) {
+            meter->fileDone();
+            if (!terminal)
+                say(meter->line(false));
+        }
+        return !interrupted;
+    };
+    runOnWorkers(int(plainFiles.size()), pool ? pool->slotCount() : 1, translateOne,
+        meter ? std::function<void()>(waitingFor(*meter)) : std::function<void()>());
+    if (pool) {
+        progress.clear();
+        std::signal(SIGINT, SIG_DFL);
+        if (interrupted) {
+            fail(QStringLiteral("cancelled: the engines were stopped; files not finished were not written"));
+            ++failures;
+        }
+        pool.reset();
     }
     translator.CloseDown();
     return failures == 0 ? ExitOk : ExitFailure;

@@ -22,7 +22,14 @@ public:
     // Starts the server and waits until it lists its pairs; an error text on failure.
     QString start();
     QString url() const;
+    // The server's process id, for signals sent from another thread.
+    qint64 pid() const { return m_process.processId(); }
     void stop();
+    // Kills the server at once (SIGKILL), as a crash would.
+    void kill();
+    // Stops the server's processes (SIGSTOP), so it hangs with its port open; resume() lets it go on.
+    void pause();
+    void resume();
 
 private:
     QProcess m_process;
@@ -93,10 +100,32 @@ inline QString ApyServer::url() const
     return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
 }
 
+inline void ApyServer::kill()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    ::kill(pid_t(m_process.processId()), SIGKILL);
+    m_process.waitForFinished(5000);
+}
+
+inline void ApyServer::pause()
+{
+    if (m_process.state() == QProcess::Running)
+        ::kill(pid_t(m_process.processId()), SIGSTOP);
+}
+
+inline void ApyServer::resume()
+{
+    if (m_process.state() == QProcess::Running)
+        ::kill(pid_t(m_process.processId()), SIGCONT);
+}
+
 inline void ApyServer::stop()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
+    // A paused server takes no SIGTERM until it runs again.
+    ::kill(pid_t(m_process.processId()), SIGCONT);
     ::kill(pid_t(m_process.processId()), SIGTERM);
     if (!m_process.waitForFinished(5000)) {
         ::kill(pid_t(m_process.processId()), SIGKILL);

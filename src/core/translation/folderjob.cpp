@@ -3,11 +3,15 @@
 #include "system/files.h"
 #include "text/coding.h"
 #include "text/textfile.h"
+#include "util/workers.h"
 
 #include <QDir>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <mutex>
+#include <optional>
 
 namespace Dravik::Translation {
 
@@ -184,70 +188,155 @@ QString logDateTime(const QDateTime &when)
     return QLocale::system().toString(when, QLocale::ShortFormat);
 }
 
+namespace {
+
+// What one file of a job came to.
+struct FileEntry
+{
+    QString log;
+    bool skipped = false;
+    QString skipReason;
+    int done = 0;
+    int failed = 0;
+    bool cancelled = false;
+    bool ran = false;
+    FileJobResult result;
+};
+
+FileEntry runJobFile(const QString &path, const FolderJobRequest &request, const FolderJobHooks &hooks,
+    const std::function<QString()> &now)
+{
+    FileEntry entry;
+    const int targetCount = int(request.targets.size());
+    const Result<QString> loaded = hooks.load(path);
+    QString problem;
+    if (!loaded)
+        problem = loaded.errorMessage();
+    else if (holdsNoText(*loaded))
+        problem = QStringLiteral("'%1' is empty: it holds no text").arg(path);
+    if (!problem.isEmpty()) {
+        entry.skipped = true;
+        entry.skipReason = problem;
+        entry.failed = targetCount;
+        if (request.writeLog) {
+            for (const TargetLanguage &target : request.targets)
+                entry.log += jobLogTarget(hooks.messageText, false, QString(), 0, now(), path, sizeOf(path),
+                    jobLogStatus(hooks.messageText, target, nullptr, problem));
+        }
+        return entry;
+    }
+    FileJobRequest file;
+    file.sourcePath = path;
+    file.sourceText = *loaded;
+    file.sourceCode = request.sourceCode;
+    file.targets = request.targets;
+    file.folderJob = true;
+    file.textOptions = request.textOptions;
+    entry.result = translateFile(file, hooks.file);
+    entry.ran = true;
+    entry.done = entry.result.doneCount;
+    entry.failed = targetCount - entry.result.doneCount;
+    entry.cancelled = entry.result.cancelled;
+    if (request.writeLog) {
+        for (int t = 0; t < targetCount; ++t) {
+            const TargetOutcome *outcome
+                = t < entry.result.outcomes.size() ? &entry.result.outcomes.at(t) : nullptr;
+            // Only a written translation is named; the status line says why not otherwise.
+            const QString output = outcome && outcome->written ? outcome->outputPath : QString();
+            entry.log += jobLogTarget(hooks.messageText,
+                outcome && outcome->written && outcome->translated.text == *loaded, output, sizeOf(output),
+                now(), path, sizeOf(path),
+                jobLogStatus(hooks.messageText, request.targets.at(t), outcome, QString()));
+            if (outcome) {
+                for (const QString &note : outcome->translated.engineNotes)
+                    entry.log += QStringLiteral("    ") + note + kCrLf;
+            }
+        }
+    }
+    return entry;
+}
+
+void addEntry(FolderJobResult &result, const QString &path, const FileEntry &entry)
+{
+    result.log += entry.log;
+    result.doneCount += entry.done;
+    result.failedCount += entry.failed;
+    if (entry.skipped) {
+        result.skippedFiles << path;
+        result.skipReasons << entry.skipReason;
+    }
+}
+
+} // namespace
+
 FolderJobResult runFolderJob(const FolderJobRequest &request, const FolderJobHooks &hooks)
 {
     FolderJobResult result;
     result.fileCount = int(request.files.size());
     result.targetCount = int(request.targets.size());
-    const auto now = [&] { return logDateTime(hooks.now ? hooks.now() : QDateTime::currentDateTime()); };
+    const std::function<QString()> now
+        = [&] { return logDateTime(hooks.now ? hooks.now() : QDateTime::currentDateTime()); };
     if (request.writeLog)
         result.log = jobLogStart(now(), request.summary);
 
-    QString sourceCode = request.sourceCode;
-    for (int n = 1; n <= result.fileCount; ++n) {
-        const QString &path = request.files.at(n - 1);
-        if (hooks.fileStarting)
-            hooks.fileStarting(n, result.fileCount, path);
-        const Result<QString> loaded = hooks.load(path);
-        QString problem;
-        if (!loaded)
-            problem = loaded.errorMessage();
-        else if (holdsNoText(*loaded))
-            problem = QStringLiteral("'%1' is empty: it holds no text").arg(path);
-        if (!problem.isEmpty()) {
-            result.skippedFiles << path;
-            result.skipReasons << problem;
-            result.failedCount += result.targetCount;
-            if (request.writeLog) {
-                for (const TargetLanguage &target : request.targets)
-                    result.log += jobLogTarget(hooks.messageText, false, QString(), 0, now(), path,
-                        sizeOf(path), jobLogStatus(hooks.messageText, target, nullptr, problem));
+    if (request.workers <= 1 || result.fileCount <= 1) {
+        for (int n = 1; n <= result.fileCount; ++n) {
+            const QString &path = request.files.at(n - 1);
+            if (hooks.fileStarting)
+                hooks.fileStarting(n, result.fileCount, path);
+            const FileEntry entry = runJobFile(path, request, hooks, now);
+            addEntry(result, path, entry);
+            if (entry.ran && hooks.fileFinished)
+                hooks.fileFinished(path, entry.result);
+            if (entry.cancelled) {
+                result.stopped = true;
+                break;
             }
-        } else {
-            FileJobRequest file;
-            file.sourcePath = path;
-            file.sourceText = *loaded;
-            file.sourceCode = request.sourceCode;
-            file.targets = request.targets;
-            file.folderJob = true;
-            file.textOptions = request.textOptions;
-            const FileJobResult done = translateFile(file, hooks.file);
-            sourceCode = done.sourceCode;
-            result.doneCount += done.doneCount;
-            result.failedCount += result.targetCount - done.doneCount;
-            if (request.writeLog) {
-                for (int t = 0; t < request.targets.size(); ++t) {
-                    const TargetOutcome *outcome = t < done.outcomes.size() ? &done.outcomes.at(t) : nullptr;
-                    // Only a written translation is named; the status line says why not otherwise.
-                    const QString output = outcome && outcome->written ? outcome->outputPath : QString();
-                    result.log += jobLogTarget(hooks.messageText,
-                        outcome && outcome->written && outcome->translated.text == *loaded, output,
-                        sizeOf(output), now(), path, sizeOf(path),
-                        jobLogStatus(hooks.messageText, request.targets.at(t), outcome, QString()));
-                }
-            }
-            if (hooks.fileFinished)
-                hooks.fileFinished(path, done);
-            if (done.cancelled) {
+            if (hooks.stopRequested && hooks.stopRequested()) {
                 result.stopped = true;
                 break;
             }
         }
-        if (hooks.stopRequested && hooks.stopRequested()) {
-            result.stopped = true;
-            break;
-        }
+        return result;
     }
+
+    // Several files at once: each worker takes the next file in order; what
+    // the files came to is put together in file order at the end.
+    std::mutex lock;
+    QList<std::optional<FileEntry>> entries(result.fileCount);
+    bool stop = false;
+    const std::function<QString()> lockedNow = [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return now();
+    };
+    runOnWorkers(
+        result.fileCount, request.workers,
+        [&](int index) {
+            const QString &path = request.files.at(index);
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                if (stop)
+                    return false;
+                if (hooks.fileStarting)
+                    hooks.fileStarting(index + 1, result.fileCount, path);
+            }
+            FileEntry entry = runJobFile(path, request, hooks, lockedNow);
+            std::lock_guard<std::mutex> guard(lock);
+            if (entry.ran && hooks.fileFinished)
+                hooks.fileFinished(path, entry.result);
+            if (entry.cancelled || (hooks.stopRequested && hooks.stopRequested()))
+                stop = true;
+            entries[index] = std::move(entry);
+            return !stop;
+        },
+        hooks.waiting);
+    for (int n = 0; n < result.fileCount; ++n) {
+        if (entries.at(n))
+            addEntry(result, request.files.at(n), *entries.at(n));
+        else
+            result.stopped = true;
+    }
+    result.stopped = result.stopped || stop;
     return result;
 }
 

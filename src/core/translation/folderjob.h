@@ -72,6 +72,11 @@ struct FolderJobRequest
     int readCodePage = 0; // for files without signature
     QString summary; // heads the log
     bool writeLog = false;
+    // Files translated at once, each by a thread of its own (1: one after
+    // another on the calling thread). With more than one, hooks.load and
+    // every hook of hooks.file must be safe to call from several threads;
+    // the other hooks are called one at a time.
+    int workers = 1;
 };
 
 struct FolderJobHooks
@@ -87,6 +92,9 @@ struct FolderJobHooks
     std::function<bool()> stopRequested;
     MessageText messageText;
     std::function<QDateTime()> now;
+    // With several workers: called on the calling thread about five times a
+    // second while they run (a progress line, a window's events).
+    std::function<void()> waiting;
 };
 
 struct FolderJobResult
@@ -108,7 +116,9 @@ QString jobLogStatus(const MessageText &text, const TargetLanguage &target, cons
 
 // Translates every file of the job into every target, each result into a
 // language folder beside its file, never replacing an existing output. The
-// log holds one entry for every file and target, each with its own result.
+// log holds one entry for every file and target, each with its own result,
+// in the order of the files also when several run at once; an entry names
+// the engine that translated it when the translation says so.
 FolderJobResult runFolderJob(const FolderJobRequest &request, const FolderJobHooks &hooks);
 
 } // namespace Dravik::Translation

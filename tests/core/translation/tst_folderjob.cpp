@@ -7,6 +7,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace Dravik;
 using namespace Dravik::Translation;
 
@@ -128,6 +132,89 @@ private slots:
         QVERIFY(!jobLogFileName(QStringLiteral("13/12/2026 10:20")).contains(QLatin1Char('/')));
         QVERIFY(jobLogEnd(QStringLiteral("done"), QString(), QStringLiteral("t"))
                     .endsWith(QStringLiteral(" END LOGFILE     *************************")));
+    }
+
+    // Files run on several threads at once, each finishing when it likes: the
+    // outputs and the log are those of a run one after another, in file order,
+    // and each entry names the engine its translation went through.
+    void severalWorkersGiveTheOutputsAndLogOfOneAfterAnother()
+    {
+        const auto run = [](const QString &root, int workers) {
+            QStringList files;
+            for (int n = 0; n < 8; ++n) {
+                files << root + QStringLiteral("/f%1.txt").arg(n);
+                writeFile(files.last(), QByteArray("line ") + QByteArray::number(n));
+            }
+            std::atomic<int> translations { 0 };
+            FolderJobHooks jobHooks = hooks(nullptr);
+            jobHooks.file.translate = [&translations](TranslateCall &call) {
+                ++translations;
+                // Later files finish first.
+                const int n = call.text.back().digitValue();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5 * (8 - n)));
+                call.sourceCode = QStringLiteral("en");
+                call.engineNotes = { QStringLiteral("translated through engine %1").arg(n % 3) };
+                return QStringLiteral("[%1] %2").arg(call.targetCode, call.text);
+            };
+            QStringList finished;
+            jobHooks.fileFinished = [&](const QString &path, const FileJobResult &) { finished << path; };
+            FolderJobRequest request;
+            request.files = files;
+            request.targets = { { "es", "Spanish", {} }, { "fr", "French", {} } };
+            request.writeLog = true;
+            request.workers = workers;
+            FolderJobResult result = runFolderJob(request, jobHooks);
+            QCOMPARE(translations.load(), 16);
+            QCOMPARE(finished.size(), 8);
+            result.log.replace(root, QStringLiteral("ROOT"));
+            return result;
+        };
+        QTemporaryDir one;
+        QTemporaryDir four;
+        const FolderJobResult serial = run(one.path(), 1);
+        const FolderJobResult parallel = run(four.path(), 4);
+        QCOMPARE(parallel.doneCount, 16);
+        QCOMPARE(parallel.failedCount, 0);
+        QVERIFY(!parallel.stopped);
+        QCOMPARE(parallel.log, serial.log);
+        QVERIFY(parallel.log.contains(QStringLiteral("French: Done\r\n    translated through engine 2\r\n")));
+        QVERIFY(parallel.log.indexOf(QStringLiteral("ROOT/f1.txt"))
+            < parallel.log.indexOf(QStringLiteral("ROOT/f2.txt")));
+        for (int n = 0; n < 8; ++n) {
+            QFile output(four.filePath(QStringLiteral("French/f%1.txt").arg(n)));
+            QVERIFY(output.open(QIODevice::ReadOnly));
+            QCOMPARE(output.readAll(), QByteArray("[fr] line ") + QByteArray::number(n));
+        }
+    }
+
+    // A cancel in one file lets no further file start; those running end.
+    void cancelWithSeveralWorkersStartsNoFurtherFile()
+    {
+        QTemporaryDir dir;
+        QStringList files;
+        for (int n = 0; n < 12; ++n) {
+            files << dir.filePath(QStringLiteral("f%1.txt").arg(n));
+            writeFile(files.last(), "hello");
+        }
+        std::atomic<int> calls { 0 };
+        FolderJobHooks jobHooks = hooks(nullptr);
+        jobHooks.file.translate = [&calls](TranslateCall &call) {
+            if (++calls == 3) {
+                call.cancelled = true;
+                return QString();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            call.sourceCode = QStringLiteral("en");
+            return call.text;
+        };
+        FolderJobRequest request;
+        request.files = files;
+        request.targets = { { "es", "Spanish", {} } };
+        request.workers = 2;
+        const FolderJobResult result = runFolderJob(request, jobHooks);
+        QVERIFY(result.stopped);
+        QVERIFY(calls.load() < 12);
+        QVERIFY(result.doneCount <= calls.load() - 1);
     }
 
     void cancelDuringSecondFileStopsAfterIt()

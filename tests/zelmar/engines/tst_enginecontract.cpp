@@ -1,6 +1,6 @@
 #include "testmain.h"
 
-#include "tst_enginecontract_apyserver.h"
+#include "apyserver.h"
 #include "tst_enginecontract_fakelibre.h"
 
 #include "engine/engines/enginefactory.h"
