@@ -368,6 +368,9 @@ bool DocumentController::saveCommand(int box, bool saveAs)
 void DocumentController::cancelCommand()
 {
     m_host.component->CancelTranslate();
+    // A folder job on several engines polls this and stops them all.
+    if (m_host.app->folderJobRunning)
+        m_cancelled = true;
 }
 
 void DocumentController::startCommand()
@@ -394,6 +397,14 @@ void DocumentController::startCommand()
         return;
     if (translationEnded)
         translationEnded();
+}
+
+FileJobHooks DocumentController::threadFileHooks(const TranslateFunction &translate)
+{
+    FileJobHooks hooks = m_session.fileHooks(
+        m_host.saveCodePage(), Text::resolveCodePage(m_view.translation->fileCodepage()));
+    hooks.translate = translate;
+    return hooks;
 }
 
 FileJobHooks DocumentController::fileHooks(bool folderJob)

@@ -77,6 +77,10 @@ public:
     Translation::TranslateTextOptions textOptions();
     // The file side of a job with the window's questions; folderJob leaves the questions out.
     Translation::FileJobHooks fileHooks(bool folderJob);
+    // The file side of a folder job run on several threads: the session's
+    // file operations in the document's coding, with the given translation,
+    // and nothing that touches a widget.
+    Translation::FileJobHooks threadFileHooks(const Translation::TranslateFunction &translate);
     // Shows a finished target in the translated box with its tags and lengths.
     void showOutcome(const Translation::TargetOutcome &outcome, const QString &sourceCode);
     // The running state changes; menus and the busy pointer follow.

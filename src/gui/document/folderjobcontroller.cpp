@@ -5,6 +5,8 @@
 #include "document/documentcontroller.h"
 #include "document/statusdisplay.h"
 #include "engine/interaction.h"
+#include "engine/pool/enginepool.h"
+#include "engine/pool/poolmeter.h"
 #include "engine/zelmartranslator.h"
 #include "system/files.h"
 #include "text/codepages.h"
@@ -14,7 +16,10 @@
 #include "translation/languagetable.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -223,7 +228,9 @@ void FolderJobController::runJob(
     };
     hooks.stopRequested = [this] { return m_document.cancelled() || m_host.app->closing; };
 
-    const FolderJobResult result = runFolderJob(request, hooks);
+    FolderJobResult result;
+    if (!runOnPool(request, hooks, result))
+        result = runFolderJob(request, hooks);
     if (m_host.app->closing)
         return;
     const bool stopped = result.stopped;
@@ -240,6 +247,99 @@ void FolderJobController::runJob(
     m_document.setCancelled(false);
     m_status.progressPrefix.clear();
     m_document.clearDocument();
+}
+
+bool FolderJobController::runOnPool(FolderJobRequest &request, FolderJobHooks &hooks, FolderJobResult &result)
+{
+    Zelmar::TranslationOptions &options = m_host.component->translationOptions();
+    QList<Zelmar::PoolMember> servers;
+    for (const QString &value : options.jobServers()) {
+        if (const Result<Zelmar::PoolMember> member = Zelmar::parseServerOption(value))
+            servers << *member;
+    }
+    Zelmar::PoolOptions poolOptions;
+    poolOptions.engine = options.engineSettings();
+    const QList<Zelmar::PoolMember> members
+        = Zelmar::jobEngines(options.jobChains() > 0 ? std::optional<int>(options.jobChains()) : std::nullopt,
+            servers, options.engine(), poolOptions.engine);
+    int inFlight = 0;
+    for (const Zelmar::PoolMember &member : members)
+        inFlight += member.slotCount;
+    if (inFlight <= 1 || request.files.size() <= 1)
+        return false;
+    if (std::any_of(members.cbegin(), members.cend(),
+            [](const Zelmar::PoolMember &m) { return m.kind == QLatin1String("libretranslate"); })
+        && poolOptions.engine.apiKey.isEmpty()) {
+        if (const Result<QString> key = options.apiKey())
+            poolOptions.engine.apiKey = *key;
+    }
+
+    Zelmar::EnginePool pool(members, poolOptions);
+    Zelmar::PoolMeter meter(int(request.files.size()), pool);
+    std::atomic<bool> stop { false };
+    Zelmar::ZelmarTranslator *component = m_host.component;
+    hooks.file = m_document.threadFileHooks([component, &pool, &stop](TranslateCall &call) -> QString {
+        Zelmar::TranslationInput input { call.text, call.targetCode, call.sourceCode, call.noCache,
+            call.nextNumber };
+        Zelmar::TranslateControl control;
+        control.cancelled = [&stop] { return stop.load(); };
+        control.route = [&call](const QString &note) { call.engineNotes << note; };
+        const Result<Zelmar::TranslationOutput> output = component->translateWith(pool, input, control);
+        if (!output) {
+            call.cancelled = output.errorCode() == Error::Cancelled;
+            call.errorText = call.cancelled ? QString() : output.errorMessage();
+            return {};
+        }
+        call.sourceCode = output->sourceCode;
+        call.infoText = output->infoText;
+        if (call.nextNumber > 0) {
+            call.nextNumber = output->nextNumber;
+            call.lastTimeLine = output->lastTimeLine;
+        }
+        return output->text;
+    });
+    // Read straight from disk: the text boxes belong to the window's thread.
+    const int readCodePage = request.readCodePage;
+    hooks.load = [readCodePage](const QString &path) -> Result<QString> {
+        Result<Text::LoadedText> loaded = Text::loadTextFile(path, 1, readCodePage);
+        if (!loaded)
+            return loaded.error();
+        return loaded->text;
+    };
+    // The workers only queue what they finish; the window's thread shows it.
+    std::mutex lock;
+    QList<FileJobResult> finished;
+    const auto previousFinished = hooks.fileFinished;
+    hooks.fileStarting = {};
+    hooks.fileFinished = [&](const QString &, const FileJobResult &done) {
+        std::lock_guard<std::mutex> guard(lock);
+        finished << done;
+        meter.fileDone();
+    };
+    hooks.stopRequested = [&stop] { return stop.load(); };
+    const auto show = [&] {
+        QList<FileJobResult> batch;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            batch.swap(finished);
+        }
+        for (const FileJobResult &done : std::as_const(batch))
+            previousFinished(QString(), done);
+        m_status.setLine2(meter.line(true));
+        m_status.setJobBar(m_status.lineWidth() * meter.filesDone() / std::max(1, meter.files()));
+    };
+    hooks.waiting = [&] {
+        show();
+        QCoreApplication::processEvents();
+        if (m_document.cancelled() || m_host.app->closing) {
+            stop = true;
+            pool.cancel();
+        }
+    };
+    request.workers = pool.slotCount();
+    result = runFolderJob(request, hooks);
+    show();
+    return true;
 }
 
 void FolderJobController::writeLog(const QString &log, const QString &stamp)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/documenthost.h"
+#include "translation/folderjob.h"
 
 #include <QObject>
 #include <QString>
@@ -39,6 +40,10 @@ private:
     void runJob(
         const QStringList &files, const QString &summary, const QString &folderList, const QString &folder);
     void writeLog(const QString &log, const QString &stamp);
+    // Runs the job on the engines of Translation settings, several files at
+    // once, when they are more than one; false when the job is for one engine.
+    bool runOnPool(Translation::FolderJobRequest &request, Translation::FolderJobHooks &hooks,
+        Translation::FolderJobResult &result);
 
     DocumentHost m_host;
     StatusDisplay &m_status;

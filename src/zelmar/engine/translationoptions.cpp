@@ -60,6 +60,12 @@ bool TranslationOptions::LoadTranslationOptions()
     bool ok = false;
     const int timeout = settings.value(QStringLiteral("Engine/TimeoutMs")).toInt(&ok);
     m_requestTimeoutMs = ok && timeout >= 1000 ? timeout : defaults.requestTimeoutMs;
+    setJobChains(settings.value(QStringLiteral("Jobs/LocalChains"), 0).toInt());
+    m_jobServers.clear();
+    for (const QString &server : settings.value(QStringLiteral("Jobs/Servers")).toString().split(u'\n')) {
+        if (!server.trimmed().isEmpty())
+            m_jobServers << server.trimmed();
+    }
     return settings.status() == QSettings::NoError;
 }
 
@@ -71,6 +77,8 @@ Status TranslationOptions::save() const
     settings.setValue(QStringLiteral("Engine/ApyUrl"), m_apyUrl);
     settings.setValue(QStringLiteral("Engine/LibreTranslateUrl"), m_libreTranslateUrl);
     settings.setValue(QStringLiteral("Engine/TimeoutMs"), m_requestTimeoutMs);
+    settings.setValue(QStringLiteral("Jobs/LocalChains"), m_jobChains);
+    settings.setValue(QStringLiteral("Jobs/Servers"), m_jobServers.join(u'\n'));
     settings.sync();
     if (settings.status() != QSettings::NoError)
         return makeError(Error::Unwritable,

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace Dravik::Zelmar {
 
 // The component's translation settings: which engine and where its server
@@ -34,6 +36,12 @@ public:
     QString libreTranslateUrl() const { return m_libreTranslateUrl; }
     void setLibreTranslateUrl(const QString &url) { m_libreTranslateUrl = url; }
     int requestTimeoutMs() const { return m_requestTimeoutMs; }
+    // Folder jobs: the local chains (0: one per core) and the servers, each
+    // as "apy=URL[,slots=N][,timeout=S]" or "libretranslate=URL...".
+    int jobChains() const { return m_jobChains; }
+    void setJobChains(int chains) { m_jobChains = std::clamp(chains, 0, 64); }
+    QStringList jobServers() const { return m_jobServers; }
+    void setJobServers(const QStringList &servers) { m_jobServers = servers; }
 
     // The key from the keyring ("" when none is stored); an error when no keyring answers.
     Result<QString> apiKey() const;
@@ -54,6 +62,8 @@ private:
     QString m_apyUrl;
     QString m_libreTranslateUrl;
     int m_requestTimeoutMs = 30000;
+    int m_jobChains = 0;
+    QStringList m_jobServers;
 };
 
 } // namespace Dravik::Zelmar

@@ -1,5 +1,6 @@
 #include "ui/translationsettingsdialog.h"
 
+#include "engine/pool/poolmember.h"
 #include "engine/translationoptions.h"
 
 #include <QComboBox>
@@ -7,6 +8,8 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -48,6 +51,15 @@ TranslationSettingsDialog::TranslationSettingsDialog(TranslationOptions &options
     m_apiKey = new QLineEdit(this);
     m_apiKey->setEchoMode(QLineEdit::Password);
     m_apiKey->setPlaceholderText(tr("unchanged (kept in the keyring)"));
+    m_chains = new QSpinBox(this);
+    m_chains->setRange(0, 64);
+    m_chains->setSpecialValueText(tr("one per core (%1)").arg(defaultChainCount()));
+    m_chains->setValue(options.jobChains());
+    m_servers = new QPlainTextEdit(options.jobServers().join(u'\n'), this);
+    m_servers->setPlaceholderText(
+        tr("one a line: apy=http://host:2737,slots=2 or libretranslate=https://host"));
+    m_servers->setTabChangesFocus(true);
+    m_servers->setFixedHeight(m_servers->fontMetrics().lineSpacing() * 4 + 12);
     m_problem = new QLabel(this);
     m_problem->setWordWrap(true);
     m_problem->setStyleSheet(QStringLiteral("color: #b00000"));
@@ -58,6 +70,8 @@ TranslationSettingsDialog::TranslationSettingsDialog(TranslationOptions &options
     form->addRow(tr("Apertium server address:"), m_apyUrl);
     form->addRow(tr("LibreTranslate address:"), m_libreUrl);
     form->addRow(tr("LibreTranslate API key:"), m_apiKey);
+    form->addRow(tr("Local chains for folder jobs:"), m_chains);
+    form->addRow(tr("Servers for folder jobs:"), m_servers);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &TranslationSettingsDialog::accept);
@@ -104,12 +118,24 @@ bool TranslationSettingsDialog::apply()
         showProblem(tr("The LibreTranslate address must start with http:// or https:// and name a host."));
         return false;
     }
+    QStringList servers;
+    for (const QString &line : m_servers->toPlainText().split(u'\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        if (const Result<PoolMember> member = parseServerOption(line.trimmed()); !member) {
+            showProblem(member.errorMessage());
+            return false;
+        }
+        servers << line.trimmed();
+    }
     if (const Status chosen = m_options.setEngine(engine); !chosen) {
         showProblem(chosen.errorMessage());
         return false;
     }
     m_options.setApyUrl(m_apyUrl->text().trimmed());
     m_options.setLibreTranslateUrl(m_libreUrl->text().trimmed());
+    m_options.setJobChains(m_chains->value());
+    m_options.setJobServers(servers);
     if (const Status saved = m_options.save(); !saved) {
         showProblem(saved.errorMessage());
         return false;

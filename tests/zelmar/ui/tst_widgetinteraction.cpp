@@ -14,8 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -187,6 +189,9 @@ void TestWidgetInteraction::settingsDialogStoresChoice()
     QVERIFY(dialog.apyUrlEdit()->isEnabled());
     QVERIFY(!dialog.apiKeyEdit()->isEnabled());
     dialog.apyUrlEdit()->setText(QStringLiteral(" http://127.0.0.1:2737 "));
+    dialog.chainsBox()->setValue(3);
+    dialog.serversEdit()->setPlainText(
+        QStringLiteral("apy=http://127.0.0.1:2738,slots=2\n\n libretranslate=http://127.0.0.1:5000 \n"));
     QVERIFY2(dialog.apply(), qPrintable(dialog.problem()));
 
     // Written to the component's own settings file, read back by a fresh copy.
@@ -194,6 +199,10 @@ void TestWidgetInteraction::settingsDialogStoresChoice()
     QVERIFY(reread.LoadTranslationOptions());
     QCOMPARE(reread.engine(), QStringLiteral("apy"));
     QCOMPARE(reread.apyUrl(), QStringLiteral("http://127.0.0.1:2737"));
+    QCOMPARE(reread.jobChains(), 3);
+    QCOMPARE(reread.jobServers(),
+        QStringList({ QStringLiteral("apy=http://127.0.0.1:2738,slots=2"),
+            QStringLiteral("libretranslate=http://127.0.0.1:5000") }));
 }
 
 void TestWidgetInteraction::settingsDialogRefusesBadAddress()
@@ -206,6 +215,13 @@ void TestWidgetInteraction::settingsDialogRefusesBadAddress()
     dialog.libreUrlEdit()->setText(QStringLiteral("ftp:nowhere"));
     QVERIFY(!dialog.apply());
     QVERIFY(!dialog.problem().isEmpty());
+    QCOMPARE(options.engine(), before);
+
+    // A job server that cannot be read is named and nothing is stored.
+    dialog.libreUrlEdit()->setText(QStringLiteral("http://127.0.0.1:5000"));
+    dialog.serversEdit()->setPlainText(QStringLiteral("apy=http://127.0.0.1:2738,slots=0"));
+    QVERIFY(!dialog.apply());
+    QVERIFY(dialog.problem().contains(QStringLiteral("slots")));
     QCOMPARE(options.engine(), before);
 }
 
