@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 namespace {
@@ -55,6 +56,34 @@ QStringList srtTimings(const QString &path)
             path });
     python.waitForFinished(30000);
     return QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A subtitle file of `count` entries, every line different.
+QByteArray bigSubtitles(int count)
+{
+    static const char *const subjects[] = { "My brother", "The old teacher", "Your friend", "The doctor" };
+    static const char *const objects[]
+        = { "a red car", "the blue door", "an old book", "the small boat", "a new phone" };
+    QByteArray text;
+    for (int i = 0; i < count; ++i) {
+        const int s = i * 3;
+        text += QStringLiteral("%1\r\n%2:%3:%4,250 --> %2:%3:%4,900\r\n%5 found %6 number %7.\r\n\r\n")
+                    .arg(i + 1)
+                    .arg(s / 3600, 2, 10, QLatin1Char('0'))
+                    .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+                    .arg(s % 60, 2, 10, QLatin1Char('0'))
+                    .arg(QLatin1String(subjects[i % 4]), QLatin1String(objects[i / 4 % 5]))
+                    .arg(i)
+                    .toUtf8();
+    }
+    return text;
+}
+
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
 }
 
 } // namespace
@@ -150,6 +179,64 @@ private slots:
         QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Spanish/e1[1].srt")));
     }
 
+    // A subtitle file of 2,500 entries goes to two local chains in pieces;
+    // joined, it is byte for byte what the single engine writes (numbers,
+    // timings and the added credit entries), and the log names the pieces.
+    void largeSubtitleInPiecesMatchesOneEngine()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir(QStringLiteral("job"));
+        const QByteArray big = bigSubtitles(2500);
+        for (const QString &name : { QStringLiteral("job/big.srt"), QStringLiteral("alone.srt") }) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(big);
+        }
+        const QStringList common { QStringLiteral("--to"), QStringLiteral("es"), QStringLiteral("--from"),
+            QStringLiteral("en"), QStringLiteral("--no-cache") };
+        const Run alone = runDravik(common + QStringList { dir.filePath(QStringLiteral("alone.srt")) });
+        QVERIFY2(alone.status == 0, qPrintable(alone.err));
+        const Run pooled = runDravik(common
+            + QStringList { QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("--log"),
+                dir.filePath(QStringLiteral("job")) });
+        QVERIFY2(pooled.status == 0, qPrintable(pooled.err));
+        const QByteArray one = readAll(dir.filePath(QStringLiteral("alone [Spanish].srt")));
+        QVERIFY(one.contains("2501\r\n"));
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("job/Spanish/big.srt"))), one);
+        // Not a terminal: a plain line for each file done.
+        QVERIFY2(pooled.err.contains(QStringLiteral("1/1 files, ")), qPrintable(pooled.err));
+
+        const QDir logs(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/dravik/Log files"));
+        QByteArray log;
+        for (const QString &name : logs.entryList(QDir::Files))
+            log += readAll(logs.filePath(name));
+        QVERIFY(log.contains("segments 1-1000 of 2500: translated through apertium chain "));
+        QVERIFY(log.contains("segments 2001-2500 of 2500: translated through apertium chain "));
+    }
+
+    // No server answers: every file fails with a line naming the server, and
+    // nothing is written, not even a language folder or a temporary file.
+    void everyServerGoneWritesNothing()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir(QStringLiteral("season"));
+        copyFixture(dir, QStringLiteral("season/e1.srt"));
+        copyFixture(dir, QStringLiteral("season/e2.srt"));
+        const QString server = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+        const Run run = runDravik({ QStringLiteral("--to"), QStringLiteral("es"), QStringLiteral("--from"),
+            QStringLiteral("en"), QStringLiteral("--quiet"), QStringLiteral("--server"),
+            QStringLiteral("apy=%1,slots=2").arg(server), dir.filePath(QStringLiteral("season")) });
+        QCOMPARE(run.status, 1);
+        for (const char *file : { "e1.srt", "e2.srt" })
+            QVERIFY2(run.err.contains(QStringLiteral("/season/%1' into Spanish: ").arg(QLatin1String(file))),
+                qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("apy ") + server), qPrintable(run.err));
+        QVERIFY(!run.err.contains(QStringLiteral(" files, ")));
+        QCOMPARE(
+            QDir(dir.filePath(QStringLiteral("season"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList({ QStringLiteral("e1.srt"), QStringLiteral("e2.srt") }));
+    }
+
     void failuresAndUsage_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -164,6 +251,12 @@ private slots:
         QTest::newRow("missing file") << QStringList { QStringLiteral("--to"), QStringLiteral("es"),
             QStringLiteral("/nonexistent/film.srt") }
                                       << 1 << "film.srt";
+        QTest::newRow("jobs zero") << QStringList { QStringLiteral("--jobs"), QStringLiteral("0"),
+            QStringLiteral("a") } << 2
+                                   << "--jobs takes a whole number";
+        QTest::newRow("server without kind") << QStringList { QStringLiteral("--server"),
+            QStringLiteral("http://127.0.0.1:2737"), QStringLiteral("a") }
+                                             << 2 << "apy=URL";
         QTest::newRow("pair no engine has") << QStringList { QStringLiteral("--to"), QStringLiteral("ja"),
             QStringLiteral("--from"), QStringLiteral("en"), QStringLiteral("@SOURCE@") }
                                             << 1 << "English to Japanese";

@@ -35,7 +35,9 @@ FileJobResult translateFile(const FileJobRequest &request, const FileJobHooks &h
         // A language folder made for this target and left empty goes again.
         QString madeFolder;
         const auto record = [&] {
-            if (!madeFolder.isEmpty() && !outcome.written)
+            if (!madeFolder.isEmpty() && request.keepMadeFolders)
+                result.madeFolders << madeFolder;
+            else if (!madeFolder.isEmpty() && !outcome.written)
                 System::removeEmptyFolder(madeFolder);
             result.outcomes << outcome;
         };

@@ -54,6 +54,10 @@ struct FileJobRequest
     QList<TargetLanguage> targets;
     bool folderJob = false;
     TranslateTextOptions textOptions; // isSubtitle is decided from the source path
+    // A language folder made here and left empty stays, named in the result's
+    // madeFolders, for the caller to remove once no other file of the job
+    // can be writing into it (files translated at once).
+    bool keepMadeFolders = false;
 };
 
 struct TargetOutcome
@@ -73,6 +77,7 @@ struct FileJobResult
     QString shareText; // the error that ended the job, "" when none
     bool cancelled = false;
     int doneCount = 0; // translations written
+    QStringList madeFolders; // with keepMadeFolders: the language folders made
 };
 
 // True when the path breaks the platform's limits (System::checkPathLimits,

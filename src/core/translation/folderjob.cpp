@@ -232,6 +232,8 @@ FileEntry runJobFile(const QString &path, const FolderJobRequest &request, const
     file.targets = request.targets;
     file.folderJob = true;
     file.textOptions = request.textOptions;
+    // Another file running at once may be writing into a folder this one made.
+    file.keepMadeFolders = request.workers > 1;
     entry.result = translateFile(file, hooks.file);
     entry.ran = true;
     entry.done = entry.result.doneCount;
@@ -330,12 +332,18 @@ FolderJobResult runFolderJob(const FolderJobRequest &request, const FolderJobHoo
             return !stop;
         },
         hooks.waiting);
+    QStringList madeFolders;
     for (int n = 0; n < result.fileCount; ++n) {
-        if (entries.at(n))
+        if (entries.at(n)) {
             addEntry(result, request.files.at(n), *entries.at(n));
-        else
+            madeFolders += entries.at(n)->result.madeFolders;
+        } else {
             result.stopped = true;
+        }
     }
+    // Language folders made for translations that all failed go again.
+    for (const QString &folder : std::as_const(madeFolders))
+        System::removeEmptyFolder(folder);
     result.stopped = result.stopped || stop;
     return result;
 }

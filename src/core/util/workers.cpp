@@ -1,10 +1,12 @@
 #include "util/workers.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace Dravik {
@@ -37,10 +39,12 @@ void runOnWorkers(
         --running;
         finished.notify_all();
     };
-    std::vector<std::thread> threads;
-    threads.reserve(size_t(threadCount));
-    for (int w = 0; w < threadCount; ++w)
-        threads.emplace_back(worker);
+    // Qt threads, so that work using Qt's events (timers, processes) has a dispatcher.
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int w = 0; w < threadCount; ++w) {
+        threads.emplace_back(QThread::create(worker));
+        threads.back()->start();
+    }
     {
         std::unique_lock<std::mutex> guard(lock);
         while (running > 0) {
@@ -52,8 +56,8 @@ void runOnWorkers(
             }
         }
     }
-    for (std::thread &thread : threads)
-        thread.join();
+    for (const auto &thread : threads)
+        thread->wait();
 }
 
 } // namespace Dravik

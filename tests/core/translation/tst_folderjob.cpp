@@ -187,6 +187,50 @@ private slots:
         }
     }
 
+    // Files failing beside files that succeed, all at once: the language
+    // folder stays for the written ones; made for failures alone, it goes.
+    void failuresBesideSuccessesKeepTheLanguageFolder()
+    {
+        QTemporaryDir dir;
+        QStringList files;
+        for (int n = 0; n < 6; ++n) {
+            files << dir.filePath(QStringLiteral("f%1.txt").arg(n));
+            writeFile(files.last(), QByteArray("line ") + QByteArray::number(n));
+        }
+        FolderJobHooks jobHooks = hooks(nullptr);
+        bool allFail = false;
+        jobHooks.file.translate = [&allFail](TranslateCall &call) {
+            const int n = call.text.back().digitValue();
+            std::this_thread::sleep_for(std::chrono::milliseconds(n % 2 ? 1 : 15));
+            if (allFail || n % 2) {
+                call.errorText = QStringLiteral("the server failed");
+                return QString();
+            }
+            call.sourceCode = QStringLiteral("en");
+            return call.text;
+        };
+        FolderJobRequest request;
+        request.files = files;
+        request.targets = { { "es", "Spanish", {} } };
+        request.workers = 6;
+        FolderJobResult result = runFolderJob(request, jobHooks);
+        QCOMPARE(result.doneCount, 3);
+        QCOMPARE(result.failedCount, 3);
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("Spanish"))).entryList(QDir::Files),
+            QStringList({ QStringLiteral("f0.txt"), QStringLiteral("f2.txt"), QStringLiteral("f4.txt") }));
+
+        QTemporaryDir other;
+        for (QString &file : files)
+            file.replace(dir.path(), other.path());
+        for (const QString &file : std::as_const(files))
+            writeFile(file, "line 1");
+        allFail = true;
+        request.files = files;
+        result = runFolderJob(request, jobHooks);
+        QCOMPARE(result.failedCount, 6);
+        QVERIFY(!QFileInfo::exists(other.filePath(QStringLiteral("Spanish"))));
+    }
+
     // A cancel in one file lets no further file start; those running end.
     void cancelWithSeveralWorkersStartsNoFurtherFile()
     {

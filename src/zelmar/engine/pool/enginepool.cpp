@@ -97,8 +97,10 @@ EnginePool::EnginePool(QList<PoolMember> members, PoolOptions options, PoolEngin
     }
     for (int m = 0; m < int(m_members.size()); ++m) {
         for (int s = 0; s < m_members.at(m)->spec.slotCount; ++s)
-            m_threads.emplace_back([this, m] { runSlot(m); });
+            m_threads.emplace_back(QThread::create([this, m] { runSlot(m); }));
     }
+    for (const auto &thread : m_threads)
+        thread->start();
 }
 
 EnginePool::~EnginePool()
@@ -110,8 +112,8 @@ EnginePool::~EnginePool()
     }
     m_work.notify_all();
     m_finished.notify_all();
-    for (std::thread &thread : m_threads)
-        thread.join();
+    for (const auto &thread : m_threads)
+        thread->wait();
 }
 
 QString EnginePool::name() const

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QThread>
 
 #include <atomic>
 #include <condition_variable>
@@ -13,7 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
+#include <vector>
 
 namespace Dravik::Zelmar {
 
@@ -106,7 +107,8 @@ private:
     PoolOptions m_options;
     PoolEngineMaker m_maker;
     std::vector<std::unique_ptr<Member>> m_members;
-    std::vector<std::thread> m_threads;
+    // Qt threads: the engines' network and processes need an event dispatcher.
+    std::vector<std::unique_ptr<QThread>> m_threads;
     int m_slotCount = 0;
 
     mutable std::mutex m_lock;
