@@ -139,7 +139,9 @@ private slots:
     // and each entry names the engine its translation went through.
     void severalWorkersGiveTheOutputsAndLogOfOneAfterAnother()
     {
-        const auto run = [](const QString &root, int workers) {
+        int translated = 0;
+        int finishedFiles = 0;
+        const auto run = [&](const QString &root, int workers) -> FolderJobResult {
             QStringList files;
             for (int n = 0; n < 8; ++n) {
                 files << root + QStringLiteral("/f%1.txt").arg(n);
@@ -164,8 +166,8 @@ private slots:
             request.writeLog = true;
             request.workers = workers;
             FolderJobResult result = runFolderJob(request, jobHooks);
-            QCOMPARE(translations.load(), 16);
-            QCOMPARE(finished.size(), 8);
+            translated = translations;
+            finishedFiles = int(finished.size());
             result.log.replace(root, QStringLiteral("ROOT"));
             return result;
         };
@@ -173,6 +175,8 @@ private slots:
         QTemporaryDir four;
         const FolderJobResult serial = run(one.path(), 1);
         const FolderJobResult parallel = run(four.path(), 4);
+        QCOMPARE(translated, 16);
+        QCOMPARE(finishedFiles, 8);
         QCOMPARE(parallel.doneCount, 16);
         QCOMPARE(parallel.failedCount, 0);
         QVERIFY(!parallel.stopped);

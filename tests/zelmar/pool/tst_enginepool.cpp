@@ -122,11 +122,16 @@ class TestEnginePool : public QObject
     QStringList m_texts;
     QStringList m_alone;
 
+    // Starts the server again and has it translate once, so its pipeline is warm.
     void restart(ApyServer &server)
     {
         server.stop();
         const QString error = server.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
+        EngineSettings settings;
+        settings.apyUrl = server.url();
+        auto engine = createEngine(QStringLiteral("apy"), settings);
+        QVERIFY(m_translator.translateWith(*engine.value(), spanish(m_texts.at(0)), {}).ok());
     }
 
 private slots:
@@ -139,6 +144,13 @@ private slots:
         }
         for (int n = 0; n < 12; ++n)
             m_texts << subtitles(6, n * 7);
+        // Each server's pipeline warm, so that no first request is slow.
+        for (ApyServer &server : m_servers) {
+            EngineSettings settings;
+            settings.apyUrl = server.url();
+            auto engine = createEngine(QStringLiteral("apy"), settings);
+            QVERIFY(m_translator.translateWith(*engine.value(), spanish(m_texts.at(0)), {}).ok());
+        }
         EngineSettings settings;
         settings.apyUrl = m_servers[0].url();
         auto engine = createEngine(QStringLiteral("apy"), settings);
@@ -258,7 +270,7 @@ private slots:
         m_servers[0].pause();
         QStringList events;
         std::mutex lock;
-        EnginePool pool({ apy(m_servers[0], 2), apy(m_servers[1], 2) }, quickOptions());
+        EnginePool pool({ apy(m_servers[0], 3), apy(m_servers[1], 3) }, quickOptions());
         pool.setEventSink([&](const QString &event) {
             std::lock_guard<std::mutex> guard(lock);
             events << event;
@@ -268,7 +280,7 @@ private slots:
             QVERIFY2(run.outputs.at(i).ok(), qPrintable(run.outputs.at(i).errorMessage()));
             QCOMPARE(run.outputs.at(i)->text, m_alone.at(i));
         }
-        QVERIFY(run.notes.join(QLatin1Char('\n')).contains(QStringLiteral("did not answer within 2 s")));
+        QVERIFY(run.notes.join(QLatin1Char('\n')).contains(QStringLiteral("did not answer within 3 s")));
         QVERIFY(!pool.status().at(0).inPool);
 
         m_servers[0].resume();

@@ -38,7 +38,7 @@ struct EnginePool::Call
     int open = 0; // pieces not yet answered, failed or dropped
     std::optional<Error> failure;
     std::atomic<bool> stopped { false }; // failed or cancelled: its requests end
-    QStringList notes;
+    QList<QStringList> notes; // per piece, so that they read in the order of the text
 };
 
 struct EnginePool::Piece
@@ -265,7 +265,8 @@ void EnginePool::finishPiece(const std::shared_ptr<Piece> &piece, int m, Result<
         call.done[piece->index] = piece->count;
         member.segments += piece->count;
         m_segmentsDone += piece->count;
-        call.notes << QStringLiteral("%1translated through %2").arg(piece->range(), member.spec.label());
+        call.notes[piece->index]
+            << QStringLiteral("%1translated through %2").arg(piece->range(), member.spec.label());
         --call.open;
         m_finished.notify_all();
         return;
@@ -281,7 +282,7 @@ void EnginePool::finishPiece(const std::shared_ptr<Piece> &piece, int m, Result<
     }
     if (!isFault(error.code)) {
         // A request the engine refuses (a pair it lacks) is not the engine's fault: told as it is.
-        call.notes
+        call.notes[piece->index]
             << QStringLiteral("%1%2 refused it: %3").arg(piece->range(), member.spec.label(), error.message);
         --call.open;
         failCall(call, error);
@@ -295,15 +296,16 @@ void EnginePool::finishPiece(const std::shared_ptr<Piece> &piece, int m, Result<
         anyone = anyone || (i != m && m_members.at(i)->inPool && mayTake(*piece, i));
     if (piece->moves < m_options.maxMoves && anyone) {
         ++piece->moves;
-        call.notes << QStringLiteral("%1%2 failed (%3); moved to another engine, retry %4 of %5")
-                          .arg(piece->range(), member.spec.label(), error.message)
-                          .arg(piece->moves)
-                          .arg(m_options.maxMoves);
+        call.notes[piece->index] << QStringLiteral(
+            "%1%2 failed (%3); moved to another engine, retry %4 of %5")
+                                        .arg(piece->range(), member.spec.label(), error.message)
+                                        .arg(piece->moves)
+                                        .arg(m_options.maxMoves);
         // First in line: it has waited longest.
         m_queue.push_front(piece);
         m_work.notify_all();
     } else {
-        call.notes
+        call.notes[piece->index]
             << QStringLiteral("%1%2 failed (%3)").arg(piece->range(), member.spec.label(), error.message);
         --call.open;
         failCall(call,
@@ -447,6 +449,7 @@ Result<QStringList> EnginePool::translate(
     for (auto &piece : pieces)
         piece->alone = pieces.size() == 1;
     call.results.resize(pieces.size());
+    call.notes.resize(pieces.size());
     call.done.fill(0, pieces.size());
 
     std::unique_lock<std::mutex> lock(m_lock);
@@ -481,7 +484,9 @@ Result<QStringList> EnginePool::translate(
         if (stop && !call.stopped)
             failCall(call, makeError(Error::Cancelled, QStringLiteral("the translation was cancelled")));
     }
-    const QStringList notes = call.notes;
+    QStringList notes;
+    for (const QStringList &pieceNotes : std::as_const(call.notes))
+        notes += pieceNotes;
     const std::optional<Error> failure = call.failure;
     lock.unlock();
 
