@@ -257,6 +257,10 @@ bool FolderJobController::runOnPool(FolderJobRequest &request, FolderJobHooks &h
         if (const Result<Zelmar::PoolMember> member = Zelmar::parseServerOption(value))
             servers << *member;
     }
+    // The window shows each file in its text boxes as it goes: a job leaves
+    // that for several engines only when they are set in Translation settings.
+    if (options.jobChains() < 2 && servers.isEmpty())
+        return false;
     Zelmar::PoolOptions poolOptions;
     poolOptions.engine = options.engineSettings();
     const QList<Zelmar::PoolMember> members
@@ -323,8 +327,13 @@ bool FolderJobController::runOnPool(FolderJobRequest &request, FolderJobHooks &h
             std::lock_guard<std::mutex> guard(lock);
             batch.swap(finished);
         }
-        for (const FileJobResult &done : std::as_const(batch))
+        for (const FileJobResult &done : std::as_const(batch)) {
             previousFinished(QString(), done);
+            for (const TargetOutcome &outcome : done.outcomes) {
+                if (outcome.written)
+                    m_document.session().recordTranslation(m_host.settingsFile());
+            }
+        }
         m_status.setLine2(meter.line(true));
         m_status.setJobBar(m_status.lineWidth() * meter.filesDone() / std::max(1, meter.files()));
     };

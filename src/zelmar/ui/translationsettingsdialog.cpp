@@ -53,7 +53,10 @@ TranslationSettingsDialog::TranslationSettingsDialog(TranslationOptions &options
     m_apiKey->setPlaceholderText(tr("unchanged (kept in the keyring)"));
     m_chains = new QSpinBox(this);
     m_chains->setRange(0, 64);
-    m_chains->setSpecialValueText(tr("one per core (%1)").arg(defaultChainCount()));
+    // Automatic: the command line takes one per core, the window one engine.
+    m_chains->setSpecialValueText(tr("automatic"));
+    m_chains->setToolTip(tr("Automatic: one per core for dravik translate, one engine in this window, "
+                            "where each file is shown as it goes"));
     m_chains->setValue(options.jobChains());
     m_servers = new QPlainTextEdit(options.jobServers().join(u'\n'), this);
     m_servers->setPlaceholderText(

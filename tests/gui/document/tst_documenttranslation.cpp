@@ -164,6 +164,7 @@ private slots:
     void folderJobThreeFilesTwoTargets();
     void folderJobRefusedWhenAnOutputPathIsTooLong();
     void folderJobCancelledDuringSecondFile();
+    void folderJobOnTwoLocalChains();
     void filesDroppedOnAFlag();
 
 private:
@@ -675,6 +676,36 @@ void TestDocumentTranslation::folderJobRefusedWhenAnOutputPathIsTooLong()
     QCOMPARE(refusals.first().prompt, s.program->messageText(2));
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Catalan")));
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Galician")));
+}
+
+// Two local chains set in Translation settings: the files go to both at
+// once, each written as one engine would, with the statistics counted and
+// the log naming the chain each file went through.
+void TestDocumentTranslation::folderJobOnTwoLocalChains()
+{
+    Started s;
+    s.program->component()->translationOptions().setJobChains(2);
+    const QString folder = m_dir->filePath(QStringLiteral("season"));
+    for (const char *name : { "a.srt", "b.srt", "c.srt", "d.srt" })
+        writeText(folder + QLatin1Char('/') + QLatin1String(name), filmText());
+    s.chooseTargets({ s.position("es") });
+    s.setOption(Settings::CreateLogFile, true);
+    s.setOption(Settings::StartImmediately, true);
+    s.scripted.queuePaths({ folder });
+    s.trigger(Menu::F, 1);
+
+    const QString first = readText(folder + QStringLiteral("/Spanish/a.srt"));
+    QVERIFY(first.contains(QStringLiteral("Auto translated by")));
+    for (const char *name : { "b.srt", "c.srt", "d.srt" })
+        QCOMPARE(readText(folder + QStringLiteral("/Spanish/") + QLatin1String(name)), first);
+    QVERIFY2(s.messagesOfStyle(64).first().prompt.contains(QStringLiteral(", 4/4 ")),
+        qPrintable(s.messagesOfStyle(64).first().prompt));
+    QCOMPARE(Settings::iniRead(settingsPath(), QStringLiteral("Settings"), QStringLiteral("nTranslated")),
+        QStringLiteral("4"));
+    const QString log = readText(s.program->folderJobs()->lastLogPath());
+    QCOMPARE(log.count(QStringLiteral("translated through apertium chain ")), 4);
+    QVERIFY(!s.program->app().folderJobRunning);
+    QVERIFY(s.window()->sourceBox()->isEmpty());
 }
 
 void TestDocumentTranslation::folderJobCancelledDuringSecondFile()
