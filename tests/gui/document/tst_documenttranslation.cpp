@@ -691,6 +691,8 @@ void TestDocumentTranslation::folderJobOnTwoLocalChains()
     s.chooseTargets({ s.position("es") });
     s.setOption(Settings::CreateLogFile, true);
     s.setOption(Settings::StartImmediately, true);
+    // Every file to an engine (the same text would otherwise come from the memory).
+    s.setOption(Settings::NoCachedData, true);
     s.scripted.queuePaths({ folder });
     s.trigger(Menu::F, 1);
 
