@@ -124,8 +124,11 @@ int main(int argc, char *argv[])
         ::fcntl(outcome.listenFd, F_SETFD, 0);
         ::setenv("DRAVIK_INSTANCE_FD", std::to_string(outcome.listenFd).c_str(), 1);
     } else if (outcome.failure != InstanceSocket::Failure::InvalidArgument
-        && outcome.failure != InstanceSocket::Failure::Unwritable) {
-        // A failed hand-over: the program reports it and ends.
+        && outcome.failure != InstanceSocket::Failure::Unwritable
+        && outcome.failure != InstanceSocket::Failure::UnsafeFolder) {
+        // A failed hand-over: the program reports it and ends. Without a
+        // channel (none can be made, or its folder is not private) the
+        // program checks again, says why on standard error and runs alone.
         ::setenv("DRAVIK_INSTANCE_FAILED", outcome.message.c_str(), 1);
     }
     runProgram(argv);

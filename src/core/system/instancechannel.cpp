@@ -33,6 +33,9 @@ Error::Code codeOf(InstanceSocket::Failure failure)
         return Error::Timeout;
     case F::NotFound:
         return Error::NotFound;
+    case F::UnsafeFolder:
+        // Like a channel that cannot be made: the start runs on its own.
+        return Error::Unwritable;
     }
     return Error::Network;
 }

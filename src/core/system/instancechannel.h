@@ -11,14 +11,16 @@
 namespace Dravik::System {
 
 // The channel between a second start and the running instance: a Unix socket
-// in the user's runtime folder, named from the marker text and the user id.
+// named from the marker text, in a folder of its own that is private to the
+// user (made 0700 in the user's runtime folder and checked at every start).
 // The running instance listens on it; a second start connects, sends its
 // request and waits for the confirmation that it was handled.
 
 // "xyz123" + title + "xyz123": the marker that names the running instance.
 QString instanceMarker(const QString &appTitle);
 
-// The socket's path: $XDG_RUNTIME_DIR (else the temporary folder) / marker-uid.
+// The socket's path: $XDG_RUNTIME_DIR (else the temporary folder) /
+// <title in lower case>-<uid> / marker.
 QString instanceSocketPath(const QString &appTitle);
 
 // What a second start asks of the running instance.
@@ -100,7 +102,9 @@ struct InstanceOptions
 // instance and hands it the request, or (no instance, or a stale socket left
 // by one that died) binds the socket itself. An error means the hand-over
 // failed: the instance of another user, no confirmation in time, or a socket
-// that cannot be made.
+// that cannot be made. A socket folder that is not private to the user (it
+// belongs to someone else, others can enter it, or others can replace it) is
+// Error::Unwritable with the reason, as a channel that cannot be made.
 Result<InstanceClaim> claimInstance(const InstanceOptions &options, const InstanceRequest &request);
 
 // Only hands a request over: NotFound when no instance runs (nothing is bound).

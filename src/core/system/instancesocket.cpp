@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -174,22 +175,53 @@ Outcome bindListening(const sockaddr_un &where, const std::string &path)
     return out;
 }
 
-void makeFolder(const std::string &path)
+// The folder part of a path ("/" for a name at the root, "." for a bare name).
+std::string parentOf(std::string path)
 {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     const size_t slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0)
-        return;
-    const std::string folder = path.substr(0, slash);
-    for (size_t at = 1; at != std::string::npos;) {
-        at = folder.find('/', at + 1);
-        const std::string part = folder.substr(0, at);
-        ::mkdir(part.c_str(), 0700);
-    }
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string octal(mode_t mode)
+{
+    char text[8];
+    std::snprintf(text, sizeof(text), "%04o", unsigned(mode & 07777));
+    return text;
+}
+
+// Why a folder's own entry is unfit for the channel; "" when it is fit.
+std::string folderFault(const struct stat &info, uid_t me)
+{
+    if (S_ISLNK(info.st_mode))
+        return "is a symbolic link";
+    if (!S_ISDIR(info.st_mode))
+        return "is not a folder";
+    if (info.st_uid != me)
+        return "belongs to user " + std::to_string(info.st_uid);
+    if (info.st_mode & 077)
+        return "can be entered by other users (mode " + octal(info.st_mode) + ")";
+    return {};
+}
+
+// Why the folder holding the channel's folder lets others rename or replace
+// it; "" when it does not: it belongs to this user or to root, and others
+// cannot write to it, or only with the sticky bit (as in /tmp).
+std::string parentFault(const struct stat &info, uid_t me)
+{
+    if (info.st_uid != me && info.st_uid != 0)
+        return "belongs to user " + std::to_string(info.st_uid);
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) && !(info.st_mode & S_ISVTX))
+        return "can be written by other users without the sticky bit (mode " + octal(info.st_mode) + ")";
+    return {};
 }
 
 } // namespace
 
-std::string socketPath(const std::string &appTitle)
+std::string channelFolder(const std::string &appTitle)
 {
     std::string folder;
     if (const char *runtime = std::getenv("XDG_RUNTIME_DIR")) {
@@ -205,7 +237,60 @@ std::string socketPath(const std::string &appTitle)
     }
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
-    return folder + "/xyz123" + appTitle + "xyz123-" + std::to_string(::getuid());
+    std::string name;
+    for (const char c : appTitle)
+        name += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return (folder == "/" ? "" : folder) + "/" + name + "-" + std::to_string(::getuid());
+}
+
+std::string socketPath(const std::string &appTitle)
+{
+    return channelFolder(appTitle) + "/xyz123" + appTitle + "xyz123";
+}
+
+Failure checkPrivateFolder(const std::string &path, bool create, std::string &why)
+{
+    std::string folder = path;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (create) {
+        const mode_t previous = ::umask(077);
+        const int made = ::mkdir(folder.c_str(), 0700);
+        const int error = errno;
+        ::umask(previous);
+        if (made != 0 && error != EEXIST) {
+            why = folder + ": " + errorText(error);
+            return Failure::Unwritable;
+        }
+    }
+    const uid_t me = ::geteuid();
+    struct stat info
+    {
+    };
+    if (::lstat(folder.c_str(), &info) != 0) {
+        const int error = errno;
+        why = folder + ": " + errorText(error);
+        return error == ENOENT ? Failure::NotFound : Failure::Unwritable;
+    }
+    std::string fault = folderFault(info, me);
+    if (fault.empty()) {
+        const std::string parent = parentOf(folder);
+        struct stat above
+        {
+        };
+        if (::stat(parent.c_str(), &above) != 0) {
+            why = parent + ": " + errorText(errno);
+            return Failure::Unwritable;
+        }
+        fault = parentFault(above, me);
+        if (!fault.empty())
+            fault = "is in " + parent + ", which " + fault;
+    }
+    if (fault.empty())
+        return Failure::None;
+    why = folder + " " + fault
+        + ", so it is not private to this user; no running instance is looked for there.";
+    return Failure::UnsafeFolder;
 }
 
 std::string frame(char kind, const std::string &text)
@@ -224,11 +309,25 @@ std::string frame(char kind, const std::string &text)
 int acquireLock(const std::string &path, int timeoutMs, Failure &failure, std::string &message)
 {
     const mode_t previous = ::umask(077);
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A symbolic link in the lock's place is never followed: it could make
+    // this start create or lock a file elsewhere.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    const int openError = errno;
     ::umask(previous);
     if (fd < 0) {
-        failure = Failure::Unwritable;
-        message = path + ": " + errorText(errno);
+        failure = openError == ELOOP ? Failure::Exists : Failure::Unwritable;
+        message = path + ": "
+            + (openError == ELOOP ? std::string("a symbolic link is in the way of the lock file")
+                                  : errorText(openError));
+        return -1;
+    }
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        failure = Failure::Exists;
+        message = path + ": something that is not a plain file is in the way of the lock file";
         return -1;
     }
     const long long deadline = nowMs() + timeoutMs;
@@ -263,7 +362,10 @@ Outcome claim(const Options &options, const std::string &framedRequest)
     sockaddr_un where {};
     if (!address(options.socketPath, where))
         return failed(Failure::InvalidArgument, "The socket path is too long: " + options.socketPath);
-    makeFolder(options.socketPath);
+    std::string why;
+    const Failure folder = checkPrivateFolder(parentOf(options.socketPath), true, why);
+    if (folder != Failure::None)
+        return failed(folder == Failure::NotFound ? Failure::Unwritable : folder, why);
 
     Failure lockFailure = Failure::None;
     std::string lockMessage;
@@ -298,6 +400,12 @@ Outcome send(const Options &options, const std::string &framedRequest)
     sockaddr_un where {};
     if (!address(options.socketPath, where))
         return failed(Failure::InvalidArgument, "The socket path is too long: " + options.socketPath);
+    std::string why;
+    const Failure folder = checkPrivateFolder(parentOf(options.socketPath), false, why);
+    if (folder == Failure::NotFound)
+        return failed(Failure::NotFound, "No running instance.");
+    if (folder != Failure::None)
+        return failed(folder, why);
     int error = 0;
     const int fd = connectSocket(where, error);
     if (fd < 0) {

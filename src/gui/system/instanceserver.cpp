@@ -17,6 +17,11 @@ namespace {
 
 // A start that connects but never finishes its request is dropped after this.
 constexpr int kRequestTimeoutMs = 5000;
+// Connections served at once; later ones wait in the socket's queue until
+// one of these ends, so starts that never send cannot use up descriptors.
+constexpr size_t kMaxConnections = 16;
+// With no descriptor to accept into, accepting pauses this long.
+constexpr int kAcceptPauseMs = 250;
 
 // The path a listening Unix socket is bound to; "" for an unnamed one.
 QString boundPath(int fd)
@@ -82,13 +87,39 @@ bool InstanceServer::listen(int listeningFd)
     return true;
 }
 
+void InstanceServer::pauseAccepting(int ms)
+{
+    m_notifier->setEnabled(false);
+    if (ms > 0)
+        QTimer::singleShot(ms, this, &InstanceServer::resumeAccepting);
+}
+
+void InstanceServer::resumeAccepting()
+{
+    if (m_listenFd < 0 || m_notifier->isEnabled())
+        return;
+    m_notifier->setEnabled(true);
+    onNewConnection();
+}
+
 void InstanceServer::onNewConnection()
 {
+    if (m_listenFd < 0)
+        return;
     for (;;) {
+        if (m_connections.size() >= kMaxConnections) {
+            // Resumed when a connection closes.
+            pauseAccepting(0);
+            return;
+        }
         const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR || errno == ECONNABORTED)
                 continue;
+            // Out of descriptors or memory: the waiting start stays queued,
+            // and the notifier would fire at once again and again.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                pauseAccepting(kAcceptPauseMs);
             return; // EAGAIN: no more waiting starts
         }
         const std::optional<uid_t> peer = System::peerUid(fd);
@@ -175,6 +206,8 @@ void InstanceServer::closeConnection(int fd)
     connection->timeout->stop();
     connection->timeout->deleteLater();
     ::close(fd);
+    if (m_notifier && !m_notifier->isEnabled() && m_connections.size() < kMaxConnections)
+        QTimer::singleShot(0, this, &InstanceServer::resumeAccepting);
 }
 
 } // namespace Dravik::Gui

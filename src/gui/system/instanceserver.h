@@ -16,8 +16,9 @@ namespace Dravik::Gui {
 
 // The running instance's end of the single-instance channel: serves the
 // requests of later starts on the listening socket the start-up check made,
-// accepts only connections of the same user, hands each request to the
-// handler and confirms it once the handler has returned. Plain sockets under
+// accepts only connections of the same user (a bounded number at once),
+// hands each request to the handler and confirms it once the handler has
+// returned. Plain sockets under
 // the event loop's notifiers: the network library is not needed for this.
 class InstanceServer : public QObject
 {
@@ -44,6 +45,9 @@ private:
     struct Connection;
 
     void onNewConnection();
+    // Stops taking connections for ms (until resumed when 0).
+    void pauseAccepting(int ms);
+    void resumeAccepting();
     void onReadyRead(int fd);
     void closeConnection(int fd);
 

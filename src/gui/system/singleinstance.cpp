@@ -28,8 +28,9 @@ System::InstanceOptions channelOptions()
     return options;
 }
 
-// A channel that cannot be made at all (no writable runtime folder) leaves
-// the program running on its own; every other failure is a failed hand-over.
+// A channel that cannot be made at all (no writable runtime folder, or a
+// folder that is not private to the user) leaves the program running on its
+// own; every other failure is a failed hand-over.
 bool channelUnavailable(Error::Code code)
 {
     return code == Error::InvalidArgument || code == Error::Unwritable;
@@ -71,7 +72,8 @@ InstanceStart checkSingleInstance(int argc, char *argv[], const InstanceReport &
     const Result<System::InstanceClaim> claim = System::claimInstance(channelOptions(), request);
     if (!claim) {
         if (channelUnavailable(claim.errorCode())) {
-            std::fprintf(stderr, "dravik: running without the single-instance channel: %s\n",
+            std::fprintf(stderr,
+                "dravik: no running instance to hand over to; this start runs on its own: %s\n",
                 qPrintable(claim.errorMessage()));
             return {};
         }

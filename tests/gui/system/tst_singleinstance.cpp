@@ -14,7 +14,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstring>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -89,7 +93,8 @@ private:
     // wait a later start could win the race and become the running one.
     bool waitUntilListening() const
     {
-        const QString path = m_home.filePath(QStringLiteral("run/xyz123Dravikxyz123-%1").arg(::getuid()));
+        const QString path
+            = m_home.filePath(QStringLiteral("run/dravik-%1/xyz123Dravikxyz123").arg(::getuid()));
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 60000) {
@@ -212,6 +217,84 @@ private slots:
         // The nine others were all handed over to the one left.
         QTRY_COMPARE(readFile(log).count(QStringLiteral("request=ShowMe")), 9);
         stopAll();
+    }
+
+    // A runtime folder others can write to (no sticky bit) cannot hold a
+    // private channel: the start says so and runs on its own, it does not
+    // fail, and it makes nothing in that folder.
+    void unsafeRuntimeFolderMeansRunningAlone()
+    {
+        QTemporaryDir shared;
+        QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 0777) == 0);
+        QProcess alone;
+        QProcessEnvironment env = environment(m_home.filePath(QStringLiteral("alone.log")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), shared.path());
+        alone.setProcessEnvironment(env);
+        alone.setWorkingDirectory(m_home.path());
+        alone.start(QStringLiteral(DRAVIK_BINARY), {});
+        QVERIFY(alone.waitForStarted());
+        QByteArray errors;
+        QElapsedTimer clock;
+        clock.start();
+        while (!errors.contains("hand over to") && clock.elapsed() < 60000
+            && alone.state() == QProcess::Running) {
+            alone.waitForReadyRead(500);
+            errors += alone.readAllStandardError();
+        }
+        const bool running = alone.state() == QProcess::Running;
+        alone.kill();
+        alone.waitForFinished(10000);
+        QVERIFY2(running, errors.constData());
+        QVERIFY2(errors.contains("no running instance to hand over to"), errors.constData());
+        QVERIFY2(errors.contains("not private"), errors.constData());
+        QVERIFY2(!errors.contains("could not take the request"), errors.constData());
+        QVERIFY(QDir(shared.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System));
+    }
+
+    // Starts that connect and never send hold at most a bounded number of
+    // the running side's descriptors; a start that queued meanwhile is
+    // served once they go.
+    void idleConnectionsAreBounded()
+    {
+        QTemporaryDir dir;
+        const System::InstanceOptions options = socketIn(dir, 10000);
+        const Result<System::InstanceClaim> claim = System::claimInstance(options, {});
+        QVERIFY(claim.ok());
+        int handled = 0;
+        Gui::InstanceServer server([&handled](const System::InstanceRequest &) { ++handled; });
+        QVERIFY(server.listen(claim->listenFd));
+        QTest::qWait(50);
+
+        const auto openDescriptors = [] {
+            return QDir(QStringLiteral("/proc/self/fd"))
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+                .size();
+        };
+        const qsizetype before = openDescriptors();
+        const QByteArray path = QFile::encodeName(options.socketPath);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        std::vector<int> idle;
+        for (int i = 0; i < 40; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            QVERIFY(fd >= 0);
+            QVERIFY(::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0);
+            idle.push_back(fd);
+        }
+        QTest::qWait(300);
+        const qsizetype accepted = openDescriptors() - before - qsizetype(idle.size());
+        QVERIFY2(accepted > 0 && accepted <= 16, qPrintable(QString::number(accepted)));
+
+        Status sent = Done {};
+        std::thread client = sendRequest(options, sent);
+        QTest::qWait(200);
+        QCOMPARE(handled, 0);
+        for (const int fd : idle)
+            ::close(fd);
+        QTRY_COMPARE_WITH_TIMEOUT(handled, 1, 4000);
+        client.join();
+        QVERIFY2(sent.ok(), qPrintable(sent.errorMessage()));
     }
 
     // The running side refuses a start of another user: faked here by
