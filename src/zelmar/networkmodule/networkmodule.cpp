@@ -15,13 +15,36 @@ using Dravik::Zelmar::HttpRequest;
 using Dravik::Zelmar::HttpSession;
 using Dravik::Zelmar::HttpTransfer;
 
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    const int defaultPort = a.scheme() == QLatin1String("https") ? 443 : 80;
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && a.port(defaultPort) == b.port(defaultPort);
+}
+
 class QtHttpTransfer : public HttpTransfer
 {
 public:
-    QtHttpTransfer(QNetworkReply *reply, Handlers handlers)
+    QtHttpTransfer(QNetworkReply *reply, Handlers handlers, bool sameOriginOnly)
         : m_reply(reply)
         , m_handlers(std::move(handlers))
     {
+        if (sameOriginOnly) {
+            // Checked before the redirect is followed: nothing of the request
+            // is sent to another server.
+            const QUrl origin = reply->request().url();
+            m_connections << QObject::connect(
+                reply, &QNetworkReply::redirected, reply, [this, origin](const QUrl &to) {
+                    if (!m_reply)
+                        return;
+                    if (sameOrigin(origin, to)) {
+                        emit m_reply->redirectAllowed();
+                        return;
+                    }
+                    m_refusedRedirect = to;
+                    m_reply->abort();
+                });
+        }
         if (m_handlers.readyRead)
             m_connections << QObject::connect(
                 reply, &QNetworkReply::readyRead, reply, [this] { m_handlers.readyRead(); });
@@ -54,11 +77,23 @@ public:
     qint64 bytesAvailable() const override { return m_reply ? m_reply->bytesAvailable() : 0; }
     int status() const override
     {
+        if (!m_refusedRedirect.isEmpty())
+            return 0;
         return m_reply ? m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
     }
-    bool failed() const override { return !m_reply || m_reply->error() != QNetworkReply::NoError; }
+    bool failed() const override
+    {
+        return !m_refusedRedirect.isEmpty() || !m_reply || m_reply->error() != QNetworkReply::NoError;
+    }
     QString errorString() const override
     {
+        if (!m_refusedRedirect.isEmpty())
+            return QStringLiteral("the server sent the request on to another server (%1), which was not "
+                                  "followed, so nothing of the request went there")
+                .arg(m_refusedRedirect
+                         .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
+                             | QUrl::RemoveUserInfo)
+                         .toString());
         return m_reply ? m_reply->errorString() : QStringLiteral("the connection was closed");
     }
     QUrl url() const override { return m_reply ? m_reply->url() : QUrl(); }
@@ -67,6 +102,8 @@ private:
     // The manager may go first and take its replies with it.
     QPointer<QNetworkReply> m_reply;
     Handlers m_handlers;
+    // A redirect to another server that was not followed.
+    QUrl m_refusedRedirect;
     QList<QMetaObject::Connection> m_connections;
 };
 
@@ -76,8 +113,9 @@ public:
     std::unique_ptr<HttpTransfer> start(const HttpRequest &request, HttpTransfer::Handlers handlers) override
     {
         QNetworkRequest qrequest(request.url);
-        qrequest.setAttribute(
-            QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        qrequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+            request.sameOriginRedirectsOnly ? QNetworkRequest::UserVerifiedRedirectPolicy
+                                            : QNetworkRequest::NoLessSafeRedirectPolicy);
         if (request.bypassCache) {
             qrequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
             qrequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
@@ -88,7 +126,7 @@ public:
             qrequest.setRawHeader(name, value);
         QNetworkReply *reply
             = request.body.isNull() ? m_network.get(qrequest) : m_network.post(qrequest, request.body);
-        return std::make_unique<QtHttpTransfer>(reply, std::move(handlers));
+        return std::make_unique<QtHttpTransfer>(reply, std::move(handlers), request.sameOriginRedirectsOnly);
     }
 
 private:

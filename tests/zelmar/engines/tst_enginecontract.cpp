@@ -323,6 +323,45 @@ private slots:
             QCOMPARE(server.translateRequests().size(), s.maxRetries + 1);
     }
 
+    // A 307 or 308 repeats the request, key included, at the new address:
+    // followed only on the same server.
+    void keyNeverFollowsARedirectToAnotherServer_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("sameServer");
+        QTest::newRow("307 to another server") << 307 << false;
+        QTest::newRow("308 to another server") << 308 << false;
+        QTest::newRow("307 on the same server") << 307 << true;
+        QTest::newRow("308 on the same server") << 308 << true;
+    }
+    void keyNeverFollowsARedirectToAnotherServer()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, sameServer);
+        FakeLibreServer first;
+        FakeLibreServer elsewhere;
+        QVERIFY(first.listen());
+        QVERIFY(elsewhere.listen());
+        first.setMode(FakeLibreServer::Mode::Redirect);
+        first.setRedirect(
+            status, (sameServer ? first.url() : elsewhere.url()) + QStringLiteral("/moved/translate"));
+        EngineSettings s = settings();
+        s.libreTranslateUrl = first.url();
+        auto libre = std::move(createEngine(QStringLiteral("libretranslate"), s)).value();
+        const auto result = libre->translate({ "en", "es" }, { QStringLiteral("Good morning.") }, {});
+        QVERIFY(elsewhere.translateRequests().isEmpty());
+        if (sameServer) {
+            QVERIFY2(result.ok(), qPrintable(result.errorMessage()));
+            QCOMPARE(*result, QStringList { QStringLiteral("GOOD MORNING.") });
+            QCOMPARE(first.translateRequests().last().value(QLatin1String("api_key")).toString(), s.apiKey);
+            return;
+        }
+        QVERIFY(!result.ok());
+        QVERIFY2(result.errorMessage().contains(elsewhere.url()), qPrintable(result.errorMessage()));
+        QVERIFY2(
+            result.errorMessage().contains(QLatin1String("not followed")), qPrintable(result.errorMessage()));
+    }
+
     void keyEchoedInAnyFormIsScrubbed_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -344,6 +383,23 @@ private slots:
         // Not JSON: the message keeps the body's first 200 characters, which
         // cut the key after its first 12.
         QTest::newRow("cut at 200 characters") << (QByteArray(188, 'x') + key.toUtf8() + " is not valid");
+        // Escapes where none are needed: every character, or only some.
+        QString everyOne;
+        QString someOnes;
+        for (qsizetype i = 0; i < key.size(); ++i) {
+            const QString escaped
+                = QStringLiteral("%%1").arg(key.at(i).unicode(), 2, 16, QLatin1Char('0')).toUpper();
+            everyOne += escaped;
+            someOnes += i % 3 == 1 ? escaped : QString(key.at(i));
+        }
+        QTest::newRow("every character escaped") << json(QStringLiteral("bad key ") + everyOne);
+        QTest::newRow("some characters escaped") << json(QStringLiteral("bad key ") + someOnes);
+        QTest::newRow("escapes escaped again")
+            << json(QStringLiteral("bad key ") + QString(someOnes).replace(u'%', QStringLiteral("%25")));
+        QString jsonEscaped;
+        for (const QChar c : key)
+            jsonEscaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        QTest::newRow("JSON escapes, not JSON") << ("bad key " + jsonEscaped.toUtf8());
     }
     void keyEchoedInAnyFormIsScrubbed()
     {
@@ -361,9 +417,20 @@ private slots:
         const QString message = result.errorMessage();
         // The server's words are still there, with the key hidden.
         QVERIFY2(message.contains(QLatin1String("(key)")), qPrintable(message));
+        // With every escape undone, as often as there are escapes.
+        QString unescaped = message;
+        for (int i = 0; i < 3; ++i)
+            unescaped = QUrl::fromPercentEncoding(unescaped.toUtf8());
+        static const QRegularExpression jsonEscape(QStringLiteral("\\\\u([0-9a-fA-F]{4})"));
+        for (QRegularExpressionMatch m = jsonEscape.match(unescaped); m.hasMatch();
+             m = jsonEscape.match(unescaped))
+            unescaped.replace(
+                m.capturedStart(), m.capturedLength(), QChar(m.captured(1).toUShort(nullptr, 16)));
         for (const QString &form : { s.apiKey, QString::fromLatin1(QUrl::toPercentEncoding(s.apiKey)) }) {
-            for (qsizetype at = 0; at + 8 <= form.size(); ++at)
+            for (qsizetype at = 0; at + 8 <= form.size(); ++at) {
                 QVERIFY2(!message.contains(form.mid(at, 8), Qt::CaseInsensitive), qPrintable(message));
+                QVERIFY2(!unescaped.contains(form.mid(at, 8), Qt::CaseInsensitive), qPrintable(message));
+            }
         }
     }
 

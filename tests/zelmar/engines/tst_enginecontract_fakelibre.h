@@ -20,7 +20,7 @@
 class FakeLibreServer
 {
 public:
-    enum class Mode { Normal, BadRequest, Forbidden, TooManyRequests, Slow };
+    enum class Mode { Normal, BadRequest, Forbidden, TooManyRequests, Slow, Redirect };
 
     FakeLibreServer();
     bool listen();
@@ -34,6 +34,13 @@ public:
     void setRefusalBody(std::function<QByteArray(const QString &key)> body)
     {
         m_refusalBody = std::move(body);
+    }
+
+    // In Redirect mode, /translate answers with this status and address.
+    void setRedirect(int status, const QString &to)
+    {
+        m_redirectStatus = status;
+        m_redirectTo = to.toUtf8();
     }
 
     // The JSON bodies of the /translate requests received so far.
@@ -50,6 +57,8 @@ private:
     int m_throttleCount = -1;
     int m_charLimit = 0;
     std::function<QByteArray(const QString &key)> m_refusalBody;
+    int m_redirectStatus = 307;
+    QByteArray m_redirectTo;
     QList<QJsonObject> m_requests;
 };
 
@@ -112,7 +121,9 @@ inline void FakeLibreServer::serve(QTcpSocket *socket)
         if (status == 0)
             return; // stalls: the client's timeout has to end it
         const QByteArray reason = status == 200 ? "OK" : "Error";
-        socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
+        const QByteArray location
+            = status == 307 || status == 308 ? "\r\nLocation: " + m_redirectTo : QByteArray();
+        socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + location
             + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(reply.size())
             + "\r\nConnection: close\r\n\r\n" + reply);
         socket->disconnectFromHost();
@@ -130,9 +141,13 @@ inline QByteArray FakeLibreServer::answer(
     }
     if (method == "GET" && path == "/frontend/settings")
         return "{\"charLimit\":" + QByteArray::number(m_charLimit) + ",\"language\":{}}";
-    if (method != "POST" || path != "/translate") {
+    if (method != "POST" || (path != "/translate" && path != "/moved/translate")) {
         *status = 404;
         return R"({"error":"Not Found"})";
+    }
+    if (m_mode == Mode::Redirect && path == "/translate") {
+        *status = m_redirectStatus;
+        return "{}";
     }
 
     const QJsonObject request = QJsonDocument::fromJson(body).object();
@@ -161,6 +176,7 @@ inline QByteArray FakeLibreServer::answer(
     case Mode::Slow:
         *status = 0;
         return {};
+    case Mode::Redirect:
     case Mode::Normal:
         break;
     }

@@ -21,9 +21,12 @@ struct HttpAnswer
 // given content type, no body as GET. No answer within timeoutMs is
 // Error::Timeout, no connection Error::Network, a cancel Error::Cancelled; the
 // messages name the server (its address without path or query, so no key
-// can leak into them). An HTTP error status is an answer, not an error.
+// can leak into them). An HTTP error status is an answer, not an error. With
+// maxBodyBytes above 0, a longer answer is ended as it arrives and is
+// Error::Damaged. A request with a body (which may hold a key) follows a
+// redirect only to the same scheme, host and port.
 Result<HttpAnswer> exchangeHttp(HttpClient &network, const QUrl &url, const QByteArray &contentType,
-    const QByteArray &body, int timeoutMs, const TranslateControl &control);
+    const QByteArray &body, int timeoutMs, const TranslateControl &control, qint64 maxBodyBytes = 0);
 
 // Waits in a local event loop without blocking windows; false when cancelled.
 bool pauseUnlessCancelled(int ms, const TranslateControl &control);
@@ -32,7 +35,9 @@ bool pauseUnlessCancelled(int ms, const TranslateControl &control);
 QString serverName(const QUrl &url);
 
 // The text with every trace of a secret (an API key) replaced by "(key)":
-// the secret as it is and percent-encoded, in any letter case, and any piece
+// the secret as it is and percent-encoded, also where characters are escaped
+// that need no escape or escapes are escaped again (%, JSON \u and HTML &#
+// escapes), in any letter case, and any piece
 // of it of 8 or more characters (a server's message cut short, or split by a
 // line break). A secret shorter than 8 characters is hidden where it appears
 // whole. Every text that may hold a server's words goes through this before

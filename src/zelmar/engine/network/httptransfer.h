@@ -18,6 +18,10 @@ struct HttpRequest
     QUrl url;
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    // Follow a redirect only to the same scheme, host and port: what the
+    // request carries (a key in its body or headers) never goes to another
+    // server. A refused redirect fails the transfer with the reason.
+    bool sameOriginRedirectsOnly = false;
     // Keep the answer out of any cache.
     bool bypassCache = true;
     // A transfer that stalls this long fails; 0 for no limit.
