@@ -202,6 +202,47 @@ private slots:
         QCOMPARE(FileDownload::targetPath(into.path(), QUrl(QStringLiteral("http://h/"))),
             into.filePath(QStringLiteral("download")));
     }
+
+    // Odd names from a server become plain names inside the folder, shown
+    // and stored the same.
+    void oddNamesAreMadePlain_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("dots after a number") << "http://h/(1).."
+                                             << "(1)";
+        QTest::newRow("only dots") << "http://h/x/%2E%2E"
+                                   << "download";
+        QTest::newRow("a NUL") << "http://h/setup%00.sh.deb"
+                               << "setup_.sh.deb";
+        QTest::newRow("control characters") << "http://h/a%0Ab%1Bc.deb"
+                                            << "a_b_c.deb";
+        QTest::newRow("a hidden name") << "http://h/.bashrc"
+                                       << "bashrc";
+        QTest::newRow("an escaped slash") << "http://h/x%2F..%2Fevil.deb"
+                                          << "evil.deb";
+        QTest::newRow("a backslash") << "http://h/x%5Cy.deb"
+                                     << "x_y.deb";
+        QTest::newRow("spaces at the ends") << "http://h/%20 setup.deb%20"
+                                            << "setup.deb";
+        QTest::newRow("too long") << ("http://h/" + QString(300, u'\u00e9') + ".deb")
+                                  << QString(100, u'\u00e9');
+    }
+    void oddNamesAreMadePlain()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, name);
+        QTemporaryDir into;
+        const QString path = FileDownload::targetPath(into.path(), QUrl(address));
+        QCOMPARE(path, into.filePath(name));
+        writeFile(path, "x");
+        QVERIFY(QFileInfo::exists(into.filePath(name)));
+        QCOMPARE(QDir(into.path()).entryList(QDir::Files | QDir::Hidden), QStringList { name });
+        // Numbered when taken, still inside the folder.
+        const QString next = FileDownload::targetPath(into.path(), QUrl(address));
+        QCOMPARE(QFileInfo(next).absolutePath(), into.path());
+        QVERIFY(next != path);
+    }
 };
 
 DRAVIK_TEST_MAIN_CORE(TestTranslatedPage)

@@ -72,16 +72,28 @@ QString versionCurrentMessage(const MessageText &text, bool errorFlag, const QSt
         + appTitle + QLatin1Char('.') + information;
 }
 
+QString versionCheckFailedMessage(const MessageText &text, const QString &appTitle, const QString &reason)
+{
+    return text(37)
+        + QStringLiteral(": the check for a new version of %1 could not be made (%2), ").arg(appTitle, reason)
+        + text(74) + QLatin1Char('.');
+}
+
 bool sha256Matches(const QByteArray &data, const QString &hexSum)
+{
+    return sha256DigestMatches(QCryptographicHash::hash(data, QCryptographicHash::Sha256), hexSum);
+}
+
+bool sha256DigestMatches(const QByteArray &digest, const QString &hexSum)
 {
     QString sum = hexSum;
     sum.remove(QLatin1Char(' '));
-    if (sum.size() != 64)
+    if (sum.size() != 64 || digest.size() != 32)
         return false;
     const QByteArray wanted = QByteArray::fromHex(sum.toLatin1());
     if (wanted.size() != 32 || wanted.toHex() != sum.toLower().toLatin1())
         return false;
-    return QCryptographicHash::hash(data, QCryptographicHash::Sha256) == wanted;
+    return digest == wanted;
 }
 
 } // namespace Dravik::System

@@ -54,8 +54,19 @@ QString versionQuestion(const MessageText &text, const QString &current, const Q
 QString versionCurrentMessage(const MessageText &text, bool errorFlag, const QString &found,
     const QString &appTitle, const QString &information);
 
+// The answer when the check could not be made: message text 37, the reason,
+// and the network hint (text 74). A failed check never claims that the
+// program is current.
+QString versionCheckFailedMessage(const MessageText &text, const QString &appTitle, const QString &reason);
+
+// The largest version file read; a longer answer is no version file.
+inline constexpr qint64 kMaxVersionFileBytes = 8 * 1024;
+
 // Whether data has the SHA-256 given in hex (case and spaces ignored); false
 // for an empty or malformed sum.
 bool sha256Matches(const QByteArray &data, const QString &hexSum);
+// The same for a SHA-256 digest already taken (32 bytes), as a download
+// takes it while the data arrives.
+bool sha256DigestMatches(const QByteArray &digest, const QString &hexSum);
 
 } // namespace Dravik::System

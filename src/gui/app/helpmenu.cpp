@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -78,12 +79,21 @@ bool launchXdgOpen(const QUrl &url, const std::function<void(const QString &why)
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (program.isEmpty())
         return false;
+    // xdg-open takes an argument that starts with "-" for an option (and
+    // refuses "--"): a file goes as its absolute path, an address with its
+    // scheme, so the argument never starts with one.
+    const QString argument = url.isLocalFile() ? QFileInfo(url.toLocalFile()).absoluteFilePath()
+                                               : url.toString(QUrl::FullyEncoded);
+    if (argument.isEmpty() || argument.startsWith(QLatin1Char('-'))) {
+        failed(QStringLiteral("it is no address or file."));
+        return true;
+    }
     auto errors = std::make_shared<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/dravik-open-XXXXXX"));
     if (!errors->open())
         errors.reset();
     auto *process = new QProcess;
     process->setProgram(program);
-    process->setArguments({ url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded) });
+    process->setArguments({ argument });
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(errors ? errors->fileName() : QProcess::nullDevice());

@@ -27,28 +27,54 @@ VersionCheck::VersionCheck(Host host, Zelmar::ZelmarTranslator *component, QObje
             &VersionCheck::onDownloadComplete);
 }
 
-void VersionCheck::fetchVersionFile()
+Status VersionCheck::fetchVersionFile()
 {
     const QUrl address(m_host.homePage() + QStringLiteral("ver3.txt"));
     Zelmar::HttpClient network;
-    const Result<Zelmar::HttpAnswer> answer
-        = Zelmar::exchangeHttp(network, address, QByteArray(), QByteArray(), m_timeoutMs, {});
+    // The file is small; a longer answer is ended as it arrives.
+    const Result<Zelmar::HttpAnswer> answer = Zelmar::exchangeHttp(
+        network, address, QByteArray(), QByteArray(), m_timeoutMs, {}, System::kMaxVersionFileBytes);
     // No network, no file or an error page: the previous results stay.
-    if (!answer || answer->status != 200)
-        return;
+    if (!answer)
+        return answer.error();
+    const QString shown = address.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toString();
+    if (answer->status != 200)
+        return makeError(
+            Error::Server, QStringLiteral("the server answered %1 for %2").arg(answer->status).arg(shown));
     QDir().mkpath(m_host.dataFolder);
     const QString local = QDir(m_host.dataFolder).filePath(QStringLiteral("ver3.txt"));
     {
         QSaveFile file(local);
         if (!file.open(QIODevice::WriteOnly))
-            return;
+            return makeError(Error::Unwritable, local + QStringLiteral(": ") + file.errorString());
         file.write(answer->body);
         if (!file.commit())
-            return;
+            return makeError(Error::Unwritable, local + QStringLiteral(": ") + file.errorString());
     }
     m_file = System::readVersionFile(local);
     m_information = System::versionInformation(m_file, m_host.messageText(80), QLocale());
     QFile::remove(local);
+    if (m_file.version.isEmpty())
+        return makeError(Error::Damaged, QStringLiteral("%1 names no version").arg(shown));
+    return Done {};
+}
+
+void VersionCheck::openDownloadPage()
+{
+    // The address comes from the server: only a web page goes to the
+    // desktop, never a local file, a program or anything xdg-open would take
+    // for an option.
+    const QUrl page(m_file.downloadLink, QUrl::StrictMode);
+    if (page.isValid() && !page.host().isEmpty()
+        && (page.scheme() == QLatin1String("http") || page.scheme() == QLatin1String("https"))) {
+        m_host.openUrl(page);
+        return;
+    }
+    m_host.msgBox(m_host.messageText(37)
+            + QStringLiteral(": the download page named by the version file is no web address and is not "
+                             "opened: ")
+            + m_file.downloadLink.left(200),
+        Zelmar::MsgBox::Exclamation);
 }
 
 void VersionCheck::checkVersion(bool loud)
@@ -69,7 +95,7 @@ void VersionCheck::checkVersion(bool loud)
 
     m_file = {};
     m_information.clear();
-    fetchVersionFile();
+    const Status fetched = fetchVersionFile();
 
     if (!rememberedError.isEmpty()) {
         statusToRestore = rememberedError;
@@ -82,7 +108,13 @@ void VersionCheck::checkVersion(bool loud)
     if (!information.isEmpty())
         information = kCrLf + kCrLf + information;
 
-    if (System::versionDiffers(m_file.version, m_host.appVersion)) {
+    if (!fetched) {
+        // A check that could not be made never says the program is current.
+        if (loud)
+            m_host.msgBox(System::versionCheckFailedMessage(
+                              m_host.messageText, m_host.appTitle, fetched.errorMessage()),
+                Zelmar::MsgBox::Exclamation);
+    } else if (System::versionDiffers(m_file.version, m_host.appVersion)) {
         const QString question = System::versionQuestion(
             m_host.messageText, m_host.appVersion, m_file.version, m_host.appTitle, information);
         const int answer = m_host.msgBox(question, Zelmar::MsgBox::YesNoCancel | Zelmar::MsgBox::Question);
@@ -96,10 +128,10 @@ void VersionCheck::checkVersion(bool loud)
                 m_downloading = false;
                 m_component->SetDownloadMode(false);
                 m_host.setStatusLine(started.errorMessage());
-                m_host.openUrl(QUrl(m_file.downloadLink));
+                openDownloadPage();
             }
         } else if (answer == Zelmar::MsgBox::IdYes || answer == Zelmar::MsgBox::IdNo) {
-            m_host.openUrl(QUrl(m_file.downloadLink));
+            openDownloadPage();
         }
     } else {
         const QString message = System::versionCurrentMessage(
@@ -118,25 +150,32 @@ void VersionCheck::onDownloadComplete(const QString &path)
     m_downloading = false;
     m_host.setStatusLine(QString());
     if (!m_component || m_component->DownloadAborted() || path.isEmpty()) {
+        // Stopped on purpose: nothing more. Failed (no connection, cut
+        // short, a full disk): the user is told why, and the download page
+        // opens so the installer can be fetched another way.
+        const QString failure = m_component ? m_component->DownloadFailure() : QString();
         if (m_component)
             m_component->SetDownloadMode(false);
+        if (!failure.isEmpty()) {
+            m_host.msgBox(m_host.messageText(37) + QStringLiteral(": ") + failure
+                    + QStringLiteral(" No part of it was kept; the download page opens instead."),
+                Zelmar::MsgBox::Exclamation);
+            openDownloadPage();
+        }
         emit downloadHandled(path, false);
         return;
     }
     m_component->AbortAll();
     m_component->SetDownloadMode(false);
 
-    QFile file(path);
-    const bool matches
-        = file.open(QIODevice::ReadOnly) && System::sha256Matches(file.readAll(), m_expectedSha256);
-    file.close();
-    if (!matches) {
+    // The sum was taken while the file arrived: it is not read back.
+    if (!System::sha256DigestMatches(m_component->DownloadSha256(), m_expectedSha256)) {
         // An installer that cannot be checked is never offered: it goes, and
         // the download page opens so the user can fetch it knowingly.
         QFile::remove(path);
         m_host.setStatusLine(QStringLiteral("The download did not match its published checksum; "
                                             "the download page opens instead."));
-        m_host.openUrl(QUrl(m_file.downloadLink));
+        openDownloadPage();
         emit downloadHandled(path, false);
         return;
     }

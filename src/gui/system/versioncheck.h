@@ -1,6 +1,7 @@
 #pragma once
 
 #include "system/versionfile.h"
+#include "util/result.h"
 
 #include <QObject>
 #include <QPointer>
@@ -63,7 +64,11 @@ signals:
     void downloadHandled(const QString &path, bool offered);
 
 private:
-    void fetchVersionFile();
+    // Reads the version file into m_file; why not when it cannot.
+    Status fetchVersionFile();
+    // Opens the version file's download page when it is a web address, else
+    // tells the user why not.
+    void openDownloadPage();
     void onDownloadComplete(const QString &path);
 
     Host m_host;

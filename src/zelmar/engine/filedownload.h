@@ -4,9 +4,12 @@
 #include "util/result.h"
 
 #include <QObject>
+
 #include <QString>
 #include <QUrl>
+#include <memory>
 
+class QCryptographicHash;
 class QSaveFile;
 
 namespace Dravik::Zelmar {
@@ -29,9 +32,14 @@ public:
     void abort();
     bool running() const { return m_reply != nullptr; }
     bool aborted() const { return m_aborted; }
-    // Why the last download failed; "" after a complete one.
+    // Why the last download failed; "" after a complete one. A download
+    // that ends short of the length the server announced, or that cannot be
+    // written whole (a full disk), has failed.
     QString errorString() const { return m_error; }
     QString path() const { return m_path; }
+    // The SHA-256 of the last complete download, taken while it arrived (so
+    // the file is never read back into memory); empty otherwise.
+    QByteArray sha256() const { return m_sha256; }
 
     // The file a download of url is kept as in folder: the address's file
     // name ("download" when it has none), numbered when that name is taken.
@@ -45,6 +53,8 @@ signals:
 private:
     void onReadyRead();
     void onFinished();
+    // Writes and hashes data; a write that fails ends the download.
+    void store(const QByteArray &data);
 
     HttpClient m_network;
     std::unique_ptr<HttpTransfer> m_reply;
@@ -52,6 +62,11 @@ private:
     QSaveFile *m_file = nullptr;
     QString m_path;
     QString m_error;
+    QString m_writeError;
+    QByteArray m_sha256;
+    std::unique_ptr<QCryptographicHash> m_hash;
+    qint64 m_arrived = 0;
+    qint64 m_announced = -1;
     bool m_aborted = false;
 };
 

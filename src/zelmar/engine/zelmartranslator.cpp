@@ -725,6 +725,16 @@ Status ZelmarTranslator::DownloadFile(const QString &url, const QString &path)
     return started;
 }
 
+QString ZelmarTranslator::DownloadFailure() const
+{
+    return m_download && !m_download->aborted() ? m_download->errorString() : QString();
+}
+
+QByteArray ZelmarTranslator::DownloadSha256() const
+{
+    return m_download ? m_download->sha256() : QByteArray();
+}
+
 void ZelmarTranslator::AbortAll()
 {
     m_downloadAborted = true;

@@ -174,6 +174,10 @@ public:
     // Stops a running download; DownloadAborted then tells so.
     void AbortAll();
     bool DownloadAborted() const { return m_downloadAborted; }
+    // Why the last download failed ("" when it is complete or was stopped
+    // with AbortAll), and the SHA-256 of a complete one, taken as it came.
+    QString DownloadFailure() const;
+    QByteArray DownloadSha256() const;
     bool DownloadMode() const { return m_downloadMode; }
     void SetDownloadMode(bool mode) { m_downloadMode = mode; }
 

@@ -14,7 +14,11 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace Dravik;
 using namespace Dravik::Gui;
@@ -33,6 +37,70 @@ QString readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Answers every request with a 200 announcing `announced` bytes, sends
+// `sent` of them (or, with sent -1, data without end) and closes.
+class RawServer
+{
+public:
+    RawServer(qint64 announced, qint64 sent)
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this, announced, sent] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, announced, sent] {
+                    if (!socket->readAll().contains("\r\n\r\n") || socket->property("answered").toBool())
+                        return;
+                    socket->setProperty("answered", true);
+                    QByteArray head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+                    if (announced >= 0)
+                        head += "Content-Length: " + QByteArray::number(announced) + "\r\n";
+                    socket->write(head + "\r\n");
+                    if (sent >= 0) {
+                        socket->write(QByteArray(sent, 'v'));
+                        socket->disconnectFromHost();
+                        return;
+                    }
+                    // Without end: more whenever the last part has gone out.
+                    const auto more = [socket] {
+                        if (socket->bytesToWrite() < 65536)
+                            socket->write("[Settings]\r\nVersion=9.9.9\r\n" + QByteArray(65536, ';'));
+                    };
+                    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+                    more();
+                });
+            }
+        });
+    }
+    bool listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
+    QString url(const QString &name) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_server.serverPort()).arg(name);
+    }
+
+private:
+    QTcpServer m_server;
+};
+
+// The highest resident memory of this process since the last reset.
+qint64 peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// Starts the peak over from the present size; false where the system cannot.
+bool resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
 } // namespace
@@ -166,24 +234,99 @@ private slots:
         QVERIFY(!QFile::exists(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/dravik/ver3.txt")));
     }
 
-    void noServerSaysNoNetwork()
+    // A check that could not be made says so and why, never that the
+    // program is current; the quiet check at start says nothing.
+    void failedCheckSaysWhy_data()
     {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost);
-        const quint16 port = probe.serverPort();
-        probe.close();
-        Settings::iniWrite(settingsFile(), QStringLiteral("Settings"), QStringLiteral("HomePage"),
-            QStringLiteral("http://127.0.0.1:%1/").arg(port));
-        m_w.share = QStringLiteral("<10>"); // the last translation could not reach its service
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no server") << "closed port"
+                                   << "cannot reach the server";
+        QTest::newRow("no file") << "404"
+                                 << "answered 404";
+        QTest::newRow("no version file") << "page"
+                                         << "names no version";
+        QTest::newRow("too long") << "long"
+                                  << "longer than 8192 bytes";
+        QTest::newRow("without end") << "endless"
+                                     << "longer than 8192 bytes";
+    }
+    void failedCheckSaysWhy()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, reason);
+        QTemporaryDir site;
+        Test::HttpServer pages;
+        QVERIFY(pages.start(site.path()));
+        RawServer endless(-1, -1);
+        QVERIFY(endless.listen());
+        QString home = pages.baseUrl();
+        if (what == QLatin1String("closed port")) {
+            QTcpServer probe;
+            probe.listen(QHostAddress::LocalHost);
+            home = QStringLiteral("http://127.0.0.1:%1/").arg(probe.serverPort());
+        } else if (what == QLatin1String("page")) {
+            writeFile(site.filePath(QStringLiteral("ver3.txt")), "<html><body>Moved</body></html>");
+        } else if (what == QLatin1String("long")) {
+            writeFile(site.filePath(QStringLiteral("ver3.txt")),
+                "[Settings]\r\nVersion=2.0.0\r\nComment=" + QByteArray(2 << 20, 'c') + "\r\n");
+        } else if (what == QLatin1String("endless")) {
+            home = endless.url(QString());
+        }
+        Settings::iniWrite(settingsFile(), QStringLiteral("Settings"), QStringLiteral("HomePage"), home);
+        SystemController controller(host());
+        controller.checkVersion(false);
+        QVERIFY(m_w.boxes.isEmpty());
+
+        for (const QString &share : { QString(), QStringLiteral("<10>") }) {
+            m_w = Window();
+            m_w.share = share; // with and without a failed translation before
+            controller.checkVersion(true);
+            QCOMPARE(m_w.boxes.size(), 1);
+            const QString box = m_w.boxes.first().first;
+            QCOMPARE(m_w.boxes.first().second, 48);
+            QVERIFY2(box.startsWith(
+                         QLatin1String("<37>: the check for a new version of Dravik could not be made (")),
+                qPrintable(box));
+            QVERIFY2(box.contains(reason), qPrintable(box));
+            QVERIFY2(box.endsWith(QLatin1String("<74>.")), qPrintable(box));
+            QVERIFY(!box.contains(QLatin1String("<73>")));
+            QCOMPARE(m_w.status, share.isEmpty() ? QStringLiteral("before") : share);
+            QVERIFY(m_w.opened.isEmpty());
+        }
+    }
+
+    // The download page comes from the server: only a web page is opened.
+    void onlyAWebPageIsOpened_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://127.0.0.1:9/dl.htm" << true;
+        QTest::newRow("http") << "http://127.0.0.1:9/dl.htm" << true;
+        QTest::newRow("a local file") << "file:///etc/passwd" << false;
+        QTest::newRow("an option") << "--help" << false;
+        QTest::newRow("a program") << "/usr/bin/xterm" << false;
+        QTest::newRow("another scheme") << "javascript:alert(1)" << false;
+        QTest::newRow("no host") << "http:/etc/passwd" << false;
+    }
+    void onlyAWebPageIsOpened()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, opened);
+        serveVersion("[Settings]\r\nVersion=2.0.0\r\nDownloadlink=" + link.toUtf8() + "\r\n");
+        m_w.answers = { 7 }; // No: the download page
         SystemController controller(host());
         controller.checkVersion(true);
-        QCOMPARE(m_w.boxes.size(), 1);
-        QCOMPARE(m_w.boxes.first().first, QStringLiteral("<37>, <74>;-)"));
-        QCOMPARE(m_w.status, QStringLiteral("<10>"));
-        // Without the remembered error the loud check says the program is current.
-        m_w = Window();
-        controller.checkVersion(true);
-        QCOMPARE(m_w.boxes.first().first, QStringLiteral("<73> () <70> Dravik."));
+        if (opened) {
+            QCOMPARE(m_w.opened, QList<QUrl> { QUrl(link) });
+            QCOMPARE(m_w.boxes.size(), 1);
+            return;
+        }
+        QVERIFY(m_w.opened.isEmpty());
+        QCOMPARE(m_w.boxes.size(), 2);
+        QCOMPARE(m_w.boxes.last().second, 48);
+        QVERIFY2(m_w.boxes.last().first.contains(QLatin1String("no web address")),
+            qPrintable(m_w.boxes.last().first));
     }
 
     void noOpensTheDownloadPage()
@@ -235,6 +378,109 @@ private slots:
             QVERIFY(!QFile::exists(path));
             QCOMPARE(m_w.closes, 0);
         }
+    }
+
+    // An installer download that fails says why, keeps no part of the
+    // file, and opens the download page instead.
+    void failedDownloadSaysWhy_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("cut short") << "short"
+                                   << "100000";
+        QTest::newRow("no server") << "refused"
+                                   << "failed";
+        QTest::newRow("missing") << "404"
+                                 << "404";
+        QTest::newRow("full disk") << "full"
+                                   << "could not be written";
+    }
+    void failedDownloadSaysWhy()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, reason);
+        QTemporaryDir downloads;
+        writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs"),
+            "XDG_DOWNLOAD_DIR=\"" + downloads.path().toUtf8() + "\"\n");
+        RawServer cut(100000, 40000);
+        QVERIFY(cut.listen());
+        const QByteArray installer(200000, 'i');
+        writeFile(m_site.filePath(QStringLiteral("big.deb")), installer);
+        QString address = m_server.baseUrl() + QStringLiteral("big.deb");
+        if (what == QLatin1String("short")) {
+            address = cut.url(QStringLiteral("short.deb"));
+        } else if (what == QLatin1String("refused")) {
+            QTcpServer probe;
+            probe.listen(QHostAddress::LocalHost);
+            address = QStringLiteral("http://127.0.0.1:%1/x.deb").arg(probe.serverPort());
+        } else if (what == QLatin1String("404")) {
+            address = m_server.baseUrl() + QStringLiteral("none.deb");
+        }
+        const QByteArray sum = QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex();
+        serveVersion("[Settings]\r\nVersion=2.0.0\r\nDownloadlink=" + m_server.baseUrl().toUtf8()
+            + "dl.htm\r\nDownloadlinkAuto=" + address.toUtf8() + "\r\nDownloadlinkAutoSha256=" + sum
+            + "\r\n");
+        m_w.answers = { 6 };
+        SystemController controller(host());
+        QSignalSpy handled(controller.versionCheck(), &VersionCheck::downloadHandled);
+        // A full disk: no file may grow past 64 KB while the download runs.
+        rlimit previous {};
+        ::getrlimit(RLIMIT_FSIZE, &previous);
+        if (what == QLatin1String("full")) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = previous;
+            small.rlim_cur = 64 * 1024;
+            QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+        }
+        controller.checkVersion(true);
+        const bool ended = handled.wait(20000);
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        QVERIFY(ended);
+        QCOMPARE(handled.first().at(1).toBool(), false);
+        QCOMPARE(m_w.boxes.size(), 2);
+        const QString box = m_w.boxes.last().first;
+        QCOMPARE(m_w.boxes.last().second, 48);
+        QVERIFY2(box.contains(reason), qPrintable(box));
+        QVERIFY2(box.startsWith(QLatin1String("<37>: ")), qPrintable(box));
+        QCOMPARE(m_w.opened, QList<QUrl> { QUrl(m_server.baseUrl() + QStringLiteral("dl.htm")) });
+        QCOMPARE(m_w.closes, 0);
+        QVERIFY(QDir(downloads.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    }
+
+    // The installer's sum is taken as it arrives: a large download is never
+    // held in memory whole.
+    void largeInstallerIsCheckedWithoutHoldingIt()
+    {
+        if (!resetPeakResident() || peakResidentKiB() < 0)
+            QSKIP("this system cannot reset the peak of resident memory");
+        QTemporaryDir downloads;
+        writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs"),
+            "XDG_DOWNLOAD_DIR=\"" + downloads.path().toUtf8() + "\"\n");
+        QCryptographicHash sum(QCryptographicHash::Sha256);
+        {
+            QFile file(m_site.filePath(QStringLiteral("large.deb")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray block(1 << 20, 'L');
+            for (int i = 0; i < 64; ++i) {
+                QCOMPARE(file.write(block), qint64(block.size()));
+                sum.addData(block);
+            }
+        }
+        serveVersion("[Settings]\r\nVersion=2.0.0\r\nDownloadlinkAuto=" + m_server.baseUrl().toUtf8()
+            + "large.deb\r\nDownloadlinkAutoSha256=" + sum.result().toHex() + "\r\n");
+        m_w.answers = { 6 };
+        SystemController controller(host());
+        QSignalSpy handled(controller.versionCheck(), &VersionCheck::downloadHandled);
+        QVERIFY(resetPeakResident());
+        const qint64 before = peakResidentKiB();
+        controller.checkVersion(true);
+        QVERIFY(handled.wait(60000));
+        const qint64 grown = peakResidentKiB() - before;
+        QFile::remove(m_site.filePath(QStringLiteral("large.deb")));
+        QCOMPARE(handled.first().at(1).toBool(), true);
+        QCOMPARE(QFileInfo(handled.first().at(0).toString()).size(), qint64(64) << 20);
+        // 64 MB came through; far less than that was ever resident at once.
+        QVERIFY2(grown < 32 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(grown)));
     }
 
     void powerOffRunsTheConfiguredCommand()
