@@ -253,6 +253,24 @@ Failure checkPrivateFolder(const std::string &path, bool create, std::string &wh
     std::string folder = path;
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
+    const uid_t me = ::geteuid();
+    const auto unsafe = [&why, &folder](const std::string &fault) {
+        why = folder + " " + fault
+            + ", so it is not private to this user; no running instance is looked for there.";
+        return Failure::UnsafeFolder;
+    };
+    // The folder above first: nothing is made where others could replace it.
+    const std::string parent = parentOf(folder);
+    struct stat above
+    {
+    };
+    if (::stat(parent.c_str(), &above) != 0) {
+        const int error = errno;
+        why = parent + ": " + errorText(error);
+        return error == ENOENT && !create ? Failure::NotFound : Failure::Unwritable;
+    }
+    if (const std::string fault = parentFault(above, me); !fault.empty())
+        return unsafe("is in " + parent + ", which " + fault);
     if (create) {
         const mode_t previous = ::umask(077);
         const int made = ::mkdir(folder.c_str(), 0700);
@@ -263,7 +281,6 @@ Failure checkPrivateFolder(const std::string &path, bool create, std::string &wh
             return Failure::Unwritable;
         }
     }
-    const uid_t me = ::geteuid();
     struct stat info
     {
     };
@@ -272,25 +289,9 @@ Failure checkPrivateFolder(const std::string &path, bool create, std::string &wh
         why = folder + ": " + errorText(error);
         return error == ENOENT ? Failure::NotFound : Failure::Unwritable;
     }
-    std::string fault = folderFault(info, me);
-    if (fault.empty()) {
-        const std::string parent = parentOf(folder);
-        struct stat above
-        {
-        };
-        if (::stat(parent.c_str(), &above) != 0) {
-            why = parent + ": " + errorText(errno);
-            return Failure::Unwritable;
-        }
-        fault = parentFault(above, me);
-        if (!fault.empty())
-            fault = "is in " + parent + ", which " + fault;
-    }
-    if (fault.empty())
-        return Failure::None;
-    why = folder + " " + fault
-        + ", so it is not private to this user; no running instance is looked for there.";
-    return Failure::UnsafeFolder;
+    if (const std::string fault = folderFault(info, me); !fault.empty())
+        return unsafe(fault);
+    return Failure::None;
 }
 
 std::string frame(char kind, const std::string &text)
