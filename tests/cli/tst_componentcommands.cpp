@@ -1,6 +1,10 @@
 #include "testmain.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -11,9 +15,11 @@ struct Run
     QString err;
 };
 
-Run dravik(const QStringList &args, const QByteArray &input = QByteArray())
+Run dravik(const QStringList &args, const QByteArray &input = QByteArray(),
+    const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(env);
     process.start(QStringLiteral(DRAVIK_BINARY), args);
     process.write(input);
     process.closeWriteChannel();
@@ -136,6 +142,66 @@ private slots:
         QVERIFY2(run.err.contains(errPart), qPrintable(run.err));
         if (exitCode == 1)
             QVERIFY(!run.err.trimmed().isEmpty());
+    }
+
+    // A session bus where every keyring service can be started on demand,
+    // each start recorded: a command without a window reads no key from a
+    // keyring that is not running, and starts none (a wallet service opens
+    // its own window).
+    void headlessCommandStartsNoKeyring()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            QSKIP("dbus-daemon is not installed");
+        QTemporaryDir bus;
+        const QString started = bus.filePath(QStringLiteral("started"));
+        QVERIFY(QDir(bus.path()).mkdir(QStringLiteral("services")));
+        const QStringList names { QStringLiteral("org.freedesktop.secrets"),
+            QStringLiteral("org.kde.kwalletd"), QStringLiteral("org.kde.kwalletd5"),
+            QStringLiteral("org.kde.kwalletd6"), QStringLiteral("org.gnome.keyring") };
+        for (const QString &name : names) {
+            QFile service(bus.filePath(QStringLiteral("services/%1.service").arg(name)));
+            QVERIFY(service.open(QIODevice::WriteOnly));
+            service.write(QStringLiteral("[D-BUS Service]\nName=%1\nExec=/bin/sh -c \"echo %1 >> '%2'\"\n")
+                              .arg(name, started)
+                              .toUtf8());
+        }
+        QFile config(bus.filePath(QStringLiteral("bus.conf")));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(QStringLiteral(
+            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+            "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            "<busconfig><type>session</type><listen>unix:dir=%1</listen>"
+            "<servicedir>%1/services</servicedir>"
+            "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/><allow "
+            "eavesdrop=\"true\"/><allow own=\"*\"/>"
+            "</policy></busconfig>\n")
+                         .arg(bus.path())
+                         .toUtf8());
+        config.close();
+        QProcess busDaemon;
+        busDaemon.start(daemon,
+            { QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
+                QStringLiteral("--print-address=1") });
+        QVERIFY(busDaemon.waitForStarted());
+        QVERIFY(busDaemon.waitForReadyRead(10000));
+        const QString address = QString::fromUtf8(busDaemon.readLine()).trimmed();
+        QVERIFY2(address.startsWith(QLatin1String("unix:")), qPrintable(address));
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+        const Run run = dravik(
+            { QStringLiteral("translate-text"), QStringLiteral("--to"), QStringLiteral("es"),
+                QStringLiteral("--from"), QStringLiteral("en"), QStringLiteral("--engine"),
+                QStringLiteral("libretranslate"), QStringLiteral("--no-cache"), QStringLiteral("Hello") },
+            QByteArray(), env);
+        busDaemon.kill(); // by its own process id
+        busDaemon.waitForFinished(5000);
+        QCOMPARE(run.exitCode, 1); // no LibreTranslate server listens
+        QVERIFY2(!QFile::exists(started), qPrintable(QStringLiteral("started: ") + QString::fromUtf8([&] {
+            QFile f(started);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }())));
     }
 };
 
