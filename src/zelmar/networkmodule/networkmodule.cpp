@@ -15,6 +15,8 @@ using Dravik::Zelmar::HttpRequest;
 using Dravik::Zelmar::HttpSession;
 using Dravik::Zelmar::HttpTransfer;
 
+constexpr qint64 kReadBufferBytes = 8 << 20;
+
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
     const int defaultPort = a.scheme() == QLatin1String("https") ? 443 : 80;
@@ -126,6 +128,9 @@ public:
             qrequest.setRawHeader(name, value);
         QNetworkReply *reply
             = request.body.isNull() ? m_network.get(qrequest) : m_network.post(qrequest, request.body);
+        // The reply holds at most this much that was not read yet: a large
+        // download waits for its reader instead of piling up in memory.
+        reply->setReadBufferSize(kReadBufferBytes);
         return std::make_unique<QtHttpTransfer>(reply, std::move(handlers), request.sameOriginRedirectsOnly);
     }
 
