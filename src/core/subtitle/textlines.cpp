@@ -1,0 +1,51 @@
+#include "subtitle/textlines.h"
+
+#include <QStringList>
+
+namespace Dravik::Subtitle {
+
+bool isBlankLine(QStringView line)
+{
+    for (QChar c : line) {
+        if (!c.isSpace())
+            return false;
+    }
+    return true;
+}
+
+bool startsWithWord(QStringView line, QLatin1String word, QLatin1String after)
+{
+    if (!line.startsWith(word, Qt::CaseInsensitive))
+        return false;
+    if (line.size() == word.size() || after.size() == 0)
+        return true;
+    const QChar next = line.at(word.size());
+    return next == u'\n' || next == u'\r' || after.contains(next);
+}
+
+QString firstLineBreak(QStringView text, const QString &fallback)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'\n')
+            return QStringLiteral("\n");
+        if (text.at(i) == u'\r')
+            return i + 1 < text.size() && text.at(i + 1) == u'\n' ? QStringLiteral("\r\n")
+                                                                  : QStringLiteral("\r");
+    }
+    return fallback;
+}
+
+QStringList translatedLines(const QString &translation)
+{
+    QString text = translation;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    QStringList lines;
+    for (const QString &line : text.split(u'\n')) {
+        if (!isBlankLine(line))
+            lines.append(line);
+    }
+    return lines;
+}
+
+} // namespace Dravik::Subtitle

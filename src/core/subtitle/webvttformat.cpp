@@ -1,0 +1,350 @@
+#include "subtitle/webvttformat.h"
+
+#include "subtitle/markup.h"
+#include "subtitle/textlines.h"
+#include "translation/subtitlelines.h"
+#include "translation/subtitlenotice.h"
+
+#include <QList>
+
+namespace Dravik::Subtitle {
+
+namespace {
+
+const QLatin1String kArrow("-->");
+
+struct Line
+{
+    QString text;
+    QString ending;
+};
+
+bool startsWithHeader(QStringView line)
+{
+    while (line.startsWith(QChar(0xFEFF)))
+        line = line.mid(1);
+    return startsWithWord(line, QLatin1String("WEBVTT"));
+}
+
+// The tags of cue text ("<v Roger>", "</c>", "<00:01.500>") as spans; a '<'
+// without its '>' on the same line is text.
+QList<Span> tagSpans(QStringView text)
+{
+    QList<Span> spans;
+    for (qsizetype i = text.indexOf(u'<'); i >= 0 && i < text.size(); i = text.indexOf(u'<', i + 1)) {
+        qsizetype end = i + 1;
+        while (end < text.size() && text.at(end) != u'>' && text.at(end) != u'\n' && text.at(end) != u'<')
+            ++end;
+        if (end < text.size() && text.at(end) == u'>') {
+            spans.append({ i, end + 1 });
+            i = end;
+        }
+    }
+    return spans;
+}
+
+class WebVttReader : public SubtitleReader
+{
+protected:
+    void addLine(const QString &line, const QString &ending) override
+    {
+        if (m_state == State::Start) {
+            m_state = State::Blocks;
+            if (startsWithHeader(line)) {
+                m_state = State::Header;
+                m_kept += line + ending;
+                return;
+            }
+        }
+        if (m_state == State::Header) {
+            // The header's own text runs to the first empty line; a timing
+            // line there starts the cues without one.
+            if (!line.contains(kArrow)) {
+                if (isBlankLine(line))
+                    m_state = State::Blocks;
+                m_kept += line + ending;
+                return;
+            }
+            m_state = State::Blocks;
+        }
+        if (isBlankLine(line)) {
+            flushBlock();
+            m_kept += line + ending;
+            return;
+        }
+        m_block.append({ line, ending });
+    }
+
+    void endOfText() override
+    {
+        flushBlock();
+        if (!m_kept.isEmpty()) {
+            Piece piece;
+            piece.kept = std::exchange(m_kept, {});
+            emitPiece(std::move(piece));
+        }
+    }
+
+private:
+    enum class State { Start, Header, Blocks };
+
+    void keep(const Line &line) { m_kept += line.text + line.ending; }
+
+    void flushBlock()
+    {
+        const qsizetype n = m_block.size();
+        if (n == 0)
+            return;
+        const QString &first = m_block.first().text;
+        if (startsWithWord(first, QLatin1String("NOTE")) || startsWithWord(first, QLatin1String("STYLE"))
+            || startsWithWord(first, QLatin1String("REGION"))) {
+            for (const Line &line : std::as_const(m_block))
+                keep(line);
+            m_block.clear();
+            return;
+        }
+        qsizetype i = 0;
+        while (i < n) {
+            qsizetype timing = -1;
+            if (m_block.at(i).text.contains(kArrow))
+                timing = i;
+            else if (i + 1 < n && m_block.at(i + 1).text.contains(kArrow))
+                timing = i + 1;
+            if (timing < 0) {
+                // Neither a cue nor a block we know: kept as it came.
+                keep(m_block.at(i++));
+                continue;
+            }
+            QString head;
+            for (qsizetype k = i; k <= timing; ++k)
+                head += m_block.at(k).text + m_block.at(k).ending;
+            // A line holding "-->" ends the cue's text and starts the next cue.
+            qsizetype end = timing + 1;
+            while (end < n && !m_block.at(end).text.contains(kArrow))
+                ++end;
+            emitCue(std::move(head), m_block.at(timing).text, timing + 1, end);
+            i = end;
+        }
+        m_block.clear();
+    }
+
+    void emitCue(QString head, const QString &timingLine, qsizetype from, qsizetype to)
+    {
+        Piece piece;
+        piece.kept = std::exchange(m_kept, {});
+        piece.head = std::move(head);
+        piece.hasEntry = true;
+        const qsizetype arrow = timingLine.indexOf(kArrow);
+        const QStringView start = QStringView(timingLine).left(arrow).trimmed();
+        const QStringView rest = QStringView(timingLine).mid(arrow + kArrow.size()).trimmed();
+        // Cue settings follow the end time after a blank.
+        qsizetype blank = 0;
+        while (blank < rest.size() && !rest.at(blank).isSpace())
+            ++blank;
+        piece.startMs = WebVttFormat::parseTimestamp(start).value_or(-1);
+        piece.endMs = WebVttFormat::parseTimestamp(rest.left(blank)).value_or(-1);
+
+        QString joined;
+        for (qsizetype k = from; k < to; ++k) {
+            const Line &line = m_block.at(k);
+            piece.original += line.text + line.ending;
+            if (k > from)
+                joined += u'\n';
+            joined += line.text;
+            if (k + 1 < to)
+                piece.breaks.append(line.ending);
+            else
+                piece.tail = line.ending;
+        }
+        if (from < to) {
+            ProtectedText protectedText = protectSpans(joined, tagSpans(joined));
+            if (hasWords(protectedText.text)) {
+                piece.segments.append(std::move(protectedText.text));
+                piece.markup = std::move(protectedText.markup);
+            }
+        }
+        emitPiece(std::move(piece));
+    }
+
+    State m_state = State::Start;
+    QString m_kept;
+    QList<Line> m_block;
+};
+
+class WebVttWriter : public SubtitleWriter
+{
+public:
+    using SubtitleWriter::SubtitleWriter;
+
+    QString write(const Piece &piece, const QStringList &translations) override
+    {
+        if (!piece.hasEntry)
+            return piece.kept;
+        noteEnd(piece.endMs);
+        if (piece.segments.isEmpty() || translations.isEmpty() || translations.first().trimmed().isEmpty()
+            || translations.first() == piece.segments.first())
+            return piece.kept + piece.head + piece.original;
+        const QString restored = restoreSpans(translations.first(), { piece.segments.first(), piece.markup });
+        QStringList lines = translatedLines(restored);
+        if (lines.isEmpty())
+            return piece.kept + piece.head + piece.original;
+        // An arrow in the text would be read as the start of another cue.
+        for (QString &line : lines)
+            line.replace(kArrow, QLatin1String("--&gt;"));
+        const QString lineBreak = !piece.breaks.isEmpty() ? piece.breaks.first()
+            : !piece.tail.isEmpty()                       ? piece.tail
+                                                          : QStringLiteral("\n");
+        return piece.kept + piece.head + lines.join(lineBreak) + piece.tail;
+    }
+};
+
+QString twoDigits(qint64 value)
+{
+    return QString::number(value).rightJustified(2, u'0');
+}
+
+} // namespace
+
+QString WebVttFormat::name() const
+{
+    return QStringLiteral("WebVTT");
+}
+
+QStringList WebVttFormat::extensions() const
+{
+    return { QStringLiteral("vtt") };
+}
+
+QStringList WebVttFormat::mimeTypes() const
+{
+    return { QStringLiteral("text/vtt") };
+}
+
+bool WebVttFormat::recognises(QStringView head) const
+{
+    return startsWithHeader(head);
+}
+
+std::unique_ptr<SubtitleReader> WebVttFormat::newReader() const
+{
+    return std::make_unique<WebVttReader>();
+}
+
+std::unique_ptr<SubtitleWriter> WebVttFormat::newWriter(int firstNumber) const
+{
+    return std::make_unique<WebVttWriter>(firstNumber);
+}
+
+std::optional<qint64> WebVttFormat::parseTimestamp(QStringView text)
+{
+    // [hh:]mm:ss.ttt, read loosely: "," before the fraction, any number of its digits.
+    const qsizetype dot = std::max(text.lastIndexOf(u'.'), text.lastIndexOf(u','));
+    const QStringView clock = dot >= 0 ? text.left(dot) : text;
+    const QList<QStringView> fields = clock.split(u':');
+    if (fields.size() < 2 || fields.size() > 3)
+        return std::nullopt;
+    qint64 seconds = 0;
+    for (const QStringView field : fields) {
+        bool ok = false;
+        const qint64 value = field.toLongLong(&ok);
+        if (!ok || value < 0 || field.isEmpty() || !field.front().isDigit())
+            return std::nullopt;
+        seconds = seconds * 60 + value;
+    }
+    qint64 ms = 0;
+    if (dot >= 0) {
+        const QStringView fraction = text.mid(dot + 1);
+        if (fraction.isEmpty())
+            return std::nullopt;
+        QString digits = fraction.left(3).toString();
+        while (digits.size() < 3)
+            digits += u'0';
+        bool ok = false;
+        ms = digits.toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    return seconds * 1000 + ms;
+}
+
+QString WebVttFormat::formatTimestamp(qint64 ms)
+{
+    return twoDigits(ms / 3600000) + u':' + twoDigits(ms / 60000 % 60) + u':' + twoDigits(ms / 1000 % 60)
+        + u'.' + QString::number(ms % 1000).rightJustified(3, u'0');
+}
+
+CreditedText WebVttFormat::addCredits(const QString &text, const CreditRequest &request) const
+{
+    const Translation::NoticeContext &notice = *request.notice;
+    const QString eol = firstLineBreak(text, QStringLiteral("\n"));
+    const QString credit = QStringLiteral("Auto translated by \"<b>") + notice.title
+        + QStringLiteral("</b>\" ") + notice.version;
+    const QString header = formatTimestamp(0) + QStringLiteral(" --> ") + formatTimestamp(10000) + eol
+        + credit + eol + QStringLiteral("<i>This file was translated from</i> <b>") + request.sourceCode
+        + QStringLiteral("</b> ") + notice.date + eol + eol;
+    QString manual;
+    if (request.manualEdit)
+        manual = formatTimestamp(11000) + QStringLiteral(" --> ") + formatTimestamp(15000) + eol
+            + QStringLiteral("Manually edited by ") + notice.userName + eol + eol;
+
+    // The entries go before the first cue: the header and the STYLE and
+    // REGION blocks a player reads before any cue stay in front.
+    // The text is read only as far as its first cue.
+    const std::unique_ptr<SubtitleReader> reader = newReader();
+    qsizetype insertAt = -1;
+    qsizetype at = 0;
+    constexpr qsizetype chunk = 64 * 1024;
+    for (qsizetype fed = 0; insertAt < 0;) {
+        const bool last = fed >= text.size();
+        if (last)
+            reader->finish();
+        else
+            reader->feed(QStringView(text).mid(fed, chunk));
+        fed += chunk;
+        for (const Piece &piece : reader->take()) {
+            at += piece.kept.size();
+            if (piece.hasEntry) {
+                insertAt = at;
+                break;
+            }
+            at += piece.head.size() + piece.original.size();
+        }
+        if (last)
+            break;
+    }
+
+    CreditedText result;
+    if (insertAt < 0) {
+        // No cue: the entries follow what there is, after an empty line.
+        QString before = text;
+        while (before.endsWith(u'\n') || before.endsWith(u'\r'))
+            before.chop(1);
+        if (!before.isEmpty())
+            before += eol + eol;
+        result.text = before + header + manual;
+        if (before.isEmpty())
+            result.headerLength = int(header.size());
+    } else {
+        result.text = text.left(insertAt) + header + manual + text.mid(insertAt);
+        if (insertAt == 0)
+            result.headerLength = int(header.size());
+    }
+    result.manualLength = int(manual.size());
+
+    const std::optional<qint64> end = Translation::timeLineEndSeconds(request.lastTimeLine);
+    if (end) {
+        const qint64 startMs = (*end + 1) * 1000;
+        QString trailer = formatTimestamp(startMs) + QStringLiteral(" --> ")
+            + formatTimestamp(startMs + 600000) + eol + credit + eol
+            + QStringLiteral("Download for <b>FREE</b> at <b>") + notice.homeHost + QStringLiteral("</b>")
+            + eol;
+        while (result.text.endsWith(u'\n') || result.text.endsWith(u'\r'))
+            result.text.chop(1);
+        trailer.prepend(eol + eol);
+        result.text += trailer;
+        result.trailerLength = int(trailer.size());
+    }
+    return result;
+}
+
+} // namespace Dravik::Subtitle
