@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/maincontroller.h"
+#include "recordingpowerswitch.h"
 #include "ui/scriptedinteraction.h"
 
 #include <QtGlobal>
@@ -8,8 +9,8 @@
 namespace Dravik::Test {
 
 // The main program's set-up for window tests: every question is answered by
-// the script, the feature set is the one asked for, and a failed start-up
-// step is a warning rather than a box.
+// the script, the feature set is the one asked for, a failed start-up step is
+// a warning rather than a box, and the power switch is a recording stand-in.
 inline Gui::MainController::Setup scriptedSetup(Zelmar::ScriptedInteraction &scripted, bool restricted)
 {
     Gui::MainController::Setup setup;
@@ -19,6 +20,7 @@ inline Gui::MainController::Setup scriptedSetup(Zelmar::ScriptedInteraction &scr
         qWarning("start-up step failed: %s", qPrintable(prompt));
         return 2;
     };
+    setup.powerSwitch = std::make_shared<RecordingPowerSwitch>();
     return setup;
 }
 

@@ -8,13 +8,16 @@
 
 namespace Dravik::Test {
 
-// Points the XDG folders and HOME at a private temporary folder so that no
-// test touches the real user's files and tests can run in parallel, keeps
+// Marks the process as a test, points the XDG folders and HOME at a private
+// temporary folder so that no test touches the real user's files and tests can run in parallel, keeps
 // the home page on 127.0.0.1, and
 // selects the offscreen platform unless a display was asked for.
 inline QTemporaryDir &isolateEnvironment()
 {
     static QTemporaryDir home;
+    // The program's real power-off refuses while this is set; programs the
+    // tests start inherit it.
+    qputenv("DRAVIK_TEST_ENVIRONMENT", "1");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const QByteArray root = home.path().toUtf8();

@@ -139,9 +139,13 @@ Result<SettingsState> readSettings(ProfileFile &file, const ReadContext &context
 
     s.saveFolder = in.text(Keys::DirS);
     s.openFolder = in.text(Keys::DirO);
-    for (int k = 0; k < Keys::Options.count; ++k)
+    // An option the exit never saves (turning the computer off when done) is
+    // off at every start, whatever a hand-edited or restored file holds.
+    for (int k = 0; k < Keys::Options.count; ++k) {
+        const OptionInfo &option = Options[std::size_t(k)];
         s.options[std::size_t(k)]
-            = in.flag(Keys::Options.key(Keys::Options.first + k), Options[std::size_t(k)].firstRun);
+            = option.savedAtExit && in.flag(Keys::Options.key(Keys::Options.first + k), option.firstRun);
+    }
     for (int k = 0; k < Keys::Speech.count; ++k)
         s.speech[std::size_t(k)]
             = in.flag(Keys::Speech.key(Keys::Speech.first + k), Keys::SpeechFirstRun[std::size_t(k)]);

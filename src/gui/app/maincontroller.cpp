@@ -29,6 +29,7 @@
 #include "settings/settingsfile.h"
 #include "system/commandline.h"
 #include "system/files.h"
+#include "system/poweroff.h"
 #include "system/systemcontroller.h"
 #include "ui/widgetinteraction.h"
 
@@ -59,6 +60,8 @@ MainController::MainController(Setup setup, QObject *parent)
     , m_setup(std::move(setup))
 {
     m_app.developerMode = m_setup.developerMode;
+    if (!m_setup.powerSwitch)
+        m_setup.powerSwitch = std::make_shared<SystemPowerSwitch>([this] { return m_settingsFile; });
     m_timer.setInterval(500);
     connect(&m_timer, &QTimer::timeout, this, &MainController::onTimer);
 }
@@ -517,7 +520,7 @@ void MainController::exitSequence()
     }
     // After the settings are saved and the windows closed: a finished job's power-off.
     if (m_app.shutdownPending) {
-        const Status off = m_parts->system->shutdownComputer();
+        const Status off = m_setup.powerSwitch->powerOff();
         if (!off)
             std::fprintf(
                 stderr, "dravik: the computer could not be turned off: %s\n", qPrintable(off.errorMessage()));

@@ -41,6 +41,7 @@ class LanguageController;
 class LanguagePanel;
 class MainWindow;
 class MenuPresenter;
+class PowerSwitch;
 class OptionsController;
 class SoundPlayer;
 class SpeechController;
@@ -76,6 +77,8 @@ public:
         std::function<bool(const QString &file)> otherInstanceTookOver;
         // The system beep; null: the desktop's (QApplication::beep).
         std::function<void()> beep;
+        // What turns the computer off after a job; null: the system's own.
+        std::shared_ptr<PowerSwitch> powerSwitch;
     };
 
     explicit MainController(Setup setup, QObject *parent = nullptr);

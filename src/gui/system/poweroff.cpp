@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kCommandTimeoutMs = 30000;
 
-Status runCommand(const QString &commandLine)
+} // namespace
+
+Status runPowerOffCommand(const QString &commandLine)
 {
     QStringList words = QProcess::splitCommand(commandLine);
     if (words.isEmpty())
@@ -32,6 +34,8 @@ Status runCommand(const QString &commandLine)
     return Done {};
 }
 
+namespace {
+
 Status logindPowerOff()
 {
     QDBusConnection bus = QDBusConnection::systemBus();
@@ -49,16 +53,27 @@ Status logindPowerOff()
 
 } // namespace
 
-Status powerOff(const QString &settingsFile)
+SystemPowerSwitch::SystemPowerSwitch(std::function<QString()> settingsFile)
+    : m_settingsFile(std::move(settingsFile))
 {
-    const QString command
-        = Settings::iniRead(settingsFile, QStringLiteral("Settings"), QLatin1String(kPowerOffCommandKey))
+}
+
+Status SystemPowerSwitch::powerOff()
+{
+    if (!qEnvironmentVariableIsEmpty(kTestEnvironmentVariable))
+        return makeError(Error::Unsupported,
+            QStringLiteral("The computer is not turned off under the test environment (%1 is set).")
+                .arg(QLatin1String(kTestEnvironmentVariable)));
+    const QString settingsFile = m_settingsFile ? m_settingsFile() : QString();
+    const QString command = settingsFile.isEmpty()
+        ? QString()
+        : Settings::iniRead(settingsFile, QStringLiteral("Settings"), QLatin1String(kPowerOffCommandKey))
               .trimmed();
     if (!command.isEmpty())
-        return runCommand(command);
+        return runPowerOffCommand(command);
     if (logindPowerOff())
         return Done {};
-    return runCommand(QStringLiteral("systemctl poweroff"));
+    return runPowerOffCommand(QStringLiteral("systemctl poweroff"));
 }
 
 } // namespace Dravik::Gui

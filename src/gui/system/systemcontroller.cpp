@@ -5,7 +5,6 @@
 #include "engine/zelmartranslator.h"
 #include "settings/ini.h"
 #include "system/desktopintegration.h"
-#include "system/poweroff.h"
 #include "system/sysinfo.h"
 
 #include <QDesktopServices>
@@ -209,11 +208,6 @@ void SystemController::openHelpPage(const QString &address)
         m_host.busyCursor(false);
     if (!opened)
         m_host.setStatusLine(QStringLiteral("The page opens untranslated: ") + opened.errorMessage());
-}
-
-Status SystemController::shutdownComputer()
-{
-    return powerOff(settingsFile());
 }
 
 } // namespace Dravik::Gui

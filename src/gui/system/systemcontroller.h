@@ -20,8 +20,8 @@ namespace Dravik::Gui {
 
 // The window's system integration: the notification-area icon, starting with
 // the session, the SRT association, the version check, the about box and the
-// contact mails, the help pages in the interface language, and turning the
-// computer off after a job. It reaches the window only through its Host.
+// contact mails and the help pages in the interface language. It reaches the
+// window only through its Host.
 class SystemController : public QObject
 {
     Q_OBJECT
@@ -100,9 +100,6 @@ public:
     void openHelpPage(const QString &address);
 
     QString settingsFile() const { return m_host.settingsFile ? m_host.settingsFile() : QString(); }
-
-    // After a job asked for it, at the end of the exit sequence.
-    Status shutdownComputer();
 
 private:
     System::MailContext mailContext() const;

@@ -290,6 +290,13 @@ private slots:
         QTest::newRow("option 5 missing") << "Other"
                                           << "1"
                                           << "option5" << 1;
+        // Turning the computer off when done is off at every start, whatever is stored.
+        QTest::newRow("option 20 stored -1") << "mnuO_20"
+                                             << "-1"
+                                             << "option20" << 0;
+        QTest::newRow("option 20 stored 1") << "mnuO_20"
+                                            << "1"
+                                            << "option20" << 0;
     }
 
     void readingRules()
@@ -310,6 +317,7 @@ private slots:
             { "startHidden", s.startHidden },
             { "option3", s.options[3] },
             { "option5", s.options[5] },
+            { "option20", s.options[20] },
             { "sourceLanguage", s.sourceLanguage },
             { "targetLanguage", s.targetLanguage },
             { "autoDetect", s.autoDetect },

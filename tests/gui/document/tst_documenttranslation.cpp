@@ -67,10 +67,12 @@ struct Started
 {
     Zelmar::ScriptedInteraction scripted;
     std::unique_ptr<MainController> program;
+    std::shared_ptr<Test::RecordingPowerSwitch> powerSwitch;
 
     Started()
     {
         MainController::Setup setup = Test::scriptedSetup(scripted, true);
+        powerSwitch = std::static_pointer_cast<Test::RecordingPowerSwitch>(setup.powerSwitch);
         program = std::make_unique<MainController>(std::move(setup));
         started = program->start();
         // The start-up's own messages are not what these tests look at.
@@ -565,7 +567,8 @@ void TestDocumentTranslation::shutdownCountdown()
     QCOMPARE(s.window()->statusLine(2)->text(), QStringLiteral("3 files translated"));
 
     // Left to run out, it notes the job for the next start (in the interface language's
-    // file) and closes the window.
+    // file) and closes the window, whose exit turns the computer off through the
+    // program's power switch (here the test's stand-in), once.
     const QString languageFile
         = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/dravik/languages/English.lng");
     writeText(languageFile, QStringLiteral("[Info]\r\nTranslator=\r\n"));
@@ -575,6 +578,7 @@ void TestDocumentTranslation::shutdownCountdown()
     QVERIFY(readText(languageFile).contains(QStringLiteral("StartUpMsg=") + s.program->messageText(56)));
     QVERIFY(readText(languageFile).contains(QStringLiteral("Translator=")));
     QVERIFY(!s.window()->isVisible());
+    QCOMPARE(s.powerSwitch->calls, 1);
 }
 
 void TestDocumentTranslation::detectLanguageOfSourceText()

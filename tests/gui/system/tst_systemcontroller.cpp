@@ -4,7 +4,6 @@
 #include "httpserver.h"
 #include "settings/ini.h"
 #include "system/aboutbox.h"
-#include "system/poweroff.h"
 #include "system/systemcontroller.h"
 
 #include <QAction>
@@ -481,24 +480,6 @@ private slots:
         QCOMPARE(QFileInfo(handled.first().at(0).toString()).size(), qint64(64) << 20);
         // 64 MB came through; reading the file back whole alone would take that much.
         QVERIFY2(grown < 48 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(grown)));
-    }
-
-    void powerOffRunsTheConfiguredCommand()
-    {
-        const QString record = m_dir.filePath(QStringLiteral("poweroff.log"));
-        const QString script = m_dir.filePath(QStringLiteral("fake-poweroff.sh"));
-        writeFile(script, "#!/bin/sh\necho \"$@\" >> \"$1\"\n");
-        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        Settings::iniWrite(settingsFile(), QStringLiteral("Settings"), QLatin1String(kPowerOffCommandKey),
-            script + QLatin1Char(' ') + record);
-        SystemController controller(host());
-        const Status done = controller.shutdownComputer();
-        QVERIFY2(done.ok(), qPrintable(done.errorMessage()));
-        QCOMPARE(readFile(record), record + QLatin1Char('\n'));
-
-        Settings::iniWrite(settingsFile(), QStringLiteral("Settings"), QLatin1String(kPowerOffCommandKey),
-            QStringLiteral("/bin/false"));
-        QCOMPARE(controller.shutdownComputer().errorCode(), Error::Server);
     }
 
     void trayMenuAndClicks()

@@ -12,6 +12,7 @@
 #include "scriptedsetup.h"
 #include "settings/ini.h"
 #include "system/aboutbox.h"
+#include "system/poweroff.h"
 #include "system/systemcontroller.h"
 #include "system/trayicon.h"
 #include "testmain.h"
@@ -53,11 +54,13 @@ struct Started
 {
     Zelmar::ScriptedInteraction scripted;
     std::unique_ptr<MainController> program;
+    std::shared_ptr<Test::RecordingPowerSwitch> powerSwitch;
     bool started = false;
 
     explicit Started(bool restricted = true)
     {
         MainController::Setup setup = Test::scriptedSetup(scripted, restricted);
+        powerSwitch = std::static_pointer_cast<Test::RecordingPowerSwitch>(setup.powerSwitch);
         program = std::make_unique<MainController>(std::move(setup));
         started = program->start();
     }
@@ -338,27 +341,61 @@ private slots:
 
     void countdownRunOutPowersOffOnceAfterSaving()
     {
-        const QString record = m_site.filePath(QStringLiteral("poweroff.log"));
-        const QString script = m_site.filePath(QStringLiteral("poweroff.sh"));
-        // The command records itself and what the settings file held when it ran.
-        writeFile(script, "#!/bin/sh\necho ran >> \"$1\"\ngrep '^Left=' \"$2\" >> \"$1\"\n");
-        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        Settings::iniWrite(settingsPath(), QStringLiteral("Settings"), QStringLiteral("PowerOffCommand"),
-            script + QLatin1Char(' ') + record + QLatin1Char(' ') + settingsPath());
         // A value the exit overwrites when it saves the settings.
         Settings::iniWrite(
             settingsPath(), QStringLiteral("Settings"), QStringLiteral("Left"), QStringLiteral("-999999"));
-        QFile::remove(record);
         Started s;
+        // The switch records what the settings file held when it was thrown.
+        QString leftAtPowerOff;
+        s.powerSwitch->onPowerOff = [&leftAtPowerOff] {
+            leftAtPowerOff
+                = Settings::iniRead(settingsPath(), QStringLiteral("Settings"), QStringLiteral("Left"));
+        };
         QSignalSpy finished(s.program.get(), &MainController::finished);
         s.program->status()->startShutdownCountdown(1);
         QVERIFY(finished.wait(15000));
-        const QStringList lines = readFile(record).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines.at(0), QStringLiteral("ran"));
-        QVERIFY2(
-            lines.at(1).startsWith(QStringLiteral("Left=")) && lines.at(1) != QStringLiteral("Left=-999999"),
-            qPrintable(lines.at(1)));
+        QCOMPARE(s.powerSwitch->calls, 1);
+        QVERIFY2(!leftAtPowerOff.isEmpty() && leftAtPowerOff != QStringLiteral("-999999"),
+            qPrintable(leftAtPowerOff));
+    }
+
+    // The system's own switch refuses under the test environment and runs
+    // nothing, not even a configured command; outside it, the command runs.
+    void realPowerSwitchRefusesUnderTests()
+    {
+        QVERIFY(!qEnvironmentVariableIsEmpty(Gui::kTestEnvironmentVariable));
+        const QString record = m_site.filePath(QStringLiteral("poweroff.log"));
+        const QString script = m_site.filePath(QStringLiteral("poweroff.sh"));
+        writeFile(script, "#!/bin/sh\necho ran >> \"$1\"\n");
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        Settings::iniWrite(settingsPath(), QStringLiteral("Settings"),
+            QLatin1String(Gui::kPowerOffCommandKey), script + QLatin1Char(' ') + record);
+        QFile::remove(record);
+        Gui::SystemPowerSwitch real([] { return settingsPath(); });
+        const Status refused = real.powerOff();
+        QCOMPARE(refused.errorCode(), Error::Unsupported);
+        QVERIFY(refused.errorMessage().contains(QLatin1String(Gui::kTestEnvironmentVariable)));
+        QVERIFY(!QFile::exists(record));
+
+        // The program made without a stand-in gets the real switch, which refuses too.
+        {
+            Zelmar::ScriptedInteraction scripted;
+            MainController::Setup setup = Test::scriptedSetup(scripted, true);
+            setup.powerSwitch.reset();
+            MainController program(std::move(setup));
+            QVERIFY(program.start());
+            QSignalSpy finished(&program, &MainController::finished);
+            program.status()->startShutdownCountdown(1);
+            QVERIFY(finished.wait(15000));
+        }
+        QVERIFY(!QFile::exists(record));
+
+        // The command runner itself: a command that succeeds, and one that fails.
+        QVERIFY(Gui::runPowerOffCommand(script + QLatin1Char(' ') + record).ok());
+        QCOMPARE(readFile(record), QStringLiteral("ran\n"));
+        QCOMPARE(Gui::runPowerOffCommand(QStringLiteral("/bin/false")).errorCode(), Error::Server);
+        Settings::iniWrite(
+            settingsPath(), QStringLiteral("Settings"), QLatin1String(Gui::kPowerOffCommandKey), QString());
     }
 };
 
