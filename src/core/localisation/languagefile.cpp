@@ -1,7 +1,10 @@
 #include "localisation/languagefile.h"
 
 #include "settings/ini.h"
+#include "system/files.h"
+#include "text/codepages.h"
 #include "text/coding.h"
+#include "text/textcodec.h"
 #include "text/textfile.h"
 
 namespace Dravik::Localisation {
@@ -146,61 +149,135 @@ Status writeLanguageFile(const QString &path, const QString &text)
     return Text::saveTextFile(path, text, Text::Utf8, 0);
 }
 
+Result<QString> loadLanguageFileText(const QString &path)
+{
+    const Result<QByteArray> bytes = System::readRegularFile(path, MaxLanguageFileBytes);
+    if (!bytes)
+        return bytes.error();
+    return Text::decodeText(*bytes, 1, Text::resolveCodePage(0)).text;
+}
+
+namespace {
+
+// The sections whose keys are numbers.
+bool numberedSection(const QString &section)
+{
+    static const QStringList numbered { QStringLiteral("[Menus]"), QStringLiteral("[Text]"),
+        QStringLiteral("[Tip]"), QStringLiteral("[Languages]"), QStringLiteral("[Find]"),
+        QStringLiteral("[Replace]") };
+    return numbered.contains(section);
+}
+
+bool allDigits(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 LanguageFile::LanguageFile(QString text)
     : m_text(std::move(text))
-    , m_searchStart(Settings::iniTextSearchStart(m_text))
 {
+    parse();
+}
+
+void LanguageFile::addProblem(int line, const QString &section, QStringView key, const QString &reason)
+{
+    ++m_problemCount;
+    if (m_problems.size() < MaxLanguageFileProblems)
+        m_problems.append({ line, section, key.left(40).toString(), reason });
+}
+
+void LanguageFile::parse()
+{
+    m_values.clear();
+    m_problems.clear();
+    m_problemCount = 0;
+    QString section;
+    QHash<QString, QString> *values = nullptr;
+    QHash<QString, int> firstLine; // section + '\n' + key -> line that gave it
+    const QStringView all(m_text);
+    int lineNumber = 0;
+    for (qsizetype start = 0; start < all.size();) {
+        qsizetype end = all.indexOf(u'\n', start);
+        if (end < 0)
+            end = all.size();
+        QStringView line = all.mid(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        const QStringView trimmed = line.trimmed();
+        if (trimmed.startsWith(u'[') && trimmed.endsWith(u']') && !trimmed.contains(u'=')) {
+            section = trimmed.toString();
+            values = &m_values[section];
+            continue;
+        }
+        if (!values || trimmed.isEmpty() || trimmed.startsWith(u';'))
+            continue; // the header, empty lines and comments
+        const qsizetype equals = line.indexOf(u'=');
+        const qsizetype tilde = line.indexOf(u'~');
+        // "N~English text": the English text of the value line that follows.
+        if (tilde >= 0 && (equals < 0 || tilde < equals) && allDigits(line.left(tilde).trimmed()))
+            continue;
+        if (equals < 0) {
+            addProblem(lineNumber, section, trimmed, QStringLiteral("the line has no \"=\""));
+            continue;
+        }
+        const QStringView rawKey = line.left(equals);
+        QString key = rawKey.trimmed().toString();
+        if (key.isEmpty()) {
+            addProblem(lineNumber, section, key, QStringLiteral("the line has no key before \"=\""));
+            continue;
+        }
+        if (numberedSection(section)) {
+            if (!allDigits(key) || key.size() > 9) {
+                addProblem(lineNumber, section, key, QStringLiteral("the key is not a number"));
+                continue;
+            }
+            key = QString::number(key.toInt()); // "05" is key 5
+        }
+        QStringView value = line.mid(equals + 1);
+        // "5 = text": the blanks around "=" belong to neither side.
+        if (rawKey.size() > 0 && rawKey.back().isSpace())
+            value = value.trimmed();
+        if (value.size() > MaxLanguageValueLength) {
+            addProblem(lineNumber, section, key,
+                QStringLiteral("the value is longer than %1 characters").arg(MaxLanguageValueLength));
+            continue;
+        }
+        const QString lineKey = section + u'\n' + key;
+        if (const auto earlier = firstLine.constFind(lineKey); earlier != firstLine.cend()) {
+            addProblem(lineNumber, section, key,
+                QStringLiteral("the key was given before, on line %1, which is used").arg(*earlier));
+            continue;
+        }
+        firstLine.insert(lineKey, lineNumber);
+        values->insert(key, value.toString());
+    }
 }
 
 QString LanguageFile::value(const QString &section, const QString &key) const
 {
-    return Settings::iniReadTextFrom(m_text, m_searchStart, section, key);
-}
-
-QHash<int, QString> LanguageFile::numberedValues(const QString &section, int maxKey) const
-{
-    // value() finds the first "key=" at or after the section's name, even
-    // inside a longer key ("12=" in "112="). The same first match, for all
-    // keys at once: at each "=", every run of digits ending there (that is a
-    // number as written, without leading zeros) is a key found at that place
-    // unless it was found earlier.
-    QHash<int, QString> values;
-    if (m_text.size() <= 9 || maxKey < 0)
-        return values;
-    const qsizetype sectionPos = m_text.indexOf(section, m_searchStart);
-    if (sectionPos < 0)
-        return values;
-    const int maxDigits = int(QString::number(maxKey).size());
-    const QChar *text = m_text.constData();
-    for (qsizetype p = m_text.indexOf(u'=', sectionPos); p >= 0; p = m_text.indexOf(u'=', p + 1)) {
-        int key = 0;
-        int scale = 1;
-        for (int length = 1; length <= maxDigits && p - length >= sectionPos; ++length) {
-            const QChar c = text[p - length];
-            if (c < u'0' || c > u'9')
-                break;
-            key += (c.unicode() - u'0') * scale;
-            scale *= 10;
-            if ((length > 1 && c == u'0') || key > maxKey || values.contains(key))
-                continue;
-            const qsizetype start = p + 1;
-            const qsizetype lf = m_text.indexOf(u'\n', start);
-            if (lf < 0) {
-                // value() gives "" for a key not ended by a line break.
-                values.insert(key, QString());
-                continue;
-            }
-            const qsizetype end = (lf > start && text[lf - 1] == u'\r') ? lf - 1 : lf;
-            values.insert(key, m_text.mid(start, end - start));
-        }
-    }
-    return values;
+    const auto found = m_values.constFind(section);
+    if (found == m_values.cend())
+        return QString();
+    QString wanted = key.trimmed();
+    if (numberedSection(section) && allDigits(wanted) && wanted.size() <= 9)
+        wanted = QString::number(wanted.toInt());
+    return found->value(wanted);
 }
 
 void LanguageFile::setValue(const QString &section, const QString &key, const QString &value)
 {
     m_text = Settings::iniWriteText(m_text, section, key, value);
-    m_searchStart = Settings::iniTextSearchStart(m_text);
+    parse();
 }
 
 LanguageFileInfo LanguageFile::info() const
@@ -223,43 +300,61 @@ LanguageRead readLanguageTexts(const LanguageFile &file, int uiTextCount, int sp
     read.texts.uiTexts.resize(qMax(0, uiTextCount));
     read.texts.speechTexts.resize(qMax(0, speechTextCount));
     read.texts.languages.resize(LanguageNameCount);
-    QHash<QString, QHash<int, QString>> sections;
     const auto get = [&](const QString &section, int key, QString &target) {
-        auto found = sections.find(section);
-        if (found == sections.end())
-            found
-                = sections.insert(section, file.numberedValues(section, SpeechTextKeyBase + speechTextCount));
-        target = found->value(key);
-        if (!target.isEmpty())
-            return true;
-        read.missingSection = section;
-        read.missingKey = key;
-        return false;
+        target = file.value(section, key);
+        if (target.isEmpty())
+            read.missing.append({ section, key });
     };
     const QString menus = QStringLiteral("[Menus]");
     const QString text = QStringLiteral("[Text]");
     const QString tip = QStringLiteral("[Tip]");
     const QString languages = QStringLiteral("[Languages]");
     for (int n = 0; n < MenuTextCount; ++n)
-        if (!get(menus, n, read.texts.menus[std::size_t(n)]))
-            return read;
+        get(menus, n, read.texts.menus[std::size_t(n)]);
     for (int n = 0; n < MessageTextCount; ++n)
-        if (!get(text, n, read.texts.text[std::size_t(n)]))
-            return read;
+        get(text, n, read.texts.text[std::size_t(n)]);
     for (int j = 0; j < uiTextCount; ++j)
-        if (!get(text, UiTextKeyBase + j, read.texts.uiTexts[j]))
-            return read;
+        get(text, UiTextKeyBase + j, read.texts.uiTexts[j]);
     for (int j = 0; j < speechTextCount; ++j)
-        if (!get(text, SpeechTextKeyBase + j, read.texts.speechTexts[j]))
-            return read;
+        get(text, SpeechTextKeyBase + j, read.texts.speechTexts[j]);
     for (int n = 0; n < TipCount; ++n)
-        if (!get(tip, n, read.texts.tip[std::size_t(n)]))
-            return read;
+        get(tip, n, read.texts.tip[std::size_t(n)]);
     for (int n = 0; n < LanguageNameCount; ++n)
-        if (!get(languages, n, read.texts.languages[n]))
-            return read;
-    read.complete = true;
+        get(languages, n, read.texts.languages[n]);
+    read.complete = read.missing.isEmpty();
+    if (!read.complete) {
+        read.missingSection = read.missing.first().section;
+        read.missingKey = read.missing.first().key;
+    }
     return read;
+}
+
+QString languageFileReport(const QString &path, const LanguageFile &file, const LanguageRead &read, int maxKeys)
+{
+    QStringList parts;
+    if (!read.missing.isEmpty()) {
+        QStringList keys;
+        for (qsizetype k = 0; k < read.missing.size() && k < maxKeys; ++k)
+            keys << read.missing.at(k).section + u' ' + QString::number(read.missing.at(k).key);
+        QString line = QStringLiteral("Missing or empty in %1: %2").arg(path, keys.join(QStringLiteral(", ")));
+        if (read.missing.size() > maxKeys)
+            line += QStringLiteral(" and %1 more").arg(read.missing.size() - maxKeys);
+        parts << line + u'.';
+    }
+    if (file.problemCount() > 0) {
+        QStringList lines { QStringLiteral("Lines that could not be used:") };
+        const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+        for (const LanguageFileProblem &problem : file.problems())
+            lines << QStringLiteral("%1 line %2, %3 key \"%4\": %5.")
+                         .arg(name)
+                         .arg(problem.line)
+                         .arg(problem.section.isEmpty() ? QStringLiteral("no section") : problem.section,
+                             problem.key, problem.reason);
+        if (file.problemCount() > file.problems().size())
+            lines << QStringLiteral("... and %1 more.").arg(file.problemCount() - file.problems().size());
+        parts << lines.join(u'\n');
+    }
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 bool needsUnicodeMenus(const QString &caption)

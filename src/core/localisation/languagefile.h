@@ -106,9 +106,35 @@ QString languageFilePath(const QString &folder, const QString &name);
 // old file as it was. An empty text is refused (InvalidArgument).
 Status writeLanguageFile(const QString &path, const QString &text);
 
-// A loaded language file: its text and the values read from it the way the
-// program reads them (after the last "//", section, then the first "key="
-// after it, to the end of the line).
+// The largest language file that is read (a complete one holds some 60 KB)
+// and the longest value taken from it; a longer value is a line the reader
+// cannot use, so a crafted file never puts megabytes into a menu caption.
+inline constexpr qint64 MaxLanguageFileBytes = 4 * 1024 * 1024;
+inline constexpr int MaxLanguageValueLength = 8192;
+// At most this many unusable lines are kept for the warning.
+inline constexpr int MaxLanguageFileProblems = 50;
+
+// A line of a language file that the reader could not use.
+struct LanguageFileProblem
+{
+    int line = 0; // 1-based
+    QString section; // with brackets, "" before the first section
+    QString key; // as written (cut to 40 characters)
+    QString reason;
+};
+
+// Reads a language file's text from disk: only a regular file of at most
+// MaxLanguageFileBytes, in its own coding (UTF-8 test first). The error names
+// the file and the reason (a folder, a FIFO or device, too large, unreadable).
+Result<QString> loadLanguageFileText(const QString &path);
+
+// A loaded language file: its text and the values read from it. The text is
+// read line by line: lines before the first "[Section]" line are the header;
+// in a section, "key=value" lines give values (blanks around the key do not
+// count, so "5 = x" is key 5 with value "x"), "N~text" lines carry the English
+// text and are skipped, empty lines and lines starting with ";" are skipped.
+// Keys match whole: key 5 is never found in "15=". The first line of a key
+// wins. Every other line is an unusable line, kept with its line number.
 class LanguageFile
 {
 public:
@@ -119,37 +145,58 @@ public:
     bool isEmpty() const { return m_text.isEmpty(); }
 
     // The value of key in section (given with brackets, "[Info]"); "" when
-    // missing or not ended by a line break.
+    // missing.
     QString value(const QString &section, const QString &key) const;
     QString value(const QString &section, int key) const { return value(section, QString::number(key)); }
-    // value(section, key) for every key 0..maxKey at once, in one pass over
-    // the section's part of the file; keys that value() would not find are
-    // left out.
-    QHash<int, QString> numberedValues(const QString &section, int maxKey) const;
 
     // Changes one value as the program's language-file write does.
     void setValue(const QString &section, const QString &key, const QString &value);
 
     LanguageFileInfo info() const;
 
+    // The lines the reader could not use (at most MaxLanguageFileProblems)
+    // and how many there were in all.
+    const QList<LanguageFileProblem> &problems() const { return m_problems; }
+    int problemCount() const { return m_problemCount; }
+
 private:
+    void parse();
+    void addProblem(int line, const QString &section, QStringView key, const QString &reason);
+
     QString m_text;
-    qsizetype m_searchStart = 0;
+    QHash<QString, QHash<QString, QString>> m_values;
+    QList<LanguageFileProblem> m_problems;
+    int m_problemCount = 0;
+};
+
+// A key the loader needed and did not find (or found empty).
+struct LanguageKey
+{
+    QString section;
+    int key = -1;
 };
 
 // The outcome of reading every text the loader asks for.
 struct LanguageRead
 {
-    LanguageTexts texts; // what was read before the first empty value
+    LanguageTexts texts; // the values found; missing ones stay empty
     bool complete = false;
     QString missingSection; // "[Menus]", ... of the first empty value
     int missingKey = -1;
+    QList<LanguageKey> missing; // every missing or empty value, in reading order
 };
 
-// Reads, in order, [Menus] 0..154, [Text] 0..107, [Text] 500.. (uiTextCount
-// keys), [Text] 900.. (speechTextCount keys), [Tip] 0..5 and [Languages]
-// 0..106, and stops at the first empty value: the file is then incomplete.
+// Reads [Menus] 0..154, [Text] 0..107, [Text] 500.. (uiTextCount keys),
+// [Text] 900.. (speechTextCount keys), [Tip] 0..5 and [Languages] 0..106.
+// The file is complete when none of them is missing or empty.
 LanguageRead readLanguageTexts(const LanguageFile &file, int uiTextCount, int speechTextCount);
+
+// What is wrong with a language file, for the user: the keys that are missing
+// or empty (up to maxKeys named, then how many more) and the lines that could
+// not be used, each with the file's name, its line number and key. "" when
+// nothing is wrong.
+QString languageFileReport(const QString &path, const LanguageFile &file, const LanguageRead &read,
+    int maxKeys = 20);
 
 // True when the text holds a character above code 256, which the menus of the
 // old single-byte mode could not show.

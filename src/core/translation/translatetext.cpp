@@ -1,6 +1,6 @@
 #include "translation/translatetext.h"
 
-#include "settings/ini.h"
+#include "localisation/languagefile.h"
 
 namespace Dravik::Translation {
 
@@ -61,12 +61,12 @@ QString applyFindReplace(QString text, const FindReplaceList &pairs)
 FindReplaceList findReplaceList(const QString &languageFileText)
 {
     FindReplaceList pairs;
+    const Localisation::LanguageFile file(languageFileText);
     for (int n = 1;; ++n) {
-        const QString key = QString::number(n);
-        const QString find = Settings::iniReadText(languageFileText, QStringLiteral("[Find]"), key);
+        const QString find = file.value(QStringLiteral("[Find]"), n);
         if (find.isEmpty())
             break;
-        pairs.append({ find, Settings::iniReadText(languageFileText, QStringLiteral("[Replace]"), key) });
+        pairs.append({ find, file.value(QStringLiteral("[Replace]"), n) });
     }
     return pairs;
 }

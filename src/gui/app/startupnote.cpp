@@ -1,5 +1,6 @@
 #include "app/startupnote.h"
 
+#include "localisation/languagefile.h"
 #include "settings/ini.h"
 #include "text/coding.h"
 #include "text/textfile.h"
@@ -29,8 +30,8 @@ QString interfaceLanguageFile(
 
 QString readStartupNote(const QString &languageFile)
 {
-    const Result<Text::LoadedText> loaded = Text::loadTextFile(languageFile, 1, 0);
-    return loaded ? Settings::iniReadText(loaded->text, kSection, kKey) : QString();
+    const Result<QString> loaded = Localisation::loadLanguageFileText(languageFile);
+    return loaded ? Localisation::LanguageFile(*loaded).value(kSection, kKey) : QString();
 }
 
 QString shownStartupNote(const QString &note)

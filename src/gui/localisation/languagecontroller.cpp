@@ -23,8 +23,8 @@ const QString kInfo = QStringLiteral("[Info]");
 
 QString loadText(const QString &path)
 {
-    const Result<Text::LoadedText> loaded = Text::loadTextFile(path, 1, 0);
-    return loaded ? loaded->text : QString();
+    const Result<QString> loaded = loadLanguageFileText(path);
+    return loaded ? *loaded : QString();
 }
 
 } // namespace
@@ -208,9 +208,10 @@ void LanguageController::loadLanguage(int position)
     }
 
     const System::LoadTextResult loaded
-        = System::loadTextRetry(m_currentFile, loadText, [this](int n) { return messageText(n); });
+        = System::loadTextRetry(m_currentFile, loadLanguageFileText, [this](int n) { return messageText(n); });
     if (loaded.failure) {
         ask(loaded.failure->boxText, MsgBox::Stop);
+        m_currentFile = m_englishFile;
         revertToEnglish();
         return;
     }
@@ -219,7 +220,11 @@ void LanguageController::loadLanguage(int position)
     const QStringList ui = m_host.uiTexts ? m_host.uiTexts() : QStringList();
     const QStringList speech = m_host.speechTexts ? m_host.speechTexts() : QStringList();
     const LanguageRead read = readLanguageTexts(m_file, int(ui.size()), int(speech.size()));
+    // What the reader could not use is told, with the file, line and key.
+    const QString report = languageFileReport(m_currentFile, m_file, read);
     if (read.complete) {
+        if (!report.isEmpty())
+            ask(report, MsgBox::Exclamation);
         applyTexts(read.texts);
         if (needsUnicodeMenus(read.texts.menus[0]) && m_host.setUnicodeMenus)
             m_host.setUnicodeMenus(true);
@@ -229,6 +234,7 @@ void LanguageController::loadLanguage(int position)
 
     // An incomplete file: no part of it stays in use.
     if (m_checkedLanguage == UserLanguagePosition) {
+        ask(report, MsgBox::Exclamation);
         revertToEnglish();
         return;
     }
@@ -248,9 +254,11 @@ void LanguageController::loadLanguage(int position)
         else
             ask(messageText(104) + QStringLiteral("\n\n") + oldPath + u'\n' + attempted, MsgBox::Stop);
     }
-    const int answer
-        = ask(incompleteFileQuestion([this](int n) { return messageText(n); }, oldPath, backupPath, !exists),
-            MsgBox::YesNo | MsgBox::Exclamation);
+    // The missing keys are named before the user is offered a machine
+    // translation in place of the file's (possibly hand-edited) texts.
+    const int answer = ask(report + QStringLiteral("\n\n")
+            + incompleteFileQuestion([this](int n) { return messageText(n); }, oldPath, backupPath, !exists),
+        MsgBox::YesNo | MsgBox::Exclamation);
     if (answer != MsgBox::IdYes) {
         m_currentFile = m_englishFile;
         revertToEnglish();

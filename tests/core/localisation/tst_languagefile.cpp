@@ -148,41 +148,62 @@ private slots:
         QTest::newRow("component text") << file << "[Text]"
                                         << "501"
                                         << "Ui 1!";
-        QTest::newRow("find 11 runs into a later section") << file << "[Find]"
-                                                           << "11"
-                                                           << "Exit!";
-        QTest::newRow("replace 11 finds the same") << file << "[Replace]"
-                                                   << "11"
-                                                   << "Exit!";
+        QTest::newRow("find 11 is not there") << file << "[Find]"
+                                              << "11"
+                                              << "";
         QTest::newRow("value holding =") << "//\r\n[Tip]\r\n0~a\r\n0=x = y=z\r\n"
                                          << "[Tip]"
                                          << "0"
                                          << "x = y=z";
-        QTest::newRow("// in the header moves the start only")
+        QTest::newRow("// in the header is header")
             << "; see http://x//\r\n[Info]\r\nLanguage=Spanish\r\n"
             << "[Info]"
             << "Language"
             << "Spanish";
-        QTest::newRow("// in a later value hides the sections before it")
+        QTest::newRow("// in a later value hides nothing")
             << "[Info]\r\nLanguage=Spanish\r\n[Tip]\r\n0=a//b\r\n"
             << "[Info]"
             << "Language"
-            << "";
-        QTest::newRow("last value without final CR LF") << "//\r\n[Tip]\r\n0~a\r\n0=b"
+            << "Spanish";
+        QTest::newRow("last value without final CR LF") << "[Tip]\r\n0~a\r\n0=b"
                                                         << "[Tip]"
                                                         << "0"
-                                                        << "";
+                                                        << "b";
+        QTest::newRow("bare LF") << "[Tip]\n0~a\n0=b\n"
+                                 << "[Tip]"
+                                 << "0"
+                                 << "b";
         QTest::newRow("case matters") << file << "[menus]"
                                       << "0"
                                       << "";
-        QTest::newRow("a key found inside a longer one") << "//\r\n[Tip]\r\n10=ten\r\n0=zero\r\n"
-                                                         << "[Tip]"
-                                                         << "0"
-                                                         << "ten";
-        QTest::newRow("a key found after a leading zero") << "//\r\n[Tip]\r\n05=x\r\n5=y\r\n"
+        QTest::newRow("keys match whole") << "[Tip]\r\n10=ten\r\n0=zero\r\n"
+                                          << "[Tip]"
+                                          << "0"
+                                          << "zero";
+        QTest::newRow("a key with blanks is still its key") << "[Tip]\r\n15=fifteen\r\n 5 = five \r\n"
+                                                            << "[Tip]"
+                                                            << "5"
+                                                            << "five";
+        QTest::newRow("a key with blanks is not another") << "[Tip]\r\n5 = five\r\n15=fifteen\r\n"
                                                           << "[Tip]"
-                                                          << "5"
-                                                          << "x";
+                                                          << "15"
+                                                          << "fifteen";
+        QTest::newRow("a key with a leading zero") << "[Tip]\r\n05=x\r\n"
+                                                   << "[Tip]"
+                                                   << "5"
+                                                   << "x";
+        QTest::newRow("the first of two lines of a key") << "[Tip]\r\n5=x\r\n5=y\r\n"
+                                                         << "[Tip]"
+                                                         << "5"
+                                                         << "x";
+        QTest::newRow("a key ends at its own line") << "[Tip]\r\n0=a1=b2=c\r\n"
+                                                    << "[Tip]"
+                                                    << "1"
+                                                    << "";
+        QTest::newRow("not bounded by the next section: no") << "[Tip]\r\n[Text]\r\n0=t\r\n"
+                                                             << "[Tip]"
+                                                             << "0"
+                                                             << "";
     }
 
     void valueSearch()
@@ -193,11 +214,94 @@ private slots:
         QFETCH(QString, expected);
         const LanguageFile languageFile(text);
         QCOMPARE(languageFile.value(section, key), expected);
-        // Reading a whole section at once finds the same.
-        bool numbered = false;
-        const int n = key.toInt(&numbered);
-        if (numbered)
-            QCOMPARE(languageFile.numberedValues(section, qMax(n, 999)).value(n), expected);
+    }
+
+    // Lines the reader cannot use are kept with line, section, key and reason;
+    // the report names them and every missing key.
+    void unusableLinesAreNamed_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("key not a number") << "[Tip]\r\n0~a\r\n5x=five\r\n" << 3 << "5x"
+                                          << "not a number";
+        QTest::newRow("no =") << "[Tip]\r\n0=a\r\nfive\r\n" << 3 << "five"
+                              << "no \"=\"";
+        QTest::newRow("no key") << "[Tip]\n=five\n" << 2 << ""
+                                << "no key";
+        QTest::newRow("given twice") << "[Tip]\n5=x\n 5=y\n" << 3 << "5"
+                                     << "line 2";
+        QTest::newRow("value too long") << "[Tip]\n\n5=" + QString(MaxLanguageValueLength + 1, u'v') + "\n" << 3
+                                        << "5"
+                                        << "longer than";
+    }
+
+    void unusableLinesAreNamed()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, line);
+        QFETCH(QString, key);
+        QFETCH(QString, reason);
+        const LanguageFile file(text);
+        QCOMPARE(file.problemCount(), 1);
+        const LanguageFileProblem &problem = file.problems().at(0);
+        QCOMPARE(problem.line, line);
+        QCOMPARE(problem.section, QStringLiteral("[Tip]"));
+        QCOMPARE(problem.key, key);
+        QVERIFY2(problem.reason.contains(reason), qPrintable(problem.reason));
+        const LanguageRead read = readLanguageTexts(file, 0, 0);
+        const QString report = languageFileReport(QStringLiteral("/l/Spanish.lng"), file, read, 3);
+        QVERIFY2(report.contains(QStringLiteral("Spanish.lng line %1, [Tip] key \"%2\"").arg(line).arg(key)),
+            qPrintable(report));
+        QVERIFY(report.contains(QStringLiteral("/l/Spanish.lng: [Menus] 0, [Menus] 1, [Menus] 2 and ")));
+    }
+
+    // A crafted file: every key on one long line, and a file of a million
+    // unusable lines. Values end at their own line, the problems kept are
+    // bounded, and the file is incomplete.
+    void hostileTextsStayBounded()
+    {
+        QString oneLine = QStringLiteral("[Menus]\r\n");
+        for (int n = 0; n < 5000; ++n)
+            oneLine += QStringLiteral("%1=caption %1 ").arg(n);
+        const LanguageFile crafted(oneLine + QStringLiteral("\r\n"));
+        const LanguageRead read = readLanguageTexts(crafted, 0, 0);
+        QVERIFY(!read.complete);
+        QCOMPARE(read.missingSection, QStringLiteral("[Menus]"));
+        QCOMPARE(read.missingKey, 0); // a value over the length limit is not taken
+        QCOMPARE(crafted.problemCount(), 1);
+
+        const LanguageFile lines(QStringLiteral("[Tip]\n") + QStringLiteral("x\n").repeated(1000000));
+        QCOMPARE(lines.problemCount(), 1000000);
+        QCOMPARE(lines.problems().size(), MaxLanguageFileProblems);
+        QVERIFY(languageFileReport(QStringLiteral("a.lng"), lines, readLanguageTexts(lines, 0, 0))
+                    .contains(QStringLiteral("and %1 more").arg(1000000 - MaxLanguageFileProblems)));
+    }
+
+    // The loader reads only regular files of a bounded size, and says why not.
+    void loaderRefusesWhatIsNotALanguageFile()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Folder.lng"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(loadLanguageFileText(folder).errorMessage().contains(QStringLiteral("folder")));
+        const QString big = dir.filePath(QStringLiteral("Big.lng"));
+        {
+            QFile file(big);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(MaxLanguageFileBytes + 1));
+        }
+        QVERIFY(loadLanguageFileText(big).errorMessage().contains(QStringLiteral("larger than")));
+        const QString fine = dir.filePath(QStringLiteral("Fine.lng"));
+        {
+            QFile file(fine);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("\xEF\xBB\xBF[Tip]\r\n0=\xC3\xA9\r\n");
+        }
+        const Result<QString> text = loadLanguageFileText(fine);
+        QVERIFY(text.ok());
+        QCOMPARE(LanguageFile(*text).value(QStringLiteral("[Tip]"), 0), QStringLiteral("\u00e9"));
     }
 
     void completeness_data()
@@ -213,7 +317,10 @@ private slots:
         QTest::newRow("empty menu value") << emptyMenu << false << "[Menus]" << 42;
         QString cut = file;
         cut.chop(2);
-        QTest::newRow("no final CR LF") << cut << false << "[Languages]" << 106;
+        QTest::newRow("no final CR LF") << cut << true << "" << -1;
+        QString spaced = file;
+        spaced.replace(QStringLiteral("\r\n5="), QStringLiteral("\r\n5 = "));
+        QTest::newRow("hand-edited key with blanks") << spaced << true << "" << -1;
         QString noSpeech = file;
         noSpeech.replace(QStringLiteral("900="), QStringLiteral("9OO="));
         QTest::newRow("missing 900 key") << noSpeech << false << "[Text]" << 900;
@@ -232,6 +339,8 @@ private slots:
         QCOMPARE(read.missingKey, missingKey);
         if (complete) {
             QCOMPARE(read.texts.menus[0], QStringLiteral("File!"));
+            QCOMPARE(read.texts.menus[5], english().menus[5] + u'!');
+            QCOMPARE(read.texts.menus[15], english().menus[15] + u'!');
             QCOMPARE(read.texts.tip[5], QStringLiteral("R1505!"));
             QCOMPARE(read.texts.languages.at(14), QStringLiteral("L14!"));
         }

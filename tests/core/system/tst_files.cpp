@@ -6,7 +6,9 @@
 #include "system/syserror.h"
 #include "system/textlist.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -411,10 +413,30 @@ private slots:
         QVERIFY(failed.text.isEmpty());
         QVERIFY(failed.failure);
         QCOMPARE(failed.failure->errorText, QStringLiteral("M37, M83 file"));
-        QCOMPARE(failed.failure->boxText, "M37, M83 file:\n\n'" + path + "'.");
+        QCOMPARE(failed.failure->boxText,
+            "M37, M83 file:\n\n'" + path + "'.\n\n'" + path + "' -> '" + path + " [Backup 1].txt'");
         QCOMPARE(failed.failure->backupPath, path + " [Backup 1].txt");
         QVERIFY(!fileExists(path));
         QVERIFY(fileExists(path + " [Backup 1].txt"));
+
+        // A loader's error (here a folder in the file's place) is not waited
+        // out: one attempt, and the box gives the reason and where it went.
+        const QString folder = dir.filePath("French.lng");
+        QVERIFY(QDir().mkpath(folder));
+        calls = 0;
+        const LoadTextResult refused = loadTextRetry(
+            folder,
+            [&](const QString &p) -> Result<QString> {
+                ++calls;
+                return makeError(Error::Unreadable, "Cannot read " + p + ": it is a folder");
+            },
+            message);
+        QCOMPARE(calls, 1);
+        QVERIFY(refused.failure);
+        QCOMPARE(refused.failure->reason, "Cannot read " + folder + ": it is a folder");
+        QVERIFY(refused.failure->boxText.contains(refused.failure->reason));
+        QVERIFY(refused.failure->boxText.contains(folder + " [Backup 1].txt"));
+        QVERIFY(QFileInfo(folder + " [Backup 1].txt").isDir());
     }
 };
 

@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 
+#include <sys/stat.h>
+
 using namespace Dravik;
 using namespace Dravik::Localisation;
 using Dravik::Test::LanguageFixture;
@@ -173,8 +175,11 @@ private slots:
         const auto question = f.scripted.messages().at(0);
         QCOMPARE(question.style, MsgBox::YesNo | MsgBox::Exclamation);
         const QString backup = path + QStringLiteral(" [Backup 1].txt");
-        QCOMPARE(question.prompt,
-            incompleteFileQuestion([&](int n) { return f.message(n); }, path, backup, false));
+        // The keys that are missing or empty are named before the question.
+        QVERIFY(question.prompt.endsWith(
+            incompleteFileQuestion([&](int n) { return f.message(n); }, path, backup, false)));
+        QVERIFY(question.prompt.contains(QStringLiteral("Missing or empty in ") + path
+            + QStringLiteral(": [Menus] 1, [Menus] 2,")));
         QVERIFY(question.prompt.contains(path) && question.prompt.contains(backup));
         QVERIFY(!QFileInfo::exists(path));
         QCOMPARE(Test::readBytes(backup), bytes);
@@ -188,6 +193,89 @@ private slots:
         QVERIFY(f.controller->setStartUpMessage(QStringLiteral("a|b|c")).ok());
         QCOMPARE(Test::readBytes(f.file("English")), QByteArray("[Info]\r\nStartUpMsg=a|b|c\r\n"));
         QCOMPARE(f.controller->startUpMessage(), QStringLiteral("a|b|c"));
+    }
+
+    // A file the reader cannot use is set aside with the reason told, and the
+    // interface falls back to English; a usable file with a stray line is used
+    // and the line is named.
+    void unusableFilesAreSetAside_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("keys on one long line") << "long line"
+                                               << "Missing or empty" << false;
+        QTest::newRow("huge value") << "huge value"
+                                    << "longer than 8192" << false;
+        QTest::newRow("folder") << "folder"
+                                << "it is a folder" << false;
+        QTest::newRow("FIFO") << "fifo"
+                              << "FIFO" << false;
+        QTest::newRow("link to a device") << "device"
+                                          << "device" << false;
+        QTest::newRow("too large") << "large"
+                                   << "larger than" << false;
+        QTest::newRow("stray line in a complete file") << "stray"
+                                                       << "[Menus] key \"Not a key\": the line has no \"=\""
+                                                       << true;
+    }
+
+    void unusableFilesAreSetAside()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, told);
+        QFETCH(bool, used);
+        LanguageFixture f(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        f.init(EnglishPosition);
+        const QString path = f.file("Spanish");
+        // A complete file made by the program, then spoilt.
+        f.translateOverride = scriptedLines(323, QStringLiteral("Archivo"));
+        f.scripted.queueAnswers({ MsgBox::IdYes, MsgBox::IdNo });
+        f.controller->chooseLanguage(kSpanish);
+        QByteArray good = Test::readBytes(path);
+        QVERIFY(good.contains("\r\n0=Archivo\r\n"));
+        f.controller->revertToEnglish();
+        QFile::remove(path);
+        if (kind == "long line") {
+            QByteArray line = "[Menus]\r\n";
+            for (int n = 0; n < 1000; ++n)
+                line += QByteArray::number(n) + "=caption ";
+            Test::writeBytes(path, line + "\r\n");
+        } else if (kind == "huge value") {
+            Test::writeBytes(path, good.replace("\r\n0=Archivo\r\n", "\r\n0=" + QByteArray(200000, 'x') + "\r\n"));
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == "device") {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (kind == "large") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(MaxLanguageFileBytes + 1));
+        } else {
+            Test::writeBytes(path, good.replace("\r\n0=Archivo\r\n", "\r\n0=Archivo\r\nNot a key\r\n"));
+        }
+
+        f.scripted.clear();
+        f.scripted.queueAnswers({ MsgBox::IdNo });
+        f.controller->chooseLanguage(kSpanish);
+        QCOMPARE(f.scripted.messages().size(), 1);
+        const QString prompt = f.scripted.messages().at(0).prompt;
+        QVERIFY2(prompt.contains(told), qPrintable(prompt.left(600)));
+        if (used) {
+            QCOMPARE(f.caption(0), QStringLiteral("Archivo"));
+            QCOMPARE(f.controller->checkedLanguage(), kSpanish);
+            QVERIFY(QFileInfo::exists(path));
+            return;
+        }
+        const QString backup = path + QStringLiteral(" [Backup 1].txt");
+        QVERIFY2(prompt.contains(backup), qPrintable(prompt.left(600)));
+        QVERIFY(!QFileInfo::exists(path) && !QFileInfo(path).isSymLink());
+        QVERIFY(QFileInfo::exists(backup) || QFileInfo(backup).isSymLink());
+        QCOMPARE(f.caption(0), f.texts.english().menus[0]);
+        QCOMPARE(f.controller->checkedLanguage(), EnglishPosition);
+        QCOMPARE(f.controller->currentLanguageFile(), f.file("English"));
     }
 
     void missingFileNoReturnsToEnglish()
