@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and translates the bundled example subtitle
-# into Spanish with the embedded engine (Apertium, on this computer).
+# Installs what the program needs, builds the program alone (no tests or
+# benchmarks), and translates the bundled example subtitle into Spanish with
+# the embedded engine (Apertium, on this computer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --demo
 BUILD_DIR=${DRAVIK_BUILD_DIR:-build}
 out=$(mktemp -d)
 cp examples/film.srt "$out/"

@@ -130,6 +130,8 @@ QString languageFileText(const QString &header, const LanguageFileInfo &info, co
     line("e-Mail", info.email);
     line("Comment", info.comment);
     line("StartUpMsg", info.startUpMsg);
+    if (!info.fromCatalogs.isEmpty())
+        line("FromCatalogs", info.fromCatalogs);
     for (const char *section : { "Find", "Replace" }) {
         text += kCrLf + u'[' + QString::fromLatin1(section) + u']' + kCrLf;
         for (int k = 1; k <= FindReplacePairs; ++k)
@@ -291,6 +293,7 @@ LanguageFileInfo LanguageFile::info() const
     info.email = value(section, QStringLiteral("e-Mail"));
     info.comment = value(section, QStringLiteral("Comment"));
     info.startUpMsg = value(section, QStringLiteral("StartUpMsg"));
+    info.fromCatalogs = value(section, QStringLiteral("FromCatalogs"));
     return info;
 }
 
@@ -355,6 +358,30 @@ QString languageFileReport(const QString &path, const LanguageFile &file, const 
         parts << lines.join(u'\n');
     }
     return parts.join(QStringLiteral("\n\n"));
+}
+
+CatalogUse applyCaptionCatalog(const LanguageTexts &english, LanguageTexts &translated, const CaptionCatalog &catalog)
+{
+    CatalogUse use;
+    if (catalog.isEmpty())
+        return use;
+    const auto take = [&](const QString &source, QString &target) {
+        const std::optional<QString> found = catalog.translate(source);
+        if (!found)
+            return false;
+        target = *found;
+        ++use.texts;
+        return true;
+    };
+    for (int n = 0; n < MenuTextCount; ++n)
+        use.menus += take(english.menus[std::size_t(n)], translated.menus[std::size_t(n)]) ? 1 : 0;
+    for (int n = 0; n < MessageTextCount; ++n)
+        take(english.text[std::size_t(n)], translated.text[std::size_t(n)]);
+    for (qsizetype j = 0; j < english.uiTexts.size() && j < translated.uiTexts.size(); ++j)
+        take(english.uiTexts.at(j), translated.uiTexts[j]);
+    for (qsizetype j = 0; j < english.speechTexts.size() && j < translated.speechTexts.size(); ++j)
+        take(english.speechTexts.at(j), translated.speechTexts[j]);
+    return use;
 }
 
 bool needsUnicodeMenus(const QString &caption)

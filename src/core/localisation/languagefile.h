@@ -1,5 +1,6 @@
 #pragma once
 
+#include "localisation/captioncatalog.h"
 #include "localisation/interfacetexts.h"
 #include "util/result.h"
 
@@ -38,6 +39,9 @@ struct LanguageFileInfo
     QString email = QString::fromLatin1(UneditedMail);
     QString comment = QString::fromLatin1(UneditedComment);
     QString startUpMsg;
+    // How many texts a machine translation took from the desktop's message
+    // catalogs; written (as "FromCatalogs") only when not empty.
+    QString fromCatalogs;
 };
 
 // The [Info] block the program writes into a new file: "Translation" is the
@@ -197,6 +201,18 @@ LanguageRead readLanguageTexts(const LanguageFile &file, int uiTextCount, int sp
 // nothing is wrong.
 QString languageFileReport(const QString &path, const LanguageFile &file, const LanguageRead &read,
     int maxKeys = 20);
+
+// How many texts of a machine translation came from the message catalogs.
+struct CatalogUse
+{
+    int menus = 0; // menu captions
+    int texts = 0; // every text, menu captions included
+};
+
+// Puts the catalog's translation in place of the engine's for every menu
+// caption, message text, component text and speech text whose English text
+// the catalog holds (tips and language names are left to the engine).
+CatalogUse applyCaptionCatalog(const LanguageTexts &english, LanguageTexts &translated, const CaptionCatalog &catalog);
 
 // True when the text holds a character above code 256, which the menus of the
 // old single-byte mode could not show.

@@ -355,20 +355,29 @@ void LanguageController::machineTranslate(int position)
         revertToEnglish();
         return;
     }
-    const Result<LanguageTexts> translated = machineTranslatedTexts(english, result.text);
+    Result<LanguageTexts> translated = machineTranslatedTexts(english, result.text);
     if (!translated) {
         m_currentFile = m_englishFile;
         revertToEnglish();
         return;
     }
+    // Captions the desktop's catalogs translate (menu commands such as "File"
+    // or "Paste", which an engine takes for ordinary words) come from there.
+    const CaptionCatalog catalog
+        = m_host.captionCatalog ? m_host.captionCatalog(code(position)) : loadCaptionCatalog(code(position));
+    const CatalogUse fromCatalogs = applyCaptionCatalog(english, translated.value(), catalog);
     applyTexts(*translated);
 
     const QString path = languageFilePath(position);
     const QString header = m_host.resourceText ? m_host.resourceText(LanguageFileHeaderResource) : QString();
-    const QString text = languageFileText(header,
-        newLanguageFileInfo(
-            m_host.title, m_host.version, englishName(position), QDate::currentDate(), m_host.locale),
-        languageFileBody(languageFileSections(english, *translated)));
+    LanguageFileInfo info = newLanguageFileInfo(
+        m_host.title, m_host.version, englishName(position), QDate::currentDate(), m_host.locale);
+    if (fromCatalogs.texts > 0)
+        info.fromCatalogs = QStringLiteral("%1 texts (%2 menu captions) from the desktop's message catalogs")
+                                .arg(fromCatalogs.texts)
+                                .arg(fromCatalogs.menus);
+    const QString text
+        = languageFileText(header, info, languageFileBody(languageFileSections(english, *translated)));
     QDir().mkpath(m_host.languageFolder);
     if (!writeFile(path, text)) {
         revertToEnglish();

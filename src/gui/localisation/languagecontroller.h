@@ -41,6 +41,8 @@ struct LanguageHost
     // The speech object's texts in the language in use (English: speechTexts()).
     std::function<void(const QStringList &speechTexts)> setSpeechTexts;
     std::function<QString(int id)> resourceText;
+    // The desktop's message catalogs for a language code; null: the system's.
+    std::function<Localisation::CaptionCatalog(const QString &code)> captionCatalog;
     // The home page (ending in "/"), from which the download page is made.
     std::function<QString()> homePage;
     // Opens a file in the desktop's program for it (an editor for .lng).
