@@ -37,7 +37,9 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QPushButton>
+#include <QTranslator>
 #include <QUrl>
 
 #include <cstdio>
@@ -48,6 +50,33 @@ using Localisation::Menu;
 using Localisation::MenuItemRef;
 namespace MsgBox = Zelmar::MsgBox;
 namespace Keys = Settings::Keys;
+
+namespace {
+
+// Qt's own texts (dialog buttons such as Abort or Retry, file dialogs) in the
+// interface language, from Qt's catalog for it when one is installed.
+void installQtTranslations(const QString &code)
+{
+    static QTranslator *installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    if (code.isEmpty() || code.startsWith(QLatin1String("en")))
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    QString name = code;
+    name.replace(u'-', u'_');
+    if (!translator->load(QStringLiteral("qtbase_") + name, folder)
+        && !translator->load(QStringLiteral("qtbase_") + name.section(u'_', 0, 0), folder))
+        return;
+    installed = translator.release();
+    QCoreApplication::installTranslator(installed);
+}
+
+} // namespace
 
 namespace {
 
@@ -265,6 +294,7 @@ void MainController::createLanguageController()
     host.setSpeechTexts = [this](const QStringList &texts) { m_component->speech().SetSpeechTexts(texts); };
     host.setUiTexts = [this](const QStringList &ui, const QStringList &names, const QString &code) {
         m_component->SetUiTexts(ui, names, code);
+        installQtTranslations(code);
     };
     host.resourceText = [this](int id) { return m_component->LoadResText(id); };
     host.homePage = [this] { return homePageAddress(m_settingsFile); };
@@ -278,6 +308,19 @@ void MainController::createLanguageController()
         = [this](const QString &text, const QString &code) { m_component->speech().Speak(text, code); };
     host.setStatus = [this](const QString &line1, const QString &) {
         status()->setStatus(line1, 0, QStringLiteral("|"));
+    };
+    host.showError = [this](const QString &error) {
+        m_app.jobError = error;
+        status()->setStatus(error, 0, QStringLiteral("|"));
+    };
+    host.unreachableReason = [this](int position) {
+        QStringList codes;
+        QStringList names;
+        for (int p = 0; p < m_languages.positionCount(); ++p) {
+            codes << m_languages.atPosition(p).code;
+            names << m_languages.atPosition(p).displayName;
+        }
+        return m_component->UnreachableTargets(codes, names, QString()).tooltips.value(position);
     };
     host.setBusy = [this](bool on) {
         m_app.translationRunning = on;

@@ -1,5 +1,6 @@
 #include "app/mainmenus.h"
 
+#include "localisation/captioncatalog.h"
 #include "localisation/menutexttable.h"
 
 #include <QAction>
@@ -234,8 +235,9 @@ void MainMenus::setAccessKeys()
         QAction *action = item(top);
         if (!action)
             continue;
-        // The shown text holds the caption with its own "&" doubled.
-        const QString caption = action->text().replace(QLatin1String("&&"), QLatin1String("&"));
+        // The shown text holds the caption with its own "&" doubled and, after
+        // an earlier call, an access-key mark, which goes before a new one is set.
+        const QString caption = Localisation::withoutAccessKeys(action->text());
         for (qsizetype i = 0; i < caption.size(); ++i) {
             const QChar c = caption.at(i).toLower();
             const bool itemKey = c.unicode() < 128

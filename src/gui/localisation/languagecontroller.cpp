@@ -72,6 +72,13 @@ QString LanguageController::languageFilePath(int position) const
     return Localisation::languageFilePath(m_host.languageFolder, englishName(position));
 }
 
+QString LanguageController::unreachableReason(int position) const
+{
+    if (position == UserLanguagePosition || !m_host.unreachableReason)
+        return QString();
+    return m_host.unreachableReason(position);
+}
+
 int LanguageController::ask(const QString &prompt, int style) const
 {
     return m_host.messageBox ? m_host.messageBox(prompt, style) : int(MsgBox::IdNo);
@@ -195,9 +202,19 @@ void LanguageController::loadLanguage(int position)
             revertToEnglish();
             return;
         }
-        const int answer = ask(
-            missingFileQuestion([this](int n) { return messageText(n); }, m_welcome, displayName(position)),
-            MsgBox::YesNo | MsgBox::Question);
+        const QString question
+            = missingFileQuestion([this](int n) { return messageText(n); }, m_welcome, displayName(position));
+        // No machine translation is offered that the engine cannot make.
+        const QString unreachable = unreachableReason(position);
+        if (!unreachable.isEmpty()) {
+            ask(question.left(question.lastIndexOf(QStringLiteral("\r\n\r\n"))) + QStringLiteral("\n\n")
+                    + unreachable,
+                MsgBox::Information);
+            m_currentFile.clear();
+            revertToEnglish();
+            return;
+        }
+        const int answer = ask(question, MsgBox::YesNo | MsgBox::Question);
         if (answer != MsgBox::IdYes) {
             m_currentFile.clear();
             revertToEnglish();
@@ -255,10 +272,20 @@ void LanguageController::loadLanguage(int position)
             ask(messageText(104) + QStringLiteral("\n\n") + oldPath + u'\n' + attempted, MsgBox::Stop);
     }
     // The missing keys are named before the user is offered a machine
-    // translation in place of the file's (possibly hand-edited) texts.
-    const int answer = ask(report + QStringLiteral("\n\n")
-            + incompleteFileQuestion([this](int n) { return messageText(n); }, oldPath, backupPath, !exists),
-        MsgBox::YesNo | MsgBox::Exclamation);
+    // translation in place of the file's (possibly hand-edited) texts; none
+    // is offered that the engine cannot make.
+    const QString question
+        = incompleteFileQuestion([this](int n) { return messageText(n); }, oldPath, backupPath, !exists);
+    const QString unreachable = unreachableReason(position);
+    if (!unreachable.isEmpty()) {
+        ask(report + QStringLiteral("\n\n") + question.left(question.lastIndexOf(QStringLiteral("\n\n")))
+                + QStringLiteral("\n\n") + unreachable,
+            MsgBox::Exclamation);
+        m_currentFile = m_englishFile;
+        revertToEnglish();
+        return;
+    }
+    const int answer = ask(report + QStringLiteral("\n\n") + question, MsgBox::YesNo | MsgBox::Exclamation);
     if (answer != MsgBox::IdYes) {
         m_currentFile = m_englishFile;
         revertToEnglish();
@@ -347,18 +374,25 @@ void LanguageController::machineTranslate(int position)
     if (m_host.translate)
         result = Translation::translateText(m_host.translate, machineTranslationSource(english),
             code(position), QStringLiteral("en"), Translation::TranslateTextOptions {});
-    if (result.text.isEmpty()) {
-        // The engine's reason (a missing language pair names the pair) stays on the status line.
-        if (m_host.setStatus && !result.errorText.isEmpty())
-            m_host.setStatus(result.errorText, QString());
+    // A failure goes back to English and then shows the engine's reason (a
+    // missing language pair names the pair) as a failed translation does, so
+    // that the refresh does not put the idle text over it.
+    const auto fail = [this](const QString &reason) {
         m_currentFile = m_englishFile;
         revertToEnglish();
+        const QString shown = reason.isEmpty() ? messageText(37) : reason;
+        if (m_host.showError)
+            m_host.showError(shown);
+        else if (m_host.setStatus)
+            m_host.setStatus(shown, QString());
+    };
+    if (result.text.isEmpty()) {
+        fail(result.errorText);
         return;
     }
     Result<LanguageTexts> translated = machineTranslatedTexts(english, result.text);
     if (!translated) {
-        m_currentFile = m_englishFile;
-        revertToEnglish();
+        fail(translated.errorMessage());
         return;
     }
     // Captions the desktop's catalogs translate (menu commands such as "File"

@@ -56,6 +56,11 @@ struct LanguageHost
     std::function<void(const QString &text, const QString &code)> speak;
     // The status line; line2 null leaves the second line as it is.
     std::function<void(const QString &line1, const QString &line2)> setStatus;
+    // A failure shown as a failed document translation shows it (red, line 1).
+    std::function<void(const QString &error)> showError;
+    // Why the current engine cannot translate English into the language at a
+    // position, naming the engine that would; "" when it can.
+    std::function<QString(int position)> unreachableReason;
     // Menus in their busy state while a language file is machine-translated.
     std::function<void(bool busy)> setBusy;
     // "Use unicode menus" (option 7).
@@ -149,6 +154,7 @@ private:
     QString englishName(int position) const;
     QString code(int position) const;
     bool validPosition(int position) const;
+    QString unreachableReason(int position) const;
     int ask(const QString &prompt, int style) const;
     bool writeFile(const QString &path, const QString &text);
     void applyTexts(const Localisation::LanguageTexts &texts);

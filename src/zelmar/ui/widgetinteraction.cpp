@@ -20,6 +20,42 @@ namespace {
 
 const char *const kAnswerProperty = "windowsAnswer";
 
+// The most of a prompt the box shows in its text; a longer one shows its
+// beginning there and the whole text in the box's scrolling details, so the
+// box never grows taller than the screen.
+constexpr qsizetype kShownPromptCharacters = 1200;
+constexpr qsizetype kShownPromptLines = 20;
+
+// The component's own texts of the buttons it translates with the interface
+// (their places in UiTexts and their English texts).
+struct ButtonText
+{
+    int answer;
+    int uiText;
+    const char *english;
+};
+constexpr ButtonText kButtonTexts[] = {
+    { MsgBox::IdOk, 10, "OK" },
+    { MsgBox::IdCancel, 11, "Cancel" },
+    { MsgBox::IdYes, 12, "Yes" },
+    { MsgBox::IdNo, 13, "No" },
+};
+
+// The prompt as the box's text shows it: cut at a line or character limit.
+QString shownPrompt(const QString &prompt)
+{
+    qsizetype cut = qMin(prompt.size(), kShownPromptCharacters);
+    qsizetype line = -1;
+    for (qsizetype k = 0; k < kShownPromptLines; ++k) {
+        line = prompt.indexOf(u'\n', line + 1);
+        if (line < 0)
+            break;
+    }
+    if (line >= 0)
+        cut = qMin(cut, line);
+    return cut < prompt.size() ? prompt.left(cut) + QStringLiteral(" \u2026") : prompt;
+}
+
 QMessageBox::StandardButton standardButton(int answer)
 {
     switch (answer) {
@@ -88,13 +124,29 @@ QMessageBox *WidgetInteraction::createMessageBox(const QString &prompt, int styl
     const MsgBoxLayout layout = msgBoxLayout(style);
     auto *box = new QMessageBox(parent);
     box->setWindowTitle(m_title);
+    // Texts from files (language files, errors naming paths) are shown as
+    // they are: never as markup.
+    box->setTextFormat(Qt::PlainText);
     // Long names and words wrap inside themselves rather than widen the box off the screen.
-    box->setText(Text::breakableRuns(prompt, 60));
+    const QString shown = shownPrompt(prompt);
+    box->setText(Text::breakableRuns(shown, 60));
+    if (shown.size() != prompt.size())
+        box->setDetailedText(prompt);
     box->setIcon(boxIcon(layout.icon));
     box->setProperty(kAnswerProperty, layout.escapeAnswer != 0 ? layout.escapeAnswer : layout.defaultAnswer);
     for (const int answer : layout.answers) {
         QPushButton *button = box->addButton(standardButton(answer));
         button->setProperty(kAnswerProperty, answer);
+        // The interface language's own caption where it has one; otherwise
+        // Qt's (translated by the Qt catalog installed for the language).
+        if (m_component) {
+            const QStringList ui = m_component->UiTexts();
+            for (const ButtonText &text : kButtonTexts) {
+                const QString caption = ui.value(text.uiText);
+                if (text.answer == answer && !caption.isEmpty() && caption != QLatin1String(text.english))
+                    button->setText(caption);
+            }
+        }
         if (answer == layout.defaultAnswer)
             box->setDefaultButton(button);
         if (answer == layout.escapeAnswer)

@@ -6,6 +6,9 @@
 #include "app/maincontroller.h"
 #include "app/mainmenus.h"
 #include "app/mainwindow.h"
+#include "controls/unilabel.h"
+#include "engine/translationoptions.h"
+#include "localisation/captioncatalog.h"
 #include "localisation/interfacelanguage.h"
 #include "localisation/languagecontroller.h"
 #include "localisation/menupresenter.h"
@@ -103,6 +106,89 @@ private slots:
             QCOMPARE(p.main->texts().menus().entry(0).caption, p.english(0));
             QVERIFY(p.item(Menu::P, EnglishPosition)->isChecked());
         }
+    }
+
+    // Spanish machine-translated through the real engine: the menu commands
+    // come from the desktop's catalogs, no engine mark shows, and menus
+    // refreshed again keep one access key each.
+    void machineTranslatedInterfaceReadsNatively()
+    {
+        if (loadCaptionCatalog(QStringLiteral("es")).isEmpty())
+            QSKIP("No Spanish message catalogs are installed (scripts/setup.sh installs them).");
+        Program p;
+        QVERIFY(p.started);
+        p.scripted.queueAnswers({ MsgBox::IdYes, MsgBox::IdNo });
+        p.run(Menu::P, kSpanish);
+        QVERIFY(p.item(Menu::P, kSpanish)->isChecked());
+        const auto shown = [&p](Menu menu, int index) {
+            QString text = withoutAccessKeys(p.item(menu, index)->text().section(u'\t', 0, 0)).trimmed();
+            while (text.endsWith(u'.'))
+                text.chop(1);
+            return text;
+        };
+        const QList<std::tuple<Menu, int, const char *>> expected { { Menu::File, -1, "Archivo" },
+            { Menu::Edit, -1, "Editar" }, { Menu::E, 0, "Deshacer" }, { Menu::E, 2, "Cortar" },
+            { Menu::E, 3, "Copiar" }, { Menu::E, 4, "Pegar" }, { Menu::E, 6, "Buscar" }, { Menu::Tag, 3, "Negrita" },
+            { Menu::Tag, 2, "Cursiva" }, { Menu::Help, -1, "Ayuda" } };
+        for (const auto &[menu, index, spanish] : expected)
+            QCOMPARE(shown(menu, index), QString::fromUtf8(spanish));
+        const QString file = QString::fromUtf8(
+            Test::readBytes(p.main->component()->LngFolder() + QStringLiteral("Spanish.lng")));
+        QVERIFY(file.contains(QStringLiteral("\r\nFromCatalogs=")));
+
+        // The menus again, as the timer and F5 refresh them.
+        p.main->refresh();
+        p.run(Menu::L, 2);
+        p.main->refresh();
+        for (Menu top : { Menu::File, Menu::Edit, Menu::Languages, Menu::Options, Menu::Help }) {
+            const QString text = p.item(top)->text();
+            QCOMPARE(text.count(u'&') - 2 * text.count(QStringLiteral("&&")), 1);
+        }
+        // No engine mark reaches a caption.
+        const MenuTextTable &menus = p.main->texts().menus();
+        for (int n = 0; n < menus.size(); ++n) {
+            const QString &caption = menus.entry(n).caption;
+            const QString &english = p.english(n);
+            for (const QString mark : { QStringLiteral("#"), QStringLiteral("@"), QStringLiteral("<") })
+                QVERIFY2(english.contains(mark) || !caption.contains(mark), qPrintable(caption));
+        }
+    }
+
+    // No machine translation is offered that the engine cannot make: the box
+    // says which engine would.
+    void unreachableInterfaceLanguageIsNotOffered()
+    {
+        Program p;
+        QVERIFY(p.started);
+        constexpr int kRussian = 45;
+        p.scripted.clear();
+        p.run(Menu::P, kRussian);
+        QCOMPARE(p.scripted.messages().size(), 1);
+        const auto box = p.scripted.messages().at(0);
+        QCOMPARE(box.style, int(MsgBox::Information));
+        QVERIFY2(box.prompt.contains(QStringLiteral("server engine")), qPrintable(box.prompt));
+        QVERIFY(!box.prompt.contains(p.main->messageText(7)));
+        QVERIFY(!QFileInfo::exists(p.main->component()->LngFolder() + QStringLiteral("Russian.lng")));
+        QVERIFY(p.item(Menu::P, EnglishPosition)->isChecked());
+    }
+
+    // A failed interface translation (a server engine that does not answer)
+    // goes back to English and keeps the reason on status line 1, in red.
+    void failedInterfaceTranslationShowsItsReason()
+    {
+        Program p;
+        QVERIFY(p.started);
+        Zelmar::TranslationOptions &options = p.main->component()->translationOptions();
+        QVERIFY(options.setEngine(QStringLiteral("apy")).ok());
+        options.setApyUrl(QStringLiteral("http://127.0.0.1:9"));
+        QVERIFY(options.save().ok());
+        p.scripted.queueAnswers({ MsgBox::IdYes });
+        p.run(Menu::P, kSpanish);
+        QVERIFY(p.item(Menu::P, EnglishPosition)->isChecked());
+        p.main->refresh();
+        const Gui::UniLabel *line = p.main->window()->statusLine(1);
+        QVERIFY2(!line->text().isEmpty() && line->text() != p.main->messageText(6), qPrintable(line->text()));
+        QCOMPARE(line->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     }
 
     void restrictedFeatureSetStaysEnglish()

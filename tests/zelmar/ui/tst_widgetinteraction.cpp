@@ -33,6 +33,8 @@ private slots:
     void shownBoxAnswers_data();
     void shownBoxAnswers();
     void longWordsWrapInsideTheBox();
+    void textsShowAsTheyAreWithinTheScreen();
+    void buttonsSpeakTheInterfaceLanguage();
     void clipboardAndCaption();
     void scriptedRecordsAndAnswers();
     void settingsDialogStoresChoice();
@@ -135,7 +137,7 @@ void TestWidgetInteraction::shownBoxAnswers()
 void TestWidgetInteraction::longWordsWrapInsideTheBox()
 {
     WidgetInteraction interaction(nullptr, QStringLiteral("Dravik"));
-    const QString word = QString(2000, QLatin1Char('w'));
+    const QString word = QString(1000, QLatin1Char('w'));
     const QString prompt = QStringLiteral("Translate this?\n\n") + word;
     std::unique_ptr<QMessageBox> box(interaction.createMessageBox(prompt, 36, nullptr));
     box->show();
@@ -148,6 +150,61 @@ void TestWidgetInteraction::longWordsWrapInsideTheBox()
     QVERIFY2(label->minimumSizeHint().width() <= label->width(),
         qPrintable(QStringLiteral("%1 > %2").arg(label->minimumSizeHint().width()).arg(label->width())));
     QCOMPARE(box->text().remove(QChar(0x200B)), prompt);
+}
+
+// Texts from files are never taken for markup, and a 100 KB text keeps the
+// box within the screen, with the whole text in the box's details.
+void TestWidgetInteraction::textsShowAsTheyAreWithinTheScreen()
+{
+    WidgetInteraction interaction(nullptr, QStringLiteral("Dravik"));
+    const QString markup = QStringLiteral("<b>bold</b> &amp; <a href=\"x\">link</a>");
+    std::unique_ptr<QMessageBox> box(interaction.createMessageBox(markup, 64, nullptr));
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+    QCOMPARE(box->text().remove(QChar(0x200B)), markup);
+    QVERIFY(box->detailedText().isEmpty());
+
+    QString manyLines;
+    for (int k = 0; manyLines.size() < 100 * 1024; ++k)
+        manyLines += QStringLiteral("Line %1 of a text that came from a file.\n").arg(k);
+    const QString oneLine = QStringLiteral("word ").repeated(20 * 1024);
+    for (const QString &huge : { manyLines, oneLine }) {
+        box.reset(interaction.createMessageBox(huge, 64, nullptr));
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(box->height() <= screen.height(),
+            qPrintable(QStringLiteral("%1 > %2").arg(box->height()).arg(screen.height())));
+        QCOMPARE(box->detailedText(), huge);
+        QVERIFY(huge.startsWith(box->text().remove(QChar(0x200B)).chopped(2)));
+        box->close();
+    }
+}
+
+// The buttons the interface language translates (OK, Cancel, Yes, No) show
+// its captions; English keeps Qt's own.
+void TestWidgetInteraction::buttonsSpeakTheInterfaceLanguage()
+{
+    ZelmarTranslator component;
+    WidgetInteraction interaction(&component, QStringLiteral("Dravik"));
+    const auto captions = [&interaction] {
+        std::unique_ptr<QMessageBox> box(interaction.createMessageBox(QStringLiteral("?"), 35, nullptr));
+        QHash<int, QString> texts;
+        for (QAbstractButton *button : box->buttons())
+            texts.insert(button->property("windowsAnswer").toInt(), button->text());
+        return texts;
+    };
+    const QHash<int, QString> english = captions();
+    QStringList ui = component.UiTexts();
+    QVERIFY(ui.size() > 13);
+    ui[11] = QStringLiteral("Cancelar");
+    ui[12] = QStringLiteral("S\u00ed");
+    ui[13] = QStringLiteral("No");
+    component.SetUiTexts(ui, {}, QStringLiteral("es"));
+    const QHash<int, QString> spanish = captions();
+    QCOMPARE(spanish.value(MsgBox::IdYes), QStringLiteral("S\u00ed"));
+    QCOMPARE(spanish.value(MsgBox::IdCancel), QStringLiteral("Cancelar"));
+    // "No" is the English word too: Qt's caption (with its access key) stays.
+    QCOMPARE(spanish.value(MsgBox::IdNo), english.value(MsgBox::IdNo));
 }
 
 void TestWidgetInteraction::clipboardAndCaption()
