@@ -39,6 +39,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTranslator>
 #include <QUrl>
 
@@ -161,6 +162,11 @@ bool MainController::start()
                 interaction = m_widgetInteraction.get();
             }
             m_component->setInteraction(interaction);
+            // A question (the first start's welcome among them) is never covered by the splash.
+            m_component->beforeMessageBox = [this] {
+                if (m_splash && m_splash->isVisible())
+                    m_splash->hide();
+            };
             m_sounds = std::make_unique<SoundPlayer>([this](const QString &name) {
                 return m_component->LoadResBytes(name, QStringLiteral("WAV"));
             });
@@ -413,6 +419,14 @@ void MainController::initMain()
     // Position from the settings (twips), then the stored window state.
     m_window->move(start.state.left / 15, start.state.top / 15);
     sizeMainWindow();
+    // Started into the notification area (a stored WinState of -1) where
+    // there is one: the window's close request puts it there.
+    m_settings.startHidden = start.state.startHidden && QSystemTrayIcon::isSystemTrayAvailable();
+    if (m_settings.startHidden) {
+        m_window->close();
+        showStartupMessage();
+        return;
+    }
     m_window->show();
     m_window->keepOnScreen();
     if (start.state.windowState == 1)
@@ -528,10 +542,10 @@ void MainController::closeRequest(QCloseEvent *event)
     }
     // With its option on, closing the visible window hides the program in the
     // notification area (also when a finished job is about to power off: the
-    // timer closes the hidden window again).
-    if (m_settings.options[Settings::MinimizeToTray] && m_window->isVisible()) {
-        m_window->hide();
-        m_parts->system->trayAdd();
+    // timer closes the hidden window again); so does the first close of a
+    // program started into the notification area.
+    if (m_settings.startHidden || (m_settings.options[Settings::MinimizeToTray] && m_window->isVisible())) {
+        hideToTray();
         event->ignore();
         return;
     }
@@ -580,10 +594,23 @@ void MainController::sizeMainWindow()
         m_window->showTextBoxes(m_settings.options[Settings::ShowTextBoxes]);
 }
 
+void MainController::hideToTray()
+{
+    m_settings.startHidden = false;
+    m_app.trayNotice = messageText(77);
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget != m_window && widget->isVisible())
+            widget->hide();
+    }
+    m_window->hide();
+    m_parts->system->trayAdd(m_app.trayNotice);
+}
+
 void MainController::showMainWindow()
 {
     if (!m_app.started || !m_window)
         return;
+    m_app.trayNotice.clear();
     if (m_window->isHidden() || m_window->isMinimized()) {
         m_parts->system->trayRemove();
         refresh();

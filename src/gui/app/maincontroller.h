@@ -164,6 +164,8 @@ private:
     void scheduleQuietVersionCheck();
     void onTimer();
     void closeRequest(QCloseEvent *event);
+    // Hides every window and puts the program into the notification area.
+    void hideToTray();
     void exitSequence();
     void sizeMainWindow();
 

@@ -80,9 +80,11 @@ void SystemController::setLanguageFileAccess(std::function<QStringList()> info, 
     m_host.editLanguageFile = std::move(edit);
 }
 
-void SystemController::trayAdd()
+void SystemController::trayAdd(const QString &notice)
 {
     m_tray->add(m_host.windowIcon ? m_host.windowIcon() : QIcon());
+    if (!notice.isEmpty() && QSystemTrayIcon::supportsMessages())
+        m_tray->systemIcon()->showMessage(m_host.appTitle, notice, QSystemTrayIcon::Information, 5000);
 }
 
 void SystemController::trayRemove()

@@ -77,7 +77,8 @@ public:
     void setLanguageFileAccess(std::function<QStringList()> info, std::function<void()> edit);
 
     // Notification area.
-    void trayAdd();
+    // Adds the icon; a notice given is also shown once as its message.
+    void trayAdd(const QString &notice = QString());
     void trayRemove();
     TrayIcon *tray() const { return m_tray.get(); }
     // The clipboard holds text (the tray menu's clipboard item).

@@ -3,8 +3,10 @@
 #include "app/helpmenu.h"
 #include "app/maincontroller.h"
 #include "app/mainwindow.h"
+#include "app/splash.h"
 #include "controls/unitext.h"
 #include "document/statusdisplay.h"
+#include "engine/zelmartranslator.h"
 #include "httpserver.h"
 #include "localisation/languagecontroller.h"
 #include "localisation/menuitem.h"
@@ -294,9 +296,15 @@ private slots:
         QVERIFY(!s.program->app().closing);
         Gui::TrayIcon *tray = s.program->system()->tray();
         QVERIFY(tray->shown());
+        // The icon tells what happened (message text 77), not just the program's name.
+        const QString notice = s.program->messageText(77);
+        QVERIFY(!notice.isEmpty());
+        QCOMPARE(s.program->app().trayNotice, notice);
+        QCOMPARE(tray->systemIcon()->toolTip(), notice);
         tray->item(0)->trigger(); // Show
         QVERIFY(s.program->window()->isVisible());
         QVERIFY(!tray->shown());
+        QVERIFY(s.program->app().trayNotice.isEmpty());
 
         // Exit from the tray menu runs the close request of the hidden window: the program ends.
         s.program->window()->close();
@@ -305,6 +313,19 @@ private slots:
         tray->item(1)->trigger();
         QVERIFY(s.program->app().closing);
         QCOMPARE(finished.size(), 1);
+    }
+
+    // No question is ever covered by the splash: it goes before a box shows.
+    void questionsAreNotCoveredByTheSplash()
+    {
+        Started s;
+        QVERIFY(s.program->splash());
+        s.program->splash()->show();
+        bool splashShown = true;
+        s.scripted.onMessage
+            = [&](const Zelmar::ScriptedInteraction::Message &) { splashShown = s.program->splash()->isVisible(); };
+        s.program->component()->UniMsgBox(QStringLiteral("Welcome?"), Zelmar::MsgBox::YesNo);
+        QVERIFY(!splashShown);
     }
 
     void trayExitAsksToSaveAChangedText()

@@ -1,6 +1,12 @@
 #include "testmain.h"
 #include "xvfbserver.h"
 
+#include "app/maincontroller.h"
+#include "app/mainwindow.h"
+#include "app/splash.h"
+#include "scriptedsetup.h"
+#include "settings/ini.h"
+#include "system/systemcontroller.h"
 #include "system/trayicon.h"
 
 #include <QAction>
@@ -122,6 +128,32 @@ private slots:
         QVERIFY(menu->isVisible());
         menu->hide();
         m_tray->remove();
+    }
+
+    // A stored WinState of -1 starts the program in the notification area,
+    // with its notice and without the splash; Show brings the window.
+    void storedHiddenStateStartsInTheTray()
+    {
+        const QString settings = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/dravik/Settings.ini");
+        QVERIFY(Settings::iniWrite(settings, QStringLiteral("Settings"), QStringLiteral("WinState"),
+            QStringLiteral("-1"))
+                    .ok());
+        Zelmar::ScriptedInteraction scripted;
+        Gui::MainController program(Test::scriptedSetup(scripted, true));
+        QVERIFY(program.start());
+        QVERIFY(!program.window()->isVisible());
+        TrayIcon *tray = program.system()->tray();
+        QVERIFY(tray->shown());
+        QCOMPARE(tray->systemIcon()->toolTip(), program.messageText(77));
+        QVERIFY(!program.splash() || !program.splash()->isVisible());
+        tray->item(0)->trigger();
+        QVERIFY(program.window()->isVisible());
+        QVERIFY(!tray->shown());
+        program.window()->close();
+        QVERIFY(program.app().closing);
+        // Started hidden once: the next start shows the window.
+        QCOMPARE(Settings::iniRead(settings, QStringLiteral("Settings"), QStringLiteral("WinState")),
+            QStringLiteral("0"));
     }
 };
 
