@@ -21,6 +21,7 @@
 #include "editing/editingcontroller.h"
 #include "editing/rowsync.h"
 #include "engine/zelmartranslator.h"
+#include "localisation/captioncatalog.h"
 #include "speech/speechcontroller.h"
 #include "speech/speechtools.h"
 #include "system/systemcontroller.h"
@@ -251,7 +252,13 @@ DocumentHost hostOf(MainController &main)
     host.messageText = [self](int n) { return self->messageText(n); };
     host.caption = [self](const MenuItemRef &item) {
         const QAction *action = self->window()->menus()->item(item);
-        return action ? action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')) : QString();
+        if (!action)
+            return QString();
+        // Without the shown "...", which a dialog title adds itself when it wants one.
+        QString caption = Localisation::withoutAccessKeys(action->text().section(QLatin1Char('\t'), 0, 0));
+        while (caption.endsWith(u'.') || caption.endsWith(u' ') || caption.endsWith(QChar(0x2026)))
+            caption.chop(1);
+        return caption;
     };
     host.playSound = [self](const QString &name) { self->playSound(name); };
     host.refresh = [self] { self->refresh(); };

@@ -96,6 +96,7 @@ MainWindow::MainWindow(QWidget *parent)
     QFont statusFont(QStringLiteral("Tahoma"));
     statusFont.setPixelSize(12);
     for (UniLabel *line : m_statusLines) {
+        line->setElided(true);
         line->setFont(statusFont);
         QPalette p = line->palette();
         p.setColor(QPalette::WindowText, Qt::white);

@@ -14,6 +14,13 @@ class UniLabel : public QLabel
 public:
     explicit UniLabel(QWidget *parent = nullptr);
 
+    // A one-line label whose text may be longer than the label: it shows the
+    // text cut with an ellipsis and the whole text as its tooltip (text()
+    // keeps the whole text).
+    void setElided(bool on);
+    // The text as it shows: cut with "…" when the label is too narrow.
+    QString shownText() const;
+
 signals:
     void mouseEnter();
     void clicked(int button, int shift);
@@ -21,6 +28,10 @@ signals:
 protected:
     void enterEvent(QEnterEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_elided = false;
 };
 
 } // namespace Dravik::Gui

@@ -48,6 +48,7 @@ public:
     }
     const QStringList &dialogs() const { return m_dialogs; }
     const QStringList &dialogFolders() const { return m_dialogFolders; }
+    const QStringList &dialogTitles() const { return m_dialogTitles; }
     const QStringList &captions() const { return m_captions; }
     QString clipboard() const { return m_clipboard; }
     void setClipboard(const QString &text) { m_clipboard = text; }
@@ -56,6 +57,7 @@ public:
         m_messages.clear();
         m_dialogs.clear();
         m_dialogFolders.clear();
+        m_dialogTitles.clear();
         m_captions.clear();
     }
 
@@ -69,18 +71,18 @@ public:
         return message.answer;
     }
     QString ShowOpen(
-        QObject *, const QStringList &, const QString &, const QString &folder, const QString &) override
+        QObject *, const QStringList &, const QString &title, const QString &folder, const QString &) override
     {
-        return dialog(QStringLiteral("open"), folder);
+        return dialog(QStringLiteral("open"), title, folder);
     }
     QString ShowSave(
-        QObject *, const QStringList &, const QString &, const QString &folder, const QString &) override
+        QObject *, const QStringList &, const QString &title, const QString &folder, const QString &) override
     {
-        return dialog(QStringLiteral("save"), folder);
+        return dialog(QStringLiteral("save"), title, folder);
     }
-    QString BrowseFolder(QObject *, const QString &, const QString &folder) override
+    QString BrowseFolder(QObject *, const QString &title, const QString &folder) override
     {
-        return dialog(QStringLiteral("folder"), folder);
+        return dialog(QStringLiteral("folder"), title, folder);
     }
     int ShowColor(QObject *, int initialColor) override
     {
@@ -104,9 +106,10 @@ public:
     void ShowDonate(QObject *) override { m_dialogs << QStringLiteral("donate"); }
 
 private:
-    QString dialog(const QString &kind, const QString &folder)
+    QString dialog(const QString &kind, const QString &title, const QString &folder)
     {
         m_dialogs << kind;
+        m_dialogTitles << title;
         m_dialogFolders << folder;
         return m_paths.isEmpty() ? QString() : m_paths.dequeue();
     }
@@ -118,6 +121,7 @@ private:
     QList<Message> m_messages;
     QStringList m_dialogs;
     QStringList m_dialogFolders;
+    QStringList m_dialogTitles;
     QStringList m_captions;
     QString m_clipboard;
 };

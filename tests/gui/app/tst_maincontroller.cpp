@@ -424,6 +424,8 @@ void TestMainController::lostCharactersAskedBeforeSave()
     run.scripted.queuePaths({ target });
     run.scripted.queueAnswers({ 2 });
     run.run(Menu::F, 6);
+    // The dialog's title carries one ellipsis, not the item's and its own.
+    QCOMPARE(run.scripted.dialogTitles(), QStringList { QStringLiteral("Save original text as... ") });
     QCOMPARE(run.scripted.messages().size(), 1);
     const auto question = run.scripted.messages().first();
     QCOMPARE(question.style, 1 | 48 | 256);

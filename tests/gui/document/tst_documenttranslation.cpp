@@ -162,6 +162,7 @@ private slots:
     void flagClicksAndTitle();
     void progressBarAndBusyRefusal();
     void shutdownCountdown();
+    void longStatusTextsAreCutWithTheWholeTextAtHand();
     void detectLanguageOfSourceText();
     void folderJobThreeFilesTwoTargets();
     void folderJobRefusedWhenAnOutputPathIsTooLong();
@@ -579,6 +580,26 @@ void TestDocumentTranslation::shutdownCountdown()
     QVERIFY(readText(languageFile).contains(QStringLiteral("Translator=")));
     QVERIFY(!s.window()->isVisible());
     QCOMPARE(s.powerSwitch->calls, 1);
+}
+
+// A status text wider than its line shows cut with an ellipsis, and the whole
+// text is the line's tooltip; a text that fits has none.
+void TestDocumentTranslation::longStatusTextsAreCutWithTheWholeTextAtHand()
+{
+    Started s;
+    Gui::UniLabel *line = s.window()->statusLine(1);
+    const QString longText = QStringLiteral("Could not translate '%1': the engine stopped")
+                                 .arg(QStringLiteral("/a/very/long/folder/name").repeated(20));
+    s.program->status()->setStatus(longText, 0, QStringLiteral("|"));
+    QCOMPARE(line->text(), longText);
+    QVERIFY(line->shownText().endsWith(QChar(0x2026)));
+    QVERIFY(line->shownText().size() < longText.size());
+    line->grab();
+    QCOMPARE(line->toolTip(), longText);
+    s.program->status()->setStatus(QStringLiteral("Ready"), 0, QStringLiteral("|"));
+    QCOMPARE(line->shownText(), QStringLiteral("Ready"));
+    line->grab();
+    QVERIFY(line->toolTip().isEmpty());
 }
 
 void TestDocumentTranslation::detectLanguageOfSourceText()
