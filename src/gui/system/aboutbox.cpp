@@ -98,6 +98,7 @@ AboutBox::AboutBox(Content content, Host host, QWidget *parent)
     }
     m_author->setWordWrap(true);
     grid->addWidget(m_author, 7, 1, 1, 2);
+    m_author->setVisible(!m_author->text().isEmpty());
     grid->addWidget(plainLabel(m_content.legalNotice, this), 8, 1, 1, 2);
 
     auto *donation = new ClickLabel([this] { clickDonation(); }, this);

@@ -152,7 +152,11 @@ AboutBox *SystemController::showAbout()
     content.authorMail = language.value(2);
     content.languageComment = language.value(3);
     content.authorLabel = m_host.messageText(16);
-    content.editLabel = m_host.messageText(17);
+    // The offer to improve a machine translation belongs to translated
+    // interfaces; the English texts are the reference, not a translation.
+    const bool english = !m_host.interfaceLanguageCode || m_host.interfaceLanguageCode() == QLatin1String("en");
+    if (!english)
+        content.editLabel = m_host.messageText(17);
     content.donationQuestion = m_host.messageText(22);
     if (m_host.windowIcon)
         content.picture = m_host.windowIcon().pixmap(48, 48);

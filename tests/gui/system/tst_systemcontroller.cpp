@@ -507,14 +507,25 @@ private slots:
             settingsFile(), QStringLiteral("Settings"), QStringLiteral("nTranslated"), QStringLiteral("12"));
         Settings::iniWrite(settingsFile(), QStringLiteral("Settings"), QStringLiteral("bTranslated"),
             QStringLiteral("5000000"));
+        // In English, the reference texts: nothing offers to improve a translation.
+        {
+            SystemController english(host());
+            AboutBox *box = english.showAbout();
+            QVERIFY(box->authorText().isEmpty());
+            box->accept();
+            // Closing may have asked for a donation: that is looked at below.
+            m_w.boxes.clear();
+            m_w.donations = 0;
+        }
         SystemController::Host h = host();
         h.appTitle = QStringLiteral("Dr&vik");
+        h.interfaceLanguageCode = [] { return QStringLiteral("es"); };
         SystemController controller(h);
         AboutBox *about = controller.showAbout();
         QCOMPARE(about->titleText(), QStringLiteral("Dr&vik"));
         QCOMPARE(about->filesText(), QStringLiteral("12 Files"));
         QCOMPARE(about->amountText(), QStringLiteral("5 Mb"));
-        // No author: the third link offers to edit the language file.
+        // A translated interface without author: the third link offers to edit the language file.
         QCOMPARE(about->authorText(), QStringLiteral("<17>"));
         about->clickLink(2);
         QCOMPARE(m_w.edits, 1);

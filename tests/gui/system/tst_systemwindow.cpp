@@ -201,13 +201,12 @@ private slots:
         const QString file = language->currentLanguageFile();
         QVERIFY(QFileInfo::exists(file));
 
-        // A file nobody has signed: the link offers editing it.
+        // The English reference file nobody has signed: it is no translation,
+        // so nothing offers to improve one.
         s.run(Menu::H, 7);
         Gui::AboutBox *about = s.program->system()->aboutBox();
         QVERIFY(about);
-        QCOMPARE(about->authorText(), s.program->messageText(17));
-        about->clickLink(2);
-        QCOMPARE(opened.urls, QList<QUrl> { QUrl::fromLocalFile(file) });
+        QVERIFY(about->authorText().isEmpty());
         about->accept();
         QTRY_VERIFY(!s.program->system()->aboutBox());
 
