@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/mainmenus.h"
+#include "app/windowsettings.h"
 #include "controls/buttonbar.h"
 #include "controls/unilabel.h"
 #include "controls/unitext.h"
@@ -303,19 +304,9 @@ QSize MainWindow::clientSize() const
 
 void MainWindow::keepOnScreen()
 {
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    const QRect frame = frameGeometry();
-    QPoint pos = this->pos();
-    if (pos.y() + frame.height() > area.bottom() + 1)
-        pos.setY(area.bottom() + 1 - frame.height());
-    if (pos.x() + frame.width() > area.right() + 1)
-        pos.setX(area.right() + 1 - frame.width());
-    pos.setY(qMax(pos.y(), area.top()));
-    pos.setX(qMax(pos.x(), area.left()));
-    move(pos);
+    const QPoint pos = placeOnScreen(frameGeometry(), screenAreas());
+    if (pos != this->pos())
+        move(pos);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -5,6 +5,9 @@
 #include "settings/ini.h"
 #include "settings/settingsfile.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <algorithm>
 
 namespace Dravik::Gui {
@@ -36,14 +39,51 @@ void applyStartSettings(const Settings::SettingsState &stored, const QString &se
         window.box(k)->setFontFace(settings.fontName, settings.fontSize);
 }
 
+QPoint placeOnScreen(const QRect &frame, const QList<QRect> &areas)
+{
+    if (areas.isEmpty())
+        return frame.topLeft();
+    QRect area = areas.first();
+    qint64 best = -1;
+    for (const QRect &candidate : areas) {
+        const QRect common = candidate.intersected(frame);
+        const qint64 overlap = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+        if (overlap > best) {
+            best = overlap;
+            area = candidate;
+        }
+    }
+    QPoint pos = frame.topLeft();
+    pos.setX(qMin(pos.x(), area.right() + 1 - frame.width()));
+    pos.setY(qMin(pos.y(), area.bottom() + 1 - frame.height()));
+    // The top left corner (the title bar) wins over the rest.
+    pos.setX(qMax(pos.x(), area.left()));
+    pos.setY(qMax(pos.y(), area.top()));
+    return pos;
+}
+
+QList<QRect> screenAreas()
+{
+    QList<QRect> areas;
+    if (const QScreen *primary = QGuiApplication::primaryScreen())
+        areas << primary->availableGeometry();
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        if (screen != QGuiApplication::primaryScreen())
+            areas << screen->availableGeometry();
+    }
+    return areas;
+}
+
 Settings::SettingsState currentSettings(
     const Settings::SettingsState &settings, const Document &document, const MainWindow &window)
 {
     Settings::SettingsState state = settings;
     if (state.multiple && !state.multipleTargets.isEmpty())
         state.targetLanguage = state.multipleTargets.first();
-    state.top = window.y() * kTwipsPerPixel;
-    state.left = window.x() * kTwipsPerPixel;
+    // The place stored is one on a screen, whatever moved the window off it.
+    const QPoint place = placeOnScreen(window.frameGeometry(), screenAreas());
+    state.top = place.y() * kTwipsPerPixel;
+    state.left = place.x() * kTwipsPerPixel;
     state.code = document.coding;
     state.codePage = document.codePage;
     state.windowState = window.isMinimized() ? 1 : window.isMaximized() ? 2 : 0;

@@ -3,6 +3,7 @@
 #include "app/maincontroller.h"
 #include "app/mainmenus.h"
 #include "app/mainwindow.h"
+#include "app/windowsettings.h"
 #include "controls/buttonbar.h"
 #include "controls/unilabel.h"
 #include "controls/unitext.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <QScreen>
 
 using namespace Dravik;
 using Dravik::Gui::MainController;
@@ -111,6 +113,9 @@ private slots:
     void startupMessageShownOnce();
     void windowGrowsAndRemembersItsSize();
     void topLevelMenusHaveAccessKeys();
+    void windowPlaceIsOnAScreen_data();
+    void windowPlaceIsOnAScreen();
+    void storedPlaceOffTheScreenComesBack();
     void associationOption_data();
     void associationOption();
     void dialogsStartInUsefulFolders();
@@ -599,6 +604,51 @@ void TestMainController::topLevelMenusHaveAccessKeys()
     // The caption in the interface texts stays as it is.
     const auto &table = run.program->texts().menus();
     QCOMPARE(table.entry(table.findEntry({ Menu::File, -1 })).caption, QStringLiteral("File"));
+}
+
+void TestMainController::windowPlaceIsOnAScreen_data()
+{
+    QTest::addColumn<QList<QRect>>("areas");
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QPoint>("expected");
+    const QList<QRect> one { QRect(0, 0, 1024, 768) };
+    const QList<QRect> two { QRect(0, 0, 1024, 768), QRect(1024, 0, 1280, 1024) };
+    QTest::newRow("on the screen stays") << one << QRect(100, 50, 600, 400) << QPoint(100, 50);
+    QTest::newRow("title bar above the top") << one << QRect(100, -20, 600, 400) << QPoint(100, 0);
+    QTest::newRow("left of the screen") << one << QRect(-500, 100, 600, 400) << QPoint(0, 100);
+    QTest::newRow("past the right and bottom") << one << QRect(900, 700, 600, 400) << QPoint(424, 368);
+    QTest::newRow("taller than the screen: the top shows") << one << QRect(10, 10, 600, 1000) << QPoint(10, 0);
+    QTest::newRow("on the second screen stays") << two << QRect(1100, 50, 600, 400) << QPoint(1100, 50);
+    QTest::newRow("mostly on the second screen") << two << QRect(1000, -50, 600, 400) << QPoint(1024, 0);
+    QTest::newRow("far away: the first screen") << two << QRect(-9000, -9000, 600, 400) << QPoint(0, 0);
+}
+
+void TestMainController::windowPlaceIsOnAScreen()
+{
+    QFETCH(QList<QRect>, areas);
+    QFETCH(QRect, frame);
+    QFETCH(QPoint, expected);
+    QCOMPARE(Gui::placeOnScreen(frame, areas), expected);
+}
+
+// A stored place off every screen (hand-edited, or saved while a window
+// manager had the window above the top) brings the window onto the screen,
+// and the exit stores a place on it.
+void TestMainController::storedPlaceOffTheScreenComesBack()
+{
+    const QString settings = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/dravik/Settings.ini");
+    QVERIFY(Settings::iniWrite(settings, QStringLiteral("Settings"), QStringLiteral("Top"), QStringLiteral("-300")));
+    QVERIFY(Settings::iniWrite(settings, QStringLiteral("Settings"), QStringLiteral("Left"), QStringLiteral("-90000")));
+    {
+        Started run;
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(run.window()->frameGeometry().top() >= area.top());
+        QVERIFY(run.window()->frameGeometry().left() >= area.left());
+        run.window()->move(run.window()->x(), area.top() - 20);
+        QVERIFY(run.window()->close());
+    }
+    QVERIFY(Settings::iniRead(settings, QStringLiteral("Settings"), QStringLiteral("Top")).toInt() >= 0);
+    QVERIFY(Settings::iniRead(settings, QStringLiteral("Settings"), QStringLiteral("Left")).toInt() >= 0);
 }
 
 void TestMainController::associationOption_data()
