@@ -277,6 +277,22 @@ QString userAssocOwner(const QString &extension, const DesktopFolders &folders)
     return text ? firstEntry(defaultApplication(*text, mimeType)) : QString();
 }
 
+QString replacedDefault(const DesktopFolders &folders)
+{
+    const Result<QString> entry = readWhole(associationEntryPath(folders));
+    if (!entry)
+        return {};
+    const QString prefix = QLatin1String(kReplacedDefaultKey) + u'=';
+    for (const QString &line : entry->split(u'\n')) {
+        const QString value = line.trimmed().startsWith(prefix) ? line.trimmed().mid(prefix.size()) : QString();
+        // Only a plain desktop entry id is given back to the desktop's list.
+        if (!value.isEmpty() && value.endsWith(QLatin1String(".desktop")) && !value.contains(u'/')
+            && !value.contains(u';') && !value.contains(u'\\'))
+            return value;
+    }
+    return {};
+}
+
 Status assocRegister(const QString &extension, const QString &programPath, const QString &description,
     const DesktopFolders &folders)
 {
@@ -289,7 +305,12 @@ Status assocRegister(const QString &extension, const QString &programPath, const
     const Result<QString> list = readWhole(mimeAppsListPath(folders));
     if (!list)
         return list.error(); // an unreadable list is never replaced
-    const QString entry
+    // The user's own earlier default is kept in the entry, so that turning
+    // the association off gives it back; registering again keeps the first.
+    QString replaced = firstEntry(defaultApplication(*list, mimeType));
+    if (replaced == QLatin1String(kDesktopEntryId))
+        replaced = replacedDefault(folders);
+    QString entry
         = QStringLiteral("[Desktop Entry]\n"
                          "Type=Application\n"
                          "Name=Dravik\n"
@@ -301,6 +322,8 @@ Status assocRegister(const QString &extension, const QString &programPath, const
                          "MimeType=%3;\n")
               .arg(escapeValue(description.isEmpty() ? QStringLiteral("Dravik") : description),
                   escapeValue(desktopExecWord(programPath)), mimeType);
+    if (!replaced.isEmpty())
+        entry += QLatin1String(kReplacedDefaultKey) + u'=' + escapeValue(replaced) + u'\n';
     if (const Status written = writeWhole(associationEntryPath(folders), entry); !written)
         return written;
     return writeWhole(mimeAppsListPath(folders),
@@ -316,8 +339,9 @@ Status assocRemove(const QString &extension, const DesktopFolders &folders)
     const Result<QString> list = readWhole(mimeAppsListPath(folders));
     if (!list)
         return list.error();
-    if (const Status written
-        = writeWhole(mimeAppsListPath(folders), setDefaultApplication(*list, mimeType, {}));
+    // The user's earlier default comes back; without one the key goes.
+    if (const Status written = writeWhole(
+            mimeAppsListPath(folders), setDefaultApplication(*list, mimeType, replacedDefault(folders)));
         !written)
         return written;
     return removeFile(associationEntryPath(folders));

@@ -66,8 +66,15 @@ QString userAssocOwner(const QString &extension, const DesktopFolders &folders);
 Status assocRegister(const QString &extension, const QString &programPath, const QString &description,
     const DesktopFolders &folders);
 
+// The key of this program's entry that holds the user's default it replaced.
+inline constexpr char kReplacedDefaultKey[] = "X-Dravik-Replaced-Default";
+// The user's own default that assocRegister replaced (kept in this program's
+// entry); "" when it replaced none.
+QString replacedDefault(const DesktopFolders &folders);
+
 // Removes the default and the entry, only when this program owns the
-// extension; another owner's association is left untouched.
+// extension, and gives back the user's default it replaced; another owner's
+// association is left untouched.
 Status assocRemove(const QString &extension, const DesktopFolders &folders);
 
 // Sets (or, with an empty id, removes) key in [Default Applications] of a

@@ -102,6 +102,19 @@ void SystemController::setAutostart(bool on)
 void SystemController::setSrtAssociation(bool on)
 {
     const System::DesktopFolders folders = System::desktopFolders();
+    // Another program's association is replaced only when the user says so
+    // (No is the default); turning the option off gives it back.
+    const QString owner = on ? System::assocOwner(QStringLiteral("srt"), folders) : QString();
+    if (!owner.isEmpty() && owner != QLatin1String(System::kDesktopEntryId)) {
+        QString name = owner;
+        name.chop(name.endsWith(QLatin1String(".desktop")) ? 8 : 0);
+        const QString question = QStringLiteral("SRT files are opened by %1 now. Let %2 open them instead? "
+                                                "Turning the option off gives them back to %1.")
+                                     .arg(name, m_host.appTitle);
+        if (m_host.msgBox(question, Zelmar::MsgBox::YesNo | Zelmar::MsgBox::Question | Zelmar::MsgBox::DefaultButton2)
+            != Zelmar::MsgBox::IdYes)
+            return;
+    }
     const Status done = on ? System::assocRegister(QStringLiteral("srt"), m_host.programPath,
                             QStringLiteral("Translator of subtitles and texts"), folders)
                            : System::assocRemove(QStringLiteral("srt"), folders);

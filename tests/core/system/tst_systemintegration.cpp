@@ -192,6 +192,25 @@ private slots:
         QCOMPARE(readAll(system + QStringLiteral("/mimeapps.list")).toUtf8(), list("dravik.desktop"));
     }
 
+    // Turning the association on keeps the user's earlier default (also when
+    // turned on twice); turning it off gives that default back.
+    void earlierDefaultComesBack()
+    {
+        const DesktopFolders f = folders(QStringLiteral("earlier"));
+        QVERIFY(QDir().mkpath(f.configHome));
+        const QByteArray before = "[Default Applications]\napplication/x-subrip=vlc.desktop;\n";
+        writeAll(mimeAppsListPath(f), before);
+        for (int k = 0; k < 2; ++k) {
+            QVERIFY(assocRegister(QStringLiteral("srt"), program(), QString(), f).ok());
+            QCOMPARE(assocOwner(QStringLiteral("srt"), f), QStringLiteral("dravik.desktop"));
+            QCOMPARE(replacedDefault(f), QStringLiteral("vlc.desktop"));
+        }
+        QVERIFY(assocRemove(QStringLiteral("srt"), f).ok());
+        QCOMPARE(assocOwner(QStringLiteral("srt"), f), QStringLiteral("vlc.desktop"));
+        QCOMPARE(readAll(mimeAppsListPath(f)).toUtf8(), before);
+        QVERIFY(!QFile::exists(associationEntryPath(f)));
+    }
+
     void anotherOwnerIsLeftAlone()
     {
         const DesktopFolders f = folders(QStringLiteral("other"));

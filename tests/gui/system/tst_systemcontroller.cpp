@@ -565,6 +565,25 @@ private slots:
         QVERIFY(!controller.ownsSrtFiles());
         QVERIFY(m_w.boxes.isEmpty());
 
+        // Another program's association: asked first (No by default), given back when turned off.
+        const QString list = config + QStringLiteral("/mimeapps.list");
+        const QByteArray vlc = "[Default Applications]\napplication/x-subrip=vlc.desktop;\n";
+        writeFile(list, vlc);
+        m_w.answers = { 7 };
+        controller.setSrtAssociation(true);
+        QCOMPARE(m_w.boxes.size(), 1);
+        QCOMPARE(m_w.boxes.first().second, 4 | 32 | 256);
+        QVERIFY2(m_w.boxes.first().first.contains(QStringLiteral("vlc")), qPrintable(m_w.boxes.first().first));
+        QVERIFY(!controller.ownsSrtFiles());
+        QCOMPARE(readFile(list).toUtf8(), vlc);
+        m_w.answers = { 6 };
+        controller.setSrtAssociation(true);
+        QVERIFY(controller.ownsSrtFiles());
+        controller.setSrtAssociation(false);
+        QCOMPARE(readFile(list).toUtf8(), vlc);
+        QFile::remove(list);
+        m_w.boxes.clear();
+
         SystemController::Host missing = host();
         missing.programPath = m_dir.filePath(QStringLiteral("gone/dravik"));
         SystemController broken(missing);
