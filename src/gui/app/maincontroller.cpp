@@ -310,8 +310,11 @@ void MainController::createLanguageController()
         system()->contact(target, body, attachment);
     };
     // Reading aloud may find no voice; the completion message is shown anyway.
-    host.speak
-        = [this](const QString &text, const QString &code) { m_component->speech().Speak(text, code); };
+    // It is an announcement, not a reading: no reading progress takes the
+    // status line from it.
+    host.speak = [this](const QString &text, const QString &code) {
+        m_component->speech().Speak(text, code, Zelmar::Speech::LanguageVoice, false);
+    };
     host.setStatus = [this](const QString &line1, const QString &) {
         status()->setStatus(line1, 0, QStringLiteral("|"));
     };

@@ -132,6 +132,10 @@ private slots:
             { Menu::Tag, 2, "Cursiva" }, { Menu::Help, -1, "Ayuda" } };
         for (const auto &[menu, index, spanish] : expected)
             QCOMPARE(shown(menu, index), QString::fromUtf8(spanish));
+        // Status line 1 keeps the completion text (the announcement read aloud is no reading).
+        QTest::qWait(200);
+        QVERIFY2(p.main->window()->statusLine(1)->text().contains(QStringLiteral("'Dravik' ")),
+            qPrintable(p.main->window()->statusLine(1)->text()));
         const QString file = QString::fromUtf8(
             Test::readBytes(p.main->component()->LngFolder() + QStringLiteral("Spanish.lng")));
         QVERIFY(file.contains(QStringLiteral("\r\nFromCatalogs=")));
