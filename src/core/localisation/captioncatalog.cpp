@@ -32,7 +32,8 @@ QStringView stem(QStringView caption)
 
 quint32 read32(QByteArrayView bytes, qsizetype at, bool bigEndian)
 {
-    return bigEndian ? qFromBigEndian<quint32>(bytes.data() + at) : qFromLittleEndian<quint32>(bytes.data() + at);
+    return bigEndian ? qFromBigEndian<quint32>(bytes.data() + at)
+                     : qFromLittleEndian<quint32>(bytes.data() + at);
 }
 
 } // namespace
@@ -211,13 +212,15 @@ QStringList catalogFiles(const QString &languageCode, const QString &localeRoot,
     };
     for (const QString &name : names) {
         for (const QString &domain : catalogDomains())
-            addIfThere(localeRoot + u'/' + name + QStringLiteral("/LC_MESSAGES/") + domain + QStringLiteral(".mo"));
+            addIfThere(
+                localeRoot + u'/' + name + QStringLiteral("/LC_MESSAGES/") + domain + QStringLiteral(".mo"));
         addIfThere(qtRoot + QStringLiteral("/qtbase_") + name + QStringLiteral(".qm"));
     }
     return files;
 }
 
-CaptionCatalog loadCaptionCatalog(const QString &languageCode, const QString &localeRoot, const QString &qtRoot)
+CaptionCatalog loadCaptionCatalog(
+    const QString &languageCode, const QString &localeRoot, const QString &qtRoot)
 {
     const QString locales = localeRoot.isEmpty() ? QStringLiteral("/usr/share/locale") : localeRoot;
     const QString qt = qtRoot.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : qtRoot;

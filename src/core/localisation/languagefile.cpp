@@ -332,14 +332,16 @@ LanguageRead readLanguageTexts(const LanguageFile &file, int uiTextCount, int sp
     return read;
 }
 
-QString languageFileReport(const QString &path, const LanguageFile &file, const LanguageRead &read, int maxKeys)
+QString languageFileReport(
+    const QString &path, const LanguageFile &file, const LanguageRead &read, int maxKeys)
 {
     QStringList parts;
     if (!read.missing.isEmpty()) {
         QStringList keys;
         for (qsizetype k = 0; k < read.missing.size() && k < maxKeys; ++k)
             keys << read.missing.at(k).section + u' ' + QString::number(read.missing.at(k).key);
-        QString line = QStringLiteral("Missing or empty in %1: %2").arg(path, keys.join(QStringLiteral(", ")));
+        QString line
+            = QStringLiteral("Missing or empty in %1: %2").arg(path, keys.join(QStringLiteral(", ")));
         if (read.missing.size() > maxKeys)
             line += QStringLiteral(" and %1 more").arg(read.missing.size() - maxKeys);
         parts << line + u'.';
@@ -360,7 +362,8 @@ QString languageFileReport(const QString &path, const LanguageFile &file, const 
     return parts.join(QStringLiteral("\n\n"));
 }
 
-CatalogUse applyCaptionCatalog(const LanguageTexts &english, LanguageTexts &translated, const CaptionCatalog &catalog)
+CatalogUse applyCaptionCatalog(
+    const LanguageTexts &english, LanguageTexts &translated, const CaptionCatalog &catalog)
 {
     CatalogUse use;
     if (catalog.isEmpty())

@@ -199,8 +199,8 @@ LanguageRead readLanguageTexts(const LanguageFile &file, int uiTextCount, int sp
 // or empty (up to maxKeys named, then how many more) and the lines that could
 // not be used, each with the file's name, its line number and key. "" when
 // nothing is wrong.
-QString languageFileReport(const QString &path, const LanguageFile &file, const LanguageRead &read,
-    int maxKeys = 20);
+QString languageFileReport(
+    const QString &path, const LanguageFile &file, const LanguageRead &read, int maxKeys = 20);
 
 // How many texts of a machine translation came from the message catalogs.
 struct CatalogUse
@@ -212,7 +212,8 @@ struct CatalogUse
 // Puts the catalog's translation in place of the engine's for every menu
 // caption, message text, component text and speech text whose English text
 // the catalog holds (tips and language names are left to the engine).
-CatalogUse applyCaptionCatalog(const LanguageTexts &english, LanguageTexts &translated, const CaptionCatalog &catalog);
+CatalogUse applyCaptionCatalog(
+    const LanguageTexts &english, LanguageTexts &translated, const CaptionCatalog &catalog);
 
 // True when the text holds a character above code 256, which the menus of the
 // old single-byte mode could not show.

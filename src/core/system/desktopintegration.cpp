@@ -284,7 +284,8 @@ QString replacedDefault(const DesktopFolders &folders)
         return {};
     const QString prefix = QLatin1String(kReplacedDefaultKey) + u'=';
     for (const QString &line : entry->split(u'\n')) {
-        const QString value = line.trimmed().startsWith(prefix) ? line.trimmed().mid(prefix.size()) : QString();
+        const QString value
+            = line.trimmed().startsWith(prefix) ? line.trimmed().mid(prefix.size()) : QString();
         // Only a plain desktop entry id is given back to the desktop's list.
         if (!value.isEmpty() && value.endsWith(QLatin1String(".desktop")) && !value.contains(u'/')
             && !value.contains(u';') && !value.contains(u'\\'))
@@ -310,18 +311,17 @@ Status assocRegister(const QString &extension, const QString &programPath, const
     QString replaced = firstEntry(defaultApplication(*list, mimeType));
     if (replaced == QLatin1String(kDesktopEntryId))
         replaced = replacedDefault(folders);
-    QString entry
-        = QStringLiteral("[Desktop Entry]\n"
-                         "Type=Application\n"
-                         "Name=Dravik\n"
-                         "Comment=%1\n"
-                         "Exec=%2 %f\n"
-                         "Icon=dravik\n"
-                         "Terminal=false\n"
-                         "Categories=Utility;Qt;\n"
-                         "MimeType=%3;\n")
-              .arg(escapeValue(description.isEmpty() ? QStringLiteral("Dravik") : description),
-                  escapeValue(desktopExecWord(programPath)), mimeType);
+    QString entry = QStringLiteral("[Desktop Entry]\n"
+                                   "Type=Application\n"
+                                   "Name=Dravik\n"
+                                   "Comment=%1\n"
+                                   "Exec=%2 %f\n"
+                                   "Icon=dravik\n"
+                                   "Terminal=false\n"
+                                   "Categories=Utility;Qt;\n"
+                                   "MimeType=%3;\n")
+                        .arg(escapeValue(description.isEmpty() ? QStringLiteral("Dravik") : description),
+                            escapeValue(desktopExecWord(programPath)), mimeType);
     if (!replaced.isEmpty())
         entry += QLatin1String(kReplacedDefaultKey) + u'=' + escapeValue(replaced) + u'\n';
     if (const Status written = writeWhole(associationEntryPath(folders), entry); !written)

@@ -5,7 +5,8 @@
 namespace Dravik::System {
 
 LoadTextResult loadTextRetry(const QString &path,
-    const std::function<Result<QString>(const QString &path)> &load, const std::function<QString(int n)> &messageText)
+    const std::function<Result<QString>(const QString &path)> &load,
+    const std::function<QString(int n)> &messageText)
 {
     LoadTextResult result;
     LoadTextFailure failure;
@@ -31,7 +32,8 @@ LoadTextResult loadTextRetry(const QString &path,
     const Result<QString> moved = backupRename(path, &failure.attemptedBackup);
     if (moved) {
         failure.backupPath = *moved;
-        failure.boxText += QStringLiteral("\n\n'") + path + QStringLiteral("' -> '") + *moved + QStringLiteral("'");
+        failure.boxText
+            += QStringLiteral("\n\n'") + path + QStringLiteral("' -> '") + *moved + QStringLiteral("'");
     } else {
         failure.boxText += QStringLiteral("\n\n") + moved.errorMessage();
     }

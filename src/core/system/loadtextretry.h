@@ -19,7 +19,8 @@ inline constexpr int MaxLoadAttempts = 11;
 struct LoadTextFailure
 {
     QString errorText; // message text 37, ", ", message text 83, " ", message text 26 in lower case
-    QString boxText; // errorText, ":", two line breaks, "'" path "'.", then the reason and where the file went
+    QString
+        boxText; // errorText, ":", two line breaks, "'" path "'.", then the reason and where the file went
     QString reason; // the loader's error message; "" when it only came back empty
     QString backupPath; // where the file was moved aside; "" when the move failed
     QString attemptedBackup;
@@ -35,6 +36,7 @@ struct LoadTextResult
 // messageText(n) gives message text n of the current interface language.
 // An empty file is moved aside with backupRename, as a damaged one.
 LoadTextResult loadTextRetry(const QString &path,
-    const std::function<Result<QString>(const QString &path)> &load, const std::function<QString(int n)> &messageText);
+    const std::function<Result<QString>(const QString &path)> &load,
+    const std::function<QString(int n)> &messageText);
 
 } // namespace Dravik::System

@@ -224,8 +224,8 @@ void LanguageController::loadLanguage(int position)
         return;
     }
 
-    const System::LoadTextResult loaded
-        = System::loadTextRetry(m_currentFile, loadLanguageFileText, [this](int n) { return messageText(n); });
+    const System::LoadTextResult loaded = System::loadTextRetry(
+        m_currentFile, loadLanguageFileText, [this](int n) { return messageText(n); });
     if (loaded.failure) {
         ask(loaded.failure->boxText, MsgBox::Stop);
         m_currentFile = m_englishFile;

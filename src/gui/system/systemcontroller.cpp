@@ -111,7 +111,8 @@ void SystemController::setSrtAssociation(bool on)
         const QString question = QStringLiteral("SRT files are opened by %1 now. Let %2 open them instead? "
                                                 "Turning the option off gives them back to %1.")
                                      .arg(name, m_host.appTitle);
-        if (m_host.msgBox(question, Zelmar::MsgBox::YesNo | Zelmar::MsgBox::Question | Zelmar::MsgBox::DefaultButton2)
+        if (m_host.msgBox(
+                question, Zelmar::MsgBox::YesNo | Zelmar::MsgBox::Question | Zelmar::MsgBox::DefaultButton2)
             != Zelmar::MsgBox::IdYes)
             return;
     }
@@ -167,7 +168,8 @@ AboutBox *SystemController::showAbout()
     content.authorLabel = m_host.messageText(16);
     // The offer to improve a machine translation belongs to translated
     // interfaces; the English texts are the reference, not a translation.
-    const bool english = !m_host.interfaceLanguageCode || m_host.interfaceLanguageCode() == QLatin1String("en");
+    const bool english
+        = !m_host.interfaceLanguageCode || m_host.interfaceLanguageCode() == QLatin1String("en");
     if (!english)
         content.editLabel = m_host.messageText(17);
     content.donationQuestion = m_host.messageText(22);

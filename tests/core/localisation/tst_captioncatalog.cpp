@@ -128,12 +128,14 @@ private slots:
             { "@action boldify\x04&Bold", "&Grueso" },
             { "&Bold", "&Negrita" },
             { "@action italicize\x04&Italic", "&Cursiva" },
-            { QByteArray("File Deleted\0Files Deleted", 26), QByteArray("Archivo borrado\0Archivos borrados", 33) },
+            { QByteArray("File Deleted\0Files Deleted", 26),
+                QByteArray("Archivo borrado\0Archivos borrados", 33) },
             { "Search && Replace", "Buscar && Reemplazar" },
             { "Delete %1", "Borrar %1" },
             { "&Copy", "&Copiar" },
         })));
-        QVERIFY(catalog.addQm(qmFile({ { "&Paste", QStringLiteral("&Pegar") }, { "&Copy", QStringLiteral("C&opia") } })));
+        QVERIFY(catalog.addQm(
+            qmFile({ { "&Paste", QStringLiteral("&Pegar") }, { "&Copy", QStringLiteral("C&opia") } })));
         const std::optional<QString> found = catalog.translate(english);
         QCOMPARE(found.value_or(QStringLiteral("-")), expected);
     }
@@ -173,11 +175,13 @@ private slots:
     {
         const InterfaceTexts built
             = InterfaceTexts::build([](int id) -> Result<QString> { return QStringLiteral("R%1").arg(id); });
-        const LanguageTexts english = englishLanguageTexts(built.english(), { QStringLiteral("Cancel") }, {}, {});
+        const LanguageTexts english
+            = englishLanguageTexts(built.english(), { QStringLiteral("Cancel") }, {}, {});
         LanguageTexts translated = english;
         translated.menus[0] = QStringLiteral("Lima");
         CaptionCatalog catalog;
-        QVERIFY(catalog.addMo(moFile({ { "&File", "&Archivo" }, { "&Paste", "&Pegar" }, { "Cancel", "Cancelar" } })));
+        QVERIFY(catalog.addMo(
+            moFile({ { "&File", "&Archivo" }, { "&Paste", "&Pegar" }, { "Cancel", "Cancelar" } })));
         const CatalogUse use = applyCaptionCatalog(english, translated, catalog);
         QCOMPARE(translated.menus[0], QStringLiteral("Archivo"));
         QCOMPARE(translated.uiTexts.at(0), QStringLiteral("Cancelar"));

@@ -155,11 +155,10 @@ private slots:
                                          << "[Tip]"
                                          << "0"
                                          << "x = y=z";
-        QTest::newRow("// in the header is header")
-            << "; see http://x//\r\n[Info]\r\nLanguage=Spanish\r\n"
-            << "[Info]"
-            << "Language"
-            << "Spanish";
+        QTest::newRow("// in the header is header") << "; see http://x//\r\n[Info]\r\nLanguage=Spanish\r\n"
+                                                    << "[Info]"
+                                                    << "Language"
+                                                    << "Spanish";
         QTest::newRow("// in a later value hides nothing")
             << "[Info]\r\nLanguage=Spanish\r\n[Tip]\r\n0=a//b\r\n"
             << "[Info]"
@@ -224,16 +223,20 @@ private slots:
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("key not a number") << "[Tip]\r\n0~a\r\n5x=five\r\n" << 3 << "5x"
+        QTest::newRow("key not a number") << "[Tip]\r\n0~a\r\n5x=five\r\n"
+                                          << 3 << "5x"
                                           << "not a number";
-        QTest::newRow("no =") << "[Tip]\r\n0=a\r\nfive\r\n" << 3 << "five"
+        QTest::newRow("no =") << "[Tip]\r\n0=a\r\nfive\r\n"
+                              << 3 << "five"
                               << "no \"=\"";
-        QTest::newRow("no key") << "[Tip]\n=five\n" << 2 << ""
+        QTest::newRow("no key") << "[Tip]\n=five\n"
+                                << 2 << ""
                                 << "no key";
-        QTest::newRow("given twice") << "[Tip]\n5=x\n 5=y\n" << 3 << "5"
+        QTest::newRow("given twice") << "[Tip]\n5=x\n 5=y\n"
+                                     << 3 << "5"
                                      << "line 2";
-        QTest::newRow("value too long") << "[Tip]\n\n5=" + QString(MaxLanguageValueLength + 1, u'v') + "\n" << 3
-                                        << "5"
+        QTest::newRow("value too long") << "[Tip]\n\n5=" + QString(MaxLanguageValueLength + 1, u'v') + "\n"
+                                        << 3 << "5"
                                         << "longer than";
     }
 

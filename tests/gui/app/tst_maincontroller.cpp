@@ -617,7 +617,8 @@ void TestMainController::windowPlaceIsOnAScreen_data()
     QTest::newRow("title bar above the top") << one << QRect(100, -20, 600, 400) << QPoint(100, 0);
     QTest::newRow("left of the screen") << one << QRect(-500, 100, 600, 400) << QPoint(0, 100);
     QTest::newRow("past the right and bottom") << one << QRect(900, 700, 600, 400) << QPoint(424, 368);
-    QTest::newRow("taller than the screen: the top shows") << one << QRect(10, 10, 600, 1000) << QPoint(10, 0);
+    QTest::newRow("taller than the screen: the top shows")
+        << one << QRect(10, 10, 600, 1000) << QPoint(10, 0);
     QTest::newRow("on the second screen stays") << two << QRect(1100, 50, 600, 400) << QPoint(1100, 50);
     QTest::newRow("mostly on the second screen") << two << QRect(1000, -50, 600, 400) << QPoint(1024, 0);
     QTest::newRow("far away: the first screen") << two << QRect(-9000, -9000, 600, 400) << QPoint(0, 0);
@@ -637,8 +638,10 @@ void TestMainController::windowPlaceIsOnAScreen()
 void TestMainController::storedPlaceOffTheScreenComesBack()
 {
     const QString settings = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/dravik/Settings.ini");
-    QVERIFY(Settings::iniWrite(settings, QStringLiteral("Settings"), QStringLiteral("Top"), QStringLiteral("-300")));
-    QVERIFY(Settings::iniWrite(settings, QStringLiteral("Settings"), QStringLiteral("Left"), QStringLiteral("-90000")));
+    QVERIFY(Settings::iniWrite(
+        settings, QStringLiteral("Settings"), QStringLiteral("Top"), QStringLiteral("-300")));
+    QVERIFY(Settings::iniWrite(
+        settings, QStringLiteral("Settings"), QStringLiteral("Left"), QStringLiteral("-90000")));
     {
         Started run;
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();

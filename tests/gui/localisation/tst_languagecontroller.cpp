@@ -178,8 +178,8 @@ private slots:
         // The keys that are missing or empty are named before the question.
         QVERIFY(question.prompt.endsWith(
             incompleteFileQuestion([&](int n) { return f.message(n); }, path, backup, false)));
-        QVERIFY(question.prompt.contains(QStringLiteral("Missing or empty in ") + path
-            + QStringLiteral(": [Menus] 1, [Menus] 2,")));
+        QVERIFY(question.prompt.contains(
+            QStringLiteral("Missing or empty in ") + path + QStringLiteral(": [Menus] 1, [Menus] 2,")));
         QVERIFY(question.prompt.contains(path) && question.prompt.contains(backup));
         QVERIFY(!QFileInfo::exists(path));
         QCOMPARE(Test::readBytes(backup), bytes);
@@ -215,9 +215,9 @@ private slots:
                                           << "device" << false;
         QTest::newRow("too large") << "large"
                                    << "larger than" << false;
-        QTest::newRow("stray line in a complete file") << "stray"
-                                                       << "[Menus] key \"Not a key\": the line has no \"=\""
-                                                       << true;
+        QTest::newRow("stray line in a complete file")
+            << "stray"
+            << "[Menus] key \"Not a key\": the line has no \"=\"" << true;
     }
 
     void unusableFilesAreSetAside()
@@ -242,7 +242,8 @@ private slots:
                 line += QByteArray::number(n) + "=caption ";
             Test::writeBytes(path, line + "\r\n");
         } else if (kind == "huge value") {
-            Test::writeBytes(path, good.replace("\r\n0=Archivo\r\n", "\r\n0=" + QByteArray(200000, 'x') + "\r\n"));
+            Test::writeBytes(
+                path, good.replace("\r\n0=Archivo\r\n", "\r\n0=" + QByteArray(200000, 'x') + "\r\n"));
         } else if (kind == "folder") {
             QVERIFY(QDir().mkpath(path));
         } else if (kind == "fifo") {

@@ -128,8 +128,8 @@ private slots:
         };
         const QList<std::tuple<Menu, int, const char *>> expected { { Menu::File, -1, "Archivo" },
             { Menu::Edit, -1, "Editar" }, { Menu::E, 0, "Deshacer" }, { Menu::E, 2, "Cortar" },
-            { Menu::E, 3, "Copiar" }, { Menu::E, 4, "Pegar" }, { Menu::E, 6, "Buscar" }, { Menu::Tag, 3, "Negrita" },
-            { Menu::Tag, 2, "Cursiva" }, { Menu::Help, -1, "Ayuda" } };
+            { Menu::E, 3, "Copiar" }, { Menu::E, 4, "Pegar" }, { Menu::E, 6, "Buscar" },
+            { Menu::Tag, 3, "Negrita" }, { Menu::Tag, 2, "Cursiva" }, { Menu::Help, -1, "Ayuda" } };
         for (const auto &[menu, index, spanish] : expected)
             QCOMPARE(shown(menu, index), QString::fromUtf8(spanish));
         // Status line 1 keeps the completion text (the announcement read aloud is no reading).

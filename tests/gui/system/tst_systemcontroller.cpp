@@ -573,7 +573,8 @@ private slots:
         controller.setSrtAssociation(true);
         QCOMPARE(m_w.boxes.size(), 1);
         QCOMPARE(m_w.boxes.first().second, 4 | 32 | 256);
-        QVERIFY2(m_w.boxes.first().first.contains(QStringLiteral("vlc")), qPrintable(m_w.boxes.first().first));
+        QVERIFY2(
+            m_w.boxes.first().first.contains(QStringLiteral("vlc")), qPrintable(m_w.boxes.first().first));
         QVERIFY(!controller.ownsSrtFiles());
         QCOMPARE(readFile(list).toUtf8(), vlc);
         m_w.answers = { 6 };

@@ -321,8 +321,9 @@ private slots:
         QVERIFY(s.program->splash());
         s.program->splash()->show();
         bool splashShown = true;
-        s.scripted.onMessage
-            = [&](const Zelmar::ScriptedInteraction::Message &) { splashShown = s.program->splash()->isVisible(); };
+        s.scripted.onMessage = [&](const Zelmar::ScriptedInteraction::Message &) {
+            splashShown = s.program->splash()->isVisible();
+        };
         s.program->component()->UniMsgBox(QStringLiteral("Welcome?"), Zelmar::MsgBox::YesNo);
         QVERIFY(!splashShown);
     }

@@ -134,9 +134,10 @@ private slots:
     // with its notice and without the splash; Show brings the window.
     void storedHiddenStateStartsInTheTray()
     {
-        const QString settings = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/dravik/Settings.ini");
-        QVERIFY(Settings::iniWrite(settings, QStringLiteral("Settings"), QStringLiteral("WinState"),
-            QStringLiteral("-1"))
+        const QString settings
+            = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/dravik/Settings.ini");
+        QVERIFY(Settings::iniWrite(
+            settings, QStringLiteral("Settings"), QStringLiteral("WinState"), QStringLiteral("-1"))
                     .ok());
         Zelmar::ScriptedInteraction scripted;
         Gui::MainController program(Test::scriptedSetup(scripted, true));
