@@ -10,6 +10,8 @@ namespace Dravik::Gui {
 UniLabel::UniLabel(QWidget *parent)
     : QLabel(parent)
 {
+    // Its texts come from language files and from the user's files: never markup.
+    setTextFormat(Qt::PlainText);
 }
 
 void UniLabel::setElided(bool on)

@@ -30,6 +30,7 @@ FindWindow::FindWindow(QWidget *mainWindow, Host host)
     small.setPointSizeF(8.25);
     for (int row = 0; row < 2; ++row) {
         auto *label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
         label->setGeometry(8, 12 + row * 32, 84, 20);
         m_labels[std::size_t(row)] = label;
         auto *box = new UniText(this);

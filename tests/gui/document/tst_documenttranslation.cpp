@@ -600,6 +600,9 @@ void TestDocumentTranslation::longStatusTextsAreCutWithTheWholeTextAtHand()
     QCOMPARE(line->shownText(), QStringLiteral("Ready"));
     line->grab();
     QVERIFY(line->toolTip().isEmpty());
+    // Texts from language files are never taken for markup.
+    QCOMPARE(line->textFormat(), Qt::PlainText);
+    QCOMPARE(s.window()->tipLine()->textFormat(), Qt::PlainText);
 }
 
 void TestDocumentTranslation::detectLanguageOfSourceText()
