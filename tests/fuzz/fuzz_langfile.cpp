@@ -1,6 +1,7 @@
-// The language-file value search: reading and writing keys in any text never
-// crashes, a write with nothing to write leaves the text as it was, and
-// reading a section's numbered keys at once finds what reading each finds.
+// The language-file reader: reading and writing keys in any text never
+// crashes, a write with nothing to write leaves the text as it was, values
+// stay within their limit and end at their own line, and the unusable lines
+// kept stay bounded.
 #include "fuzzinput.h"
 #include "localisation/languagefile.h"
 #include "settings/ini.h"
@@ -27,10 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Settings::iniReadText(written, section, key);
 
     const Localisation::LanguageFile file(text);
-    constexpr int MaxKey = 120;
-    const QHash<int, QString> numbered = file.numberedValues(section, MaxKey);
-    for (int k = 0; k <= MaxKey; ++k)
-        Fuzz::require(
-            numbered.value(k) == file.value(section, k), "a section read at once matches each key's read");
+    const QString found = file.value(section, key);
+    Fuzz::require(found.size() <= Localisation::MaxLanguageValueLength, "a value stays within its limit");
+    Fuzz::require(!found.contains(QLatin1Char('\n')), "a value ends at its own line");
+    Fuzz::require(
+        file.problems().size() <= Localisation::MaxLanguageFileProblems, "the problems kept are bounded");
+    Localisation::readLanguageTexts(file, 2, 1);
     return 0;
 }
