@@ -406,10 +406,13 @@ private slots:
         QCOMPARE(f.controller->userLanguageCaption(), prefix + f.message(81));
         QCOMPARE(f.menus.item(Menu::P, UserLanguagePosition)->text(), prefix + f.message(81));
 
-        // Choosing an incomplete user language returns to English and keeps the file.
+        // Choosing an incomplete user language returns to English, keeps the
+        // file and says which keys are missing.
         if (available) {
             f.controller->chooseLanguage(UserLanguagePosition);
-            QCOMPARE(f.scripted.messages().size(), 0);
+            QCOMPARE(f.scripted.messages().size(), 1);
+            QCOMPARE(f.scripted.messages().at(0).style, int(MsgBox::Exclamation));
+            QVERIFY(f.scripted.messages().at(0).prompt.contains(QStringLiteral("Missing or empty in ")));
             QCOMPARE(f.controller->checkedLanguage(), EnglishPosition);
             QVERIFY(QFileInfo::exists(f.file("User")));
         }
