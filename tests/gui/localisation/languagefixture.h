@@ -33,6 +33,9 @@ struct LanguageFixture
 
     // A translation in place of the engine's, when set.
     Translation::TranslateFunction translateOverride;
+    // The desktop's message catalogs take part only when asked, so that a
+    // scripted translation comes back as it was scripted.
+    bool useCatalogs = false;
     bool unicodeMenus = true;
     QStringList statusLines;
     QList<bool> busy;
@@ -83,6 +86,9 @@ struct LanguageFixture
             component.SetUiTexts(ui, names, code);
         };
         host.resourceText = [this](int id) { return component.LoadResText(id); };
+        host.captionCatalog = [this](const QString &code) {
+            return useCatalogs ? Localisation::loadCaptionCatalog(code) : Localisation::CaptionCatalog();
+        };
         host.homePage = [] { return QStringLiteral("https://dravik.example/"); };
         host.openFile = [this](const QString &path) { opened << path; };
         host.openUrl = [this](const QUrl &url) { urls << url; };
