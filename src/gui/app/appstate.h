@@ -41,9 +41,6 @@ struct AppState
     bool shutdownDue = false; // the countdown ran out: the window closes for the power-off
     // The last job's error text, "" when it succeeded.
     QString jobError;
-    // Shown from the notification area while the window lives there (the
-    // icon's tip, and once as a message when the window goes there).
-    QString trayNotice;
 };
 
 // The target positions chosen in the settings: every checked target with

@@ -162,11 +162,6 @@ bool MainController::start()
                 interaction = m_widgetInteraction.get();
             }
             m_component->setInteraction(interaction);
-            // A question (the first start's welcome among them) is never covered by the splash.
-            m_component->beforeMessageBox = [this] {
-                if (m_splash && m_splash->isVisible())
-                    m_splash->hide();
-            };
             m_sounds = std::make_unique<SoundPlayer>([this](const QString &name) {
                 return m_component->LoadResBytes(name, QStringLiteral("WAV"));
             });
@@ -288,8 +283,7 @@ void MainController::createLanguageController()
     host.languageFolder = m_component->LngFolder();
     host.programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     host.mailAddress = QString::fromLatin1(kMakerMail);
-    host.messageBox
-        = [this](const QString &prompt, int style) { return m_component->UniMsgBox(prompt, style); };
+    host.messageBox = [this](const QString &prompt, int style) { return ask(prompt, style); };
     host.translate = [this](Translation::TranslateCall &call) {
         return m_component->Translate(call.text, call.targetCode, call.sourceCode, call.noCache, QString(),
             call.errorText, call.infoText, call.cancelled, call.lastTimeLine, call.nextNumber);
@@ -407,7 +401,7 @@ void MainController::initMain()
 
     m_texts = resourceTexts(*m_component);
     for (const QString &error : m_texts.errors())
-        m_component->UniMsgBox(error, MsgBox::Stop);
+        ask(error, MsgBox::Stop);
     bindMainMenus(*m_menuLook, *m_window->menus(), m_window->menuBar(), m_texts.menus());
     m_language->initLanguage(
         m_settings.interfaceLanguage, m_app.firstRun, m_app.featuresRestricted, m_app.developerMode);
@@ -600,20 +594,26 @@ void MainController::sizeMainWindow()
 void MainController::hideToTray()
 {
     m_settings.startHidden = false;
-    m_app.trayNotice = messageText(77);
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (widget != m_window && widget->isVisible())
             widget->hide();
     }
     m_window->hide();
-    m_parts->system->trayAdd(m_app.trayNotice);
+    m_parts->system->trayAdd(messageText(77));
+}
+
+int MainController::ask(const QString &prompt, int style)
+{
+    // A question (the first start's welcome among them) is never covered by the splash.
+    if (m_splash && m_splash->isVisible())
+        m_splash->hide();
+    return m_component->UniMsgBox(prompt, style);
 }
 
 void MainController::showMainWindow()
 {
     if (!m_app.started || !m_window)
         return;
-    m_app.trayNotice.clear();
     if (m_window->isHidden() || m_window->isMinimized()) {
         m_parts->system->trayRemove();
         refresh();

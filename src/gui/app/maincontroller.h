@@ -166,6 +166,8 @@ private:
     void closeRequest(QCloseEvent *event);
     // Hides every window and puts the program into the notification area.
     void hideToTray();
+    // The component's message box, with the splash out of its way.
+    int ask(const QString &prompt, int style);
     void exitSequence();
     void sizeMainWindow();
 

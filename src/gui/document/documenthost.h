@@ -39,7 +39,7 @@ struct DocumentHost
 
     std::function<QString()> settingsFile {};
     std::function<QString(int n)> messageText {};
-    // A menu item's caption without its shortcut text, access key and trailing "...".
+    // A menu item's caption without its shortcut text and access key.
     std::function<QString(const Localisation::MenuItemRef &item)> caption {};
     std::function<void(const QString &name)> playSound {};
     // Menus, toolbar, indicators and title follow the state (FixMnu).

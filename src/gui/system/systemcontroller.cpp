@@ -39,6 +39,8 @@ SystemController::SystemController(Host host, QObject *parent)
         if (m_host.translationRunning && m_host.translationRunning())
             return m_host.statusLine() + QStringLiteral("\n")
                 + (m_host.secondStatusLine ? m_host.secondStatusLine() : QString());
+        if (!m_trayNotice.isEmpty())
+            return m_trayNotice;
         return m_host.trayNotice ? m_host.trayNotice() : QString();
     };
     m_tray = std::make_unique<TrayIcon>(std::move(tray));
@@ -82,6 +84,7 @@ void SystemController::setLanguageFileAccess(std::function<QStringList()> info, 
 
 void SystemController::trayAdd(const QString &notice)
 {
+    m_trayNotice = notice;
     m_tray->add(m_host.windowIcon ? m_host.windowIcon() : QIcon());
     if (!notice.isEmpty() && QSystemTrayIcon::supportsMessages())
         m_tray->systemIcon()->showMessage(m_host.appTitle, notice, QSystemTrayIcon::Information, 5000);
@@ -89,6 +92,7 @@ void SystemController::trayAdd(const QString &notice)
 
 void SystemController::trayRemove()
 {
+    m_trayNotice.clear();
     m_tray->remove();
 }
 

@@ -77,8 +77,10 @@ public:
     void setLanguageFileAccess(std::function<QStringList()> info, std::function<void()> edit);
 
     // Notification area.
-    // Adds the icon; a notice given is also shown once as its message.
+    // Adds the icon. A notice given is its tip while it stays (unless a
+    // translation runs) and is shown once as its message.
     void trayAdd(const QString &notice = QString());
+    QString trayNotice() const { return m_trayNotice; }
     void trayRemove();
     TrayIcon *tray() const { return m_tray.get(); }
     // The clipboard holds text (the tray menu's clipboard item).
@@ -107,6 +109,7 @@ private:
 
     Host m_host;
     std::unique_ptr<TrayIcon> m_tray;
+    QString m_trayNotice;
     std::unique_ptr<VersionCheck> m_version;
     QPointer<AboutBox> m_about;
 };

@@ -58,7 +58,7 @@ std::unique_ptr<SystemController> makeSystemController(
             QApplication::restoreOverrideCursor();
     };
     h.translationRunning = [host] { return host.app->translationRunning; };
-    h.trayNotice = [host] { return host.app->trayNotice; };
+    h.trayNotice = [] { return QStringLiteral("Dravik"); };
     h.showWindow = host.showMainWindow;
     h.closeWindow = [&window] { window.close(); };
     h.windowIcon = [&window] { return window.windowIcon(); };

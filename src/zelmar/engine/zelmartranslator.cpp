@@ -621,8 +621,6 @@ QString ZelmarTranslator::LngFolder() const
 
 int ZelmarTranslator::UniMsgBox(const QString &prompt, int style)
 {
-    if (beforeMessageBox)
-        beforeMessageBox();
     if (m_interaction)
         return m_interaction->UniMsgBox(prompt, style);
     std::fprintf(stderr, "%s\n", prompt.toLocal8Bit().constData());

@@ -154,9 +154,6 @@ public:
     void setInteraction(Interaction *interaction) { m_interaction = interaction; }
     Interaction *interaction() const { return m_interaction; }
     int UniMsgBox(const QString &prompt, int style = MsgBox::Ok);
-    // Run before every message box is shown (the window hides its splash,
-    // so that no question is ever covered by it).
-    std::function<void()> beforeMessageBox;
     QString ShowOpen(QObject *owner, const QStringList &filters, const QString &title, const QString &folder,
         const QString &fileName);
     QString ShowSave(QObject *owner, const QStringList &filters, const QString &title, const QString &folder,

@@ -298,12 +298,12 @@ private slots:
         // The icon tells what happened (message text 77), not just the program's name.
         const QString notice = s.program->messageText(77);
         QVERIFY(!notice.isEmpty());
-        QCOMPARE(s.program->app().trayNotice, notice);
+        QCOMPARE(s.program->system()->trayNotice(), notice);
         QCOMPARE(tray->systemIcon()->toolTip(), notice);
         tray->item(0)->trigger(); // Show
         QVERIFY(s.program->window()->isVisible());
         QVERIFY(!tray->shown());
-        QVERIFY(s.program->app().trayNotice.isEmpty());
+        QVERIFY(s.program->system()->trayNotice().isEmpty());
 
         // Exit from the tray menu runs the close request of the hidden window: the program ends.
         s.program->window()->close();
@@ -314,17 +314,22 @@ private slots:
         QCOMPARE(finished.size(), 1);
     }
 
-    // No question is ever covered by the splash: it goes before a box shows.
+    // No question of the interface languages (the first start's welcome
+    // among them) is covered by the splash: it goes before a box shows.
     void questionsAreNotCoveredByTheSplash()
     {
-        Started s;
+        Started s(false);
         QVERIFY(s.program->splash());
         s.program->splash()->show();
+        int asked = 0;
         bool splashShown = true;
         s.scripted.onMessage = [&](const Zelmar::ScriptedInteraction::Message &) {
+            ++asked;
             splashShown = s.program->splash()->isVisible();
         };
-        s.program->component()->UniMsgBox(QStringLiteral("Welcome?"), Zelmar::MsgBox::YesNo);
+        s.scripted.queueAnswers({ Zelmar::MsgBox::IdNo });
+        s.program->interfaceLanguage()->chooseLanguage(49); // Spanish, without a file yet
+        QCOMPARE(asked, 1);
         QVERIFY(!splashShown);
     }
 
