@@ -84,7 +84,7 @@ std::optional<QString> CaptionCatalog::translate(const QString &english) const
     if (found == m_entries.cend())
         return std::nullopt;
     const QString plain = withoutAccessKeys(english).trimmed();
-    return *found + plain.mid(stem(plain).size());
+    return *found + plain.sliced(stem(plain).size());
 }
 
 bool CaptionCatalog::addMo(QByteArrayView bytes)
@@ -113,7 +113,7 @@ bool CaptionCatalog::addMo(QByteArrayView bytes)
         const quint32 offset = read32(bytes, entry + 4, big);
         if (qint64(offset) + qint64(length) > size)
             return std::nullopt;
-        return bytes.mid(offset, length);
+        return bytes.sliced(offset, length);
     };
     // Messages without a context first, so that a plain "&Bold" wins over
     // one meant for a special place.
@@ -128,7 +128,7 @@ bool CaptionCatalog::addMo(QByteArrayView bytes)
             if ((contextEnd >= 0) != withContext)
                 continue;
             if (contextEnd >= 0)
-                source = source.mid(contextEnd + 1);
+                source = source.sliced(contextEnd + 1);
             // Plural forms: the singular and the first translation.
             const qsizetype sourceEnd = source.indexOf('\0');
             QByteArrayView translation = *tr;
@@ -153,7 +153,7 @@ bool CaptionCatalog::addQm(QByteArrayView bytes)
         if (at + 5 + length > bytes.size())
             return false;
         if (tag == 0x69)
-            messages = bytes.mid(at + 5, length);
+            messages = bytes.sliced(at + 5, length);
         at += 5 + length;
     }
     QString source;
@@ -178,7 +178,7 @@ bool CaptionCatalog::addQm(QByteArrayView bytes)
             continue; // a null text
         if (at + qint64(length) > messages.size())
             return false;
-        const QByteArrayView data = messages.mid(at, length);
+        const QByteArrayView data = messages.sliced(at, length);
         at += length;
         if (tag == 3 && !haveTranslation) { // the first (singular) translation, UTF-16 big-endian
             translation.resize(data.size() / 2);

@@ -63,7 +63,7 @@ QByteArray qmFile(const QList<QPair<QByteArray, QString>> &messages)
         }
         section += char(7);
         u32(section, 10);
-        section += "QLineEdit\0";
+        section.append("QLineEdit\0", 10);
         section += char(6);
         u32(section, quint32(source.size()));
         section += source;
