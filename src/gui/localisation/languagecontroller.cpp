@@ -440,6 +440,9 @@ void LanguageController::machineTranslate(int position)
     m_started = true;
     if (m_host.refreshWindow)
         m_host.refreshWindow();
+    // The refresh shows the idle lines; the completion text stays on line 1.
+    if (m_host.setStatus)
+        m_host.setStatus(done, QString());
     if (m_firstRun && m_host.showTranslationSettings)
         m_host.showTranslationSettings();
 }

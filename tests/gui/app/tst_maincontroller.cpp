@@ -637,11 +637,8 @@ void TestMainController::windowPlaceIsOnAScreen()
 // and the exit stores a place on it.
 void TestMainController::storedPlaceOffTheScreenComesBack()
 {
-    const QString settings = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/dravik/Settings.ini");
-    QVERIFY(Settings::iniWrite(
-        settings, QStringLiteral("Settings"), QStringLiteral("Top"), QStringLiteral("-300")));
-    QVERIFY(Settings::iniWrite(
-        settings, QStringLiteral("Settings"), QStringLiteral("Left"), QStringLiteral("-90000")));
+    const QString settings = settingsPath();
+    writeFile(settings, "[Settings]\nTop=-300\nLeft=-90000\n");
     {
         Started run;
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();

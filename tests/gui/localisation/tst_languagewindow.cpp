@@ -153,7 +153,7 @@ private slots:
         for (int n = 0; n < menus.size(); ++n) {
             const QString &caption = menus.entry(n).caption;
             const QString &english = p.english(n);
-            for (const QString mark : { QStringLiteral("#"), QStringLiteral("@"), QStringLiteral("<") })
+            for (const QChar mark : { u'#', u'@', u'<' })
                 QVERIFY2(english.contains(mark) || !caption.contains(mark), qPrintable(caption));
         }
     }

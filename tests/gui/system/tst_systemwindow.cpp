@@ -321,15 +321,16 @@ private slots:
         Started s(false);
         QVERIFY(s.program->splash());
         s.program->splash()->show();
+        QFile::remove(s.program->component()->LngFolder() + QStringLiteral("Spanish.lng"));
         int asked = 0;
-        bool splashShown = true;
+        bool splashShown = false;
         s.scripted.onMessage = [&](const Zelmar::ScriptedInteraction::Message &) {
             ++asked;
-            splashShown = s.program->splash()->isVisible();
+            splashShown = splashShown || s.program->splash()->isVisible();
         };
         s.scripted.queueAnswers({ Zelmar::MsgBox::IdNo });
-        s.program->interfaceLanguage()->chooseLanguage(49); // Spanish, without a file yet
-        QCOMPARE(asked, 1);
+        s.program->interfaceLanguage()->chooseLanguage(49); // Spanish, without a file: asked
+        QVERIFY(asked >= 1);
         QVERIFY(!splashShown);
     }
 

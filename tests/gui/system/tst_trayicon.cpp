@@ -11,6 +11,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
@@ -136,6 +138,7 @@ private slots:
     {
         const QString settings
             = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/dravik/Settings.ini");
+        QVERIFY(QDir().mkpath(QFileInfo(settings).absolutePath()));
         QVERIFY(Settings::iniWrite(
             settings, QStringLiteral("Settings"), QStringLiteral("WinState"), QStringLiteral("-1"))
                     .ok());
