@@ -1,6 +1,7 @@
 #include "translationsession.h"
 
 #include "engine/zelmartranslator.h"
+#include "localisation/languagefile.h"
 #include "settings/ini.h"
 #include "settings/settingkeys.h"
 #include "system/files.h"
@@ -47,9 +48,8 @@ FindReplaceList TranslationSession::findReplaceFor(const QString &targetCode) co
     const std::optional<int> position = m_languages.positionOfCode(targetCode);
     if (!position)
         return {};
-    const QString path
-        = QDir(m_translator.LngFolder())
-              .filePath(m_languages.atPosition(*position).englishName + QStringLiteral(".lng"));
+    const QString path = Localisation::languageFilePath(
+        m_translator.LngFolder(), m_languages.atPosition(*position).englishName);
     if (!QFileInfo::exists(path))
         return {};
     const Result<Text::LoadedText> loaded = Text::loadTextFile(path, 1, 0);

@@ -143,7 +143,8 @@ QString languageFileText(const QString &header, const LanguageFileInfo &info, co
 
 QString languageFilePath(const QString &folder, const QString &name)
 {
-    return folder + name + QStringLiteral(".lng");
+    const bool joined = folder.isEmpty() || folder.endsWith(QLatin1Char('/'));
+    return folder + (joined ? QString() : QStringLiteral("/")) + name + QStringLiteral(".lng");
 }
 
 Status writeLanguageFile(const QString &path, const QString &text)

@@ -102,7 +102,8 @@ QString languageFileBody(const QList<LanguageFileSection> &sections);
 // ten empty [Find] and [Replace] keys, then body (which starts with "[Menus]").
 QString languageFileText(const QString &header, const LanguageFileInfo &info, const QString &body);
 
-// folder (ending in "/") + name + ".lng".
+// The language file NAME.lng in folder (with or without a closing "/"); the
+// one place that names a language file.
 QString languageFilePath(const QString &folder, const QString &name);
 
 // Writes a new language file in UTF-8 with signature. The file is replaced

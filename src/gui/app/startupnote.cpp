@@ -25,7 +25,7 @@ QString interfaceLanguageFile(
 {
     if (p < 0 || p >= languages.positionCount())
         return QString();
-    return languageFolder + languages.atPosition(p).englishName + QStringLiteral(".lng");
+    return Localisation::languageFilePath(languageFolder, languages.atPosition(p).englishName);
 }
 
 QString readStartupNote(const QString &languageFile)

@@ -88,6 +88,17 @@ private slots:
         QCOMPARE(file.readAll(), expected);
     }
 
+    // Every caller names a language file through one rule, whether or not
+    // its folder ends in "/".
+    void pathOfALanguageFile()
+    {
+        QCOMPARE(languageFilePath(QStringLiteral("/d/languages/"), QStringLiteral("Spanish")),
+            QStringLiteral("/d/languages/Spanish.lng"));
+        QCOMPARE(languageFilePath(QStringLiteral("/d/languages"), QStringLiteral("Spanish")),
+            QStringLiteral("/d/languages/Spanish.lng"));
+        QCOMPARE(languageFilePath(QString(), QStringLiteral("User")), QStringLiteral("User.lng"));
+    }
+
     void failedWriteReportsAndLeavesNothing()
     {
         QTemporaryDir dir;
