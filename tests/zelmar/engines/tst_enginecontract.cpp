@@ -120,7 +120,7 @@ private slots:
             QStringLiteral("- Thank you for coming.\n- <b>Don't</b> worry about it.\n- We need more time."),
             QStringLiteral("\u266a \u266a"),
             QString(),
-            QStringLiteral("5 < 6 & 7 > 3 [sic] {ok}"),
+            QStringLiteral("5 < 6 & 7 > 3 [sic] {ok} yes"),
             QStringLiteral("The old\nman"),
             QStringLiteral("Good night.\n<i>Sleep well.</i>") + QChar(0),
         };
@@ -142,6 +142,9 @@ private slots:
         for (const QString &kept : { QStringLiteral("<"), QStringLiteral("&"), QStringLiteral(">"),
                  QStringLiteral("["), QStringLiteral("{") })
             QVERIFY2(result->at(6).contains(kept), qPrintable(result->at(6)));
+        // The local chain passes a {...} block through whole, as players hide it.
+        if (engineName == QLatin1String("apertium"))
+            QVERIFY2(result->at(6).contains(QLatin1String("{ok}")), qPrintable(result->at(6)));
         // Tags still enclose the translated words, and each entry keeps its own words.
         QVERIFY(result->at(0).startsWith(QStringLiteral("<i>")));
         QVERIFY(result->at(2).endsWith(QStringLiteral("</font>")));
