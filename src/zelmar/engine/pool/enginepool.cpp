@@ -66,7 +66,7 @@ struct EnginePool::Piece
 
 struct EnginePool::Member
 {
-    PoolMember spec;
+    PoolMember config;
     int busy = 0;
     bool inPool = true;
     bool checking = false;
@@ -87,16 +87,16 @@ EnginePool::EnginePool(QList<PoolMember> members, PoolOptions options, PoolEngin
         };
     m_options.maxMoves = std::max(0, m_options.maxMoves);
     m_options.pieceSegments = std::max(1, m_options.pieceSegments);
-    for (const PoolMember &spec : members) {
+    for (const PoolMember &config : members) {
         auto member = std::make_unique<Member>();
-        member->spec = spec;
-        member->spec.slotCount = std::max(1, spec.slotCount);
+        member->config = config;
+        member->config.slotCount = std::max(1, config.slotCount);
         member->pauseMs = m_options.firstPauseMs;
-        m_slotCount += member->spec.slotCount;
+        m_slotCount += member->config.slotCount;
         m_members.push_back(std::move(member));
     }
     for (int m = 0; m < int(m_members.size()); ++m) {
-        for (int s = 0; s < m_members.at(m)->spec.slotCount; ++s)
+        for (int s = 0; s < m_members.at(m)->config.slotCount; ++s)
             m_threads.emplace_back(QThread::create([this, m] { runSlot(m); }));
     }
     for (const auto &thread : m_threads)
@@ -120,8 +120,8 @@ QString EnginePool::name() const
 {
     QStringList kinds;
     for (const auto &member : m_members) {
-        if (!kinds.contains(member->spec.kind))
-            kinds << member->spec.kind;
+        if (!kinds.contains(member->config.kind))
+            kinds << member->config.kind;
     }
     std::sort(kinds.begin(), kinds.end());
     return kinds.isEmpty() ? QStringLiteral("pool") : kinds.join(QLatin1Char('+'));
@@ -133,7 +133,7 @@ Result<QList<LanguagePair>> EnginePool::pairs()
         return makeError(Error::EngineMissing, QStringLiteral("the engine pool has no engine"));
     // Asked seldom: an engine of the first member made for the question in this thread.
     EngineSettings settings = m_options.engine;
-    const PoolMember &first = m_members.front()->spec;
+    const PoolMember &first = m_members.front()->config;
     if (first.kind == QLatin1String("apy"))
         settings.apyUrl = first.url;
     else if (first.kind == QLatin1String("libretranslate"))
@@ -163,7 +163,7 @@ QList<EnginePool::MemberStatus> EnginePool::status() const
     std::lock_guard<std::mutex> lock(m_lock);
     QList<MemberStatus> list;
     for (const auto &member : m_members)
-        list << MemberStatus { member->spec.label(), member->spec.slotCount, member->busy, member->inPool,
+        list << MemberStatus { member->config.label(), member->config.slotCount, member->busy, member->inPool,
             member->segments, member->lastError };
     return list;
 }
@@ -243,9 +243,9 @@ void EnginePool::takeOut(int m, const QString &why, std::unique_lock<std::mutex>
         failCall(*call,
             makeError(Error::Network,
                 QStringLiteral("no engine is left in the pool to translate it (%1: %2)")
-                    .arg(member.spec.label(), why)));
+                    .arg(member.config.label(), why)));
     tell(QStringLiteral("%1 is out of the pool: %2; checked again in %3 s")
-             .arg(member.spec.label(), why)
+             .arg(member.config.label(), why)
              .arg((member.pauseMs + 999) / 1000),
         lock);
 }
@@ -257,7 +257,7 @@ void EnginePool::finishPiece(const std::shared_ptr<Piece> &piece, int m, Result<
     if (result && result->size() != piece->count)
         result = makeError(Error::Server,
             QStringLiteral("%1 returned %2 of %3 pieces of text")
-                .arg(member.spec.label())
+                .arg(member.config.label())
                 .arg(result->size())
                 .arg(piece->count));
     if (result) {
@@ -266,7 +266,7 @@ void EnginePool::finishPiece(const std::shared_ptr<Piece> &piece, int m, Result<
         member.segments += piece->count;
         m_segmentsDone += piece->count;
         call.notes[piece->index]
-            << QStringLiteral("%1translated through %2").arg(piece->range(), member.spec.label());
+            << QStringLiteral("%1translated through %2").arg(piece->range(), member.config.label());
         --call.open;
         m_finished.notify_all();
         return;
@@ -282,13 +282,13 @@ void EnginePool::finishPiece(const std::shared_ptr<Piece> &piece, int m, Result<
     }
     if (!isFault(error.code)) {
         // A request the engine refuses (a pair it lacks) is not the engine's fault: told as it is.
-        call.notes[piece->index]
-            << QStringLiteral("%1%2 refused it: %3").arg(piece->range(), member.spec.label(), error.message);
+        call.notes[piece->index] << QStringLiteral("%1%2 refused it: %3")
+                                        .arg(piece->range(), member.config.label(), error.message);
         --call.open;
         failCall(call, error);
         return;
     }
-    piece->errors << QStringLiteral("%1: %2").arg(member.spec.label(), error.message);
+    piece->errors << QStringLiteral("%1: %2").arg(member.config.label(), error.message);
     piece->failedOn.insert(m);
     std::unique_lock<std::mutex> relock(m_lock, std::adopt_lock);
     bool anyone = false;
@@ -298,7 +298,7 @@ void EnginePool::finishPiece(const std::shared_ptr<Piece> &piece, int m, Result<
         ++piece->moves;
         call.notes[piece->index] << QStringLiteral(
             "%1%2 failed (%3); moved to another engine, retry %4 of %5")
-                                        .arg(piece->range(), member.spec.label(), error.message)
+                                        .arg(piece->range(), member.config.label(), error.message)
                                         .arg(piece->moves)
                                         .arg(m_options.maxMoves);
         // First in line: it has waited longest.
@@ -306,7 +306,7 @@ void EnginePool::finishPiece(const std::shared_ptr<Piece> &piece, int m, Result<
         m_work.notify_all();
     } else {
         call.notes[piece->index]
-            << QStringLiteral("%1%2 failed (%3)").arg(piece->range(), member.spec.label(), error.message);
+            << QStringLiteral("%1%2 failed (%3)").arg(piece->range(), member.config.label(), error.message);
         --call.open;
         failCall(call,
             makeError(error.code,
@@ -321,18 +321,18 @@ void EnginePool::runSlot(int m)
 {
     Member &member = *m_members.at(m);
     EngineSettings settings = m_options.engine;
-    if (member.spec.timeoutMs > 0)
-        settings.requestTimeoutMs = member.spec.timeoutMs;
-    if (member.spec.kind == QLatin1String("apy"))
-        settings.apyUrl = member.spec.url;
-    else if (member.spec.kind == QLatin1String("libretranslate"))
-        settings.libreTranslateUrl = member.spec.url;
+    if (member.config.timeoutMs > 0)
+        settings.requestTimeoutMs = member.config.timeoutMs;
+    if (member.config.kind == QLatin1String("apy"))
+        settings.apyUrl = member.config.url;
+    else if (member.config.kind == QLatin1String("libretranslate"))
+        settings.libreTranslateUrl = member.config.url;
 
     // The engine lives and works in this thread only.
     std::unique_ptr<TranslationEngine> engine;
     QString makeProblem;
     const auto make = [&] {
-        auto made = m_maker(member.spec, settings);
+        auto made = m_maker(member.config, settings);
         if (made)
             engine = std::move(made).value();
         else
@@ -381,14 +381,14 @@ void EnginePool::runSlot(int m)
                 member.inPool = true;
                 member.pauseMs = m_options.firstPauseMs;
                 m_work.notify_all();
-                tell(QStringLiteral("%1 is back in the pool").arg(member.spec.label()), lock);
+                tell(QStringLiteral("%1 is back in the pool").arg(member.config.label()), lock);
             } else {
                 member.lastError = healthy.errorMessage();
                 member.pauseMs = std::min(member.pauseMs * 2, m_options.longestPauseMs);
                 member.retryAt = nowMs() + member.pauseMs;
                 m_work.notify_all();
                 tell(QStringLiteral("%1 is still out of the pool: %2; checked again in %3 s")
-                         .arg(member.spec.label(), healthy.errorMessage())
+                         .arg(member.config.label(), healthy.errorMessage())
                          .arg((member.pauseMs + 999) / 1000),
                     lock);
             }
@@ -458,7 +458,7 @@ Result<QStringList> EnginePool::translate(
     if (std::none_of(m_members.begin(), m_members.end(), [](const auto &member) { return member->inPool; })) {
         QStringList reasons;
         for (const auto &member : m_members)
-            reasons << QStringLiteral("%1: %2").arg(member->spec.label(), member->lastError);
+            reasons << QStringLiteral("%1: %2").arg(member->config.label(), member->lastError);
         return makeError(Error::Network,
             QStringLiteral("no engine is in the pool: %1").arg(reasons.join(QStringLiteral("; "))));
     }
