@@ -170,8 +170,10 @@ private slots:
         const qint64 downloadStart = (latest / 1000 + 1) * 1000;
         // The notice, the manual-edit and the download entries are there once
         // each; the peer lists events by time, so they are taken out by theirs.
-        for (const auto &[start, end] : { std::pair<qint64, qint64> { 0, 10000 }, { 11000, 15000 },
+        for (const auto &span : { std::pair<qint64, qint64> { 0, 10000 }, { 11000, 15000 },
                  { downloadStart, downloadStart + 600000 } }) {
+            const qint64 start = span.first;
+            const qint64 end = span.second;
             const auto credit = std::find_if(after.begin(), after.end(),
                 [&](const Event &event) { return event.startMs == start && event.endMs == end; });
             QVERIFY2(credit != after.end(),
