@@ -82,6 +82,18 @@ private:
     QTcpServer m_server;
 };
 
+// Whether this build runs under AddressSanitizer.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DRAVIK_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(DRAVIK_TEST_ASAN)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // The highest resident memory of this process since the last reset.
 qint64 peakResidentKiB()
 {
@@ -479,7 +491,10 @@ private slots:
         QCOMPARE(handled.first().at(1).toBool(), true);
         QCOMPARE(QFileInfo(handled.first().at(0).toString()).size(), qint64(64) << 20);
         // 64 MB came through; reading the file back whole alone would take that much.
-        QVERIFY2(grown < 48 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(grown)));
+        // AddressSanitizer keeps freed blocks in quarantine instead of reusing
+        // them, so there resident memory grows with every byte that passed.
+        if (!kAddressSanitizer)
+            QVERIFY2(grown < 48 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(grown)));
     }
 
     void trayMenuAndClicks()
