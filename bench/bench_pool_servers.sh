@@ -3,8 +3,10 @@
 # three APy servers against through one, with every packet on the loopback
 # link delayed 50 ms. Servers and client run in a network namespace the
 # script makes (its own loopback with netem on it), so nothing leaves
-# 127.0.0.1 and the host's loopback is untouched. Needs root; skips with a
-# message where namespaces or netem are not allowed.
+# 127.0.0.1 and the host's loopback is untouched. Where the kernel has no
+# netem, a proxy in the same namespace (bench/delayproxy.py) holds every
+# chunk for the delay in each direction instead. Needs root; skips with a
+# message where namespaces are not allowed.
 set -euo pipefail
 DRAVIK=$(realpath "${1:-build/bin/dravik}")
 FILES=${FILES:-200}
@@ -25,11 +27,20 @@ if ! ip netns add "$NS" 2>/dev/null; then
 fi
 in_ns() { ip netns exec "$NS" "$@"; }
 in_ns ip link set lo up
-if ! in_ns tc qdisc add dev lo root netem delay "$DELAY" 2>/dev/null; then
-  echo "skipped: netem is not available here"; exit 0
+ports=(2801 2802 2803)
+# What the client is pointed at: the servers themselves behind netem, or
+# the delaying proxies in front of them.
+front=(2801 2802 2803)
+if in_ns tc qdisc add dev lo root netem delay "$DELAY" 2>/dev/null; then
+  how="netem on the namespace's loopback"
+else
+  front=(2901 2902 2903)
+  in_ns python3 "$(dirname "$0")/delayproxy.py" "${DELAY%ms}" 2901:2801 2902:2802 2903:2803 \
+    >"$work/proxy.log" 2>&1 &
+  pids+=($!)
+  how="no netem in this kernel: a delaying proxy in the namespace"
 fi
 
-ports=(2801 2802 2803)
 for port in "${ports[@]}"; do
   in_ns apertium-apy -p "$port" -j1 /usr/share/apertium/modes >"$work/apy-$port.log" 2>&1 &
   pids+=($!)
@@ -77,13 +88,14 @@ run_job() {  # name server-options... -> seconds
 
 # A first short job warms each server's pipelines.
 FILES_SAVED=$FILES; FILES=6
-run_job warm --server apy=http://127.0.0.1:2801 --server apy=http://127.0.0.1:2802 --server apy=http://127.0.0.1:2803 >/dev/null
+run_job warm --server "apy=http://127.0.0.1:${front[0]}" --server "apy=http://127.0.0.1:${front[1]}" \
+  --server "apy=http://127.0.0.1:${front[2]}" >/dev/null
 FILES=$FILES_SAVED
 
-one=$(run_job one --server apy=http://127.0.0.1:2801)
-three=$(run_job three --server apy=http://127.0.0.1:2801 --server apy=http://127.0.0.1:2802 \
-  --server apy=http://127.0.0.1:2803)
-printf '%s short files, loopback delay %s each way\n' "$FILES" "$DELAY"
+one=$(run_job one --server "apy=http://127.0.0.1:${front[0]}")
+three=$(run_job three --server "apy=http://127.0.0.1:${front[0]}" --server "apy=http://127.0.0.1:${front[1]}" \
+  --server "apy=http://127.0.0.1:${front[2]}")
+printf '%s short files, delay %s each way (%s)\n' "$FILES" "$DELAY" "$how"
 printf 'one APy server      %6.2f s\n' "$one"
 printf 'three APy servers   %6.2f s\n' "$three"
 printf 'throughput ratio    %6.2f x (want >= 2.5)\n' "$(echo "$one / $three" | bc -l)"
