@@ -6,6 +6,7 @@
 #include "engine/zelmartranslator.h"
 #include "settings/effectivesettings.h"
 #include "settings/settingsfile.h"
+#include "subtitle/formatregistry.h"
 #include "system/files.h"
 #include "text/coding.h"
 #include "text/textfile.h"
@@ -130,7 +131,8 @@ int runTranslate(const QStringList &args)
     const QCommandLineOption recursive(
         QStringLiteral("recursive"), QStringLiteral("Folders: include nested folders."));
     const QCommandLineOption extension(QStringLiteral("ext"),
-        QStringLiteral("Folders: the files to take, srt (default) or txt."), QStringLiteral("EXT"));
+        QStringLiteral("Folders: the files to take, srt (default), vtt, ass, ssa or txt."),
+        QStringLiteral("EXT"));
     const QCommandLineOption log(QStringLiteral("log"), QStringLiteral("Folders: write the job's log file."));
     const QCommandLineOption readCodePage(QStringLiteral("read-codepage"),
         QStringLiteral("The code page of files without signature that are not UTF-8, and of ANSI outputs; "
@@ -189,8 +191,10 @@ int runTranslate(const QStringList &args)
         folderExtension = parsed.value(extension).toLower();
         if (folderExtension.startsWith(QLatin1Char('.')))
             folderExtension.remove(0, 1);
-        if (folderExtension != QLatin1String("srt") && folderExtension != QLatin1String("txt"))
-            return command.usageError(QStringLiteral("--ext takes srt or txt"));
+        if (folderExtension != QLatin1String("txt")
+            && !Subtitle::subtitleExtensions().contains(folderExtension))
+            return command.usageError(QStringLiteral("--ext takes %1 or txt")
+                                          .arg(Subtitle::subtitleExtensions().join(QStringLiteral(", "))));
     }
 
     std::optional<int> chainCount;
@@ -351,6 +355,7 @@ int runTranslate(const QStringList &args)
         input.sourceCode = call.sourceCode;
         input.noCache = call.noCache;
         input.nextNumber = call.nextNumber;
+        input.format = call.format;
         QStringList notes;
         Zelmar::TranslateControl control;
         control.cancelled = [] { return interrupted.load(); };
@@ -370,7 +375,7 @@ int runTranslate(const QStringList &args)
         }
         call.sourceCode = output->sourceCode;
         call.infoText = output->infoText;
-        if (call.nextNumber > 0) {
+        if (Subtitle::formatOf(call.format)) {
             call.nextNumber = output->nextNumber;
             call.lastTimeLine = output->lastTimeLine;
         }
@@ -434,8 +439,11 @@ int runTranslate(const QStringList &args)
     const Translation::MessageText messageText = [&](int n) { return translator.LoadResText(3000 + n); };
     const auto translateFolder = [&](const QString &folder) {
         const QString root = absolutePath(folder);
-        const QStringList found = System::folderFiles(root, folderExtension, parsed.isSet(recursive), nullptr,
-            [&](const QString &file) { return Translation::isJobOutput(file, root, outputFolders); });
+        const QStringList found = System::folderFiles(
+            root, QString(), parsed.isSet(recursive), nullptr, [&](const QString &file) {
+                return !Subtitle::folderJobTakes(file, folderExtension)
+                    || Translation::isJobOutput(file, root, outputFolders);
+            });
         if (found.isEmpty()) {
             fail(QStringLiteral("'%1': %2")
                      .arg(root + QStringLiteral("/*.") + folderExtension, messageText(58)));

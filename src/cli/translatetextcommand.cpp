@@ -74,6 +74,7 @@ int runTranslateText(const QStringList &args)
     }
     request.noCache = parsed.isSet(noCache) || settings.noCache;
     request.nextNumber = parsed.isSet(srt) ? 1 : 0;
+    request.format = parsed.isSet(srt) ? Subtitle::Format::Srt : Subtitle::Format::PlainText;
     const QString result = translator.Translate(request);
     if (!request.infoText.isEmpty())
         printLine(stderr, request.infoText);

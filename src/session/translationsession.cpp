@@ -39,7 +39,7 @@ TranslateFunction TranslationSession::translateFunction()
 {
     return [this](TranslateCall &call) {
         return m_translator.Translate(call.text, call.targetCode, call.sourceCode, call.noCache, QString(),
-            call.errorText, call.infoText, call.cancelled, call.lastTimeLine, call.nextNumber);
+            call.errorText, call.infoText, call.cancelled, call.lastTimeLine, call.nextNumber, call.format);
     };
 }
 

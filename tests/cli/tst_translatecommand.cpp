@@ -237,6 +237,55 @@ private slots:
             QStringList({ QStringLiteral("e1.srt"), QStringLiteral("e2.srt") }));
     }
 
+    // --ext picks one format's files out of a folder, told by their dot and
+    // extension; each is written back in its own format.
+    void folderJobByFormat_data()
+    {
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QString>("output"); // in the language folder
+        QTest::addColumn<QString>("translated");
+        QTest::newRow("vtt") << "vtt"
+                             << "b.vtt"
+                             << "<v Anna>Buenos d";
+        QTest::newRow("ass") << "ass"
+                             << "c.ass"
+                             << ",,Buenos d";
+        QTest::newRow("ssa") << "ssa"
+                             << "d.ssa"
+                             << ",,Buenos d";
+    }
+    void folderJobByFormat()
+    {
+        QFETCH(QString, ext);
+        QFETCH(QString, output);
+        QFETCH(QString, translated);
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        const auto write = [&](const char *name, const QByteArray &bytes) {
+            QFile file(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        copyFixture(dir, QStringLiteral("a.srt"));
+        write("b.vtt", "WEBVTT\n\n00:01.000 --> 00:02.000\n<v Anna>Good morning.\n");
+        const QByteArray events
+            = "[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, "
+              "Effect, Text\nDialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Good morning.\n";
+        write("c.ass", "[Script Info]\nScriptType: v4.00+\n\n" + events);
+        write("d.ssa", "[Script Info]\nScriptType: v4.00\n\n" + events);
+        write("class", "Good morning."); // ends in "ass" but is no subtitle file
+        const Run run = runDravik({ QStringLiteral("--to"), QStringLiteral("es"), QStringLiteral("--from"),
+            QStringLiteral("en"), QStringLiteral("--ext"), ext, folder });
+        QCOMPARE(run.status, 0);
+        const QStringList written = QDir(folder + QStringLiteral("/Spanish")).entryList(QDir::Files);
+        QCOMPARE(written, QStringList { output });
+        const QString text = QString::fromUtf8(readAll(folder + QStringLiteral("/Spanish/") + output));
+        QVERIFY2(text.contains(translated), qPrintable(text));
+        // The credit entries in the format's own form.
+        QVERIFY2(text.contains(QStringLiteral("Auto translated by")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("<font")));
+    }
+
     void failuresAndUsage_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -257,6 +306,9 @@ private slots:
         QTest::newRow("server without kind") << QStringList { QStringLiteral("--server"),
             QStringLiteral("http://127.0.0.1:2737"), QStringLiteral("a") }
                                              << 2 << "apy=URL";
+        QTest::newRow("unknown folder extension") << QStringList { QStringLiteral("--to"),
+            QStringLiteral("es"), QStringLiteral("--ext"), QStringLiteral("mkv"), QStringLiteral("@SOURCE@") }
+                                                  << 2 << "--ext takes srt, vtt, ass, ssa or txt";
         QTest::newRow("pair no engine has") << QStringList { QStringLiteral("--to"), QStringLiteral("ja"),
             QStringLiteral("--from"), QStringLiteral("en"), QStringLiteral("@SOURCE@") }
                                             << 1 << "English to Japanese";

@@ -104,6 +104,7 @@ private slots:
         request.targetCode = QStringLiteral("es");
         request.sourceCode = QStringLiteral("en");
         request.nextNumber = 2;
+        request.format = Dravik::Subtitle::Format::Srt;
         const QString out = translate(request);
         QVERIFY2(request.errorText.isEmpty(), qPrintable(request.errorText));
         QCOMPARE(out,
@@ -127,7 +128,7 @@ private slots:
         QString lastTime = QStringLiteral("stale");
         int next = 1;
         const QString out = m_translator.Translate(kSubtitles, QStringLiteral("es"), source, false, QString(),
-            error, info, cancelled, lastTime, next);
+            error, info, cancelled, lastTime, next, Subtitle::Format::Srt);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(source, QStringLiteral("en")); // detected and returned
         QVERIFY(!cancelled);
@@ -135,6 +136,57 @@ private slots:
         QCOMPARE(lastTime, QStringLiteral("00:00:05,000 --> 00:00:07,250"));
         QVERIFY(out.startsWith(
             QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,500\r\n<i>La casa es grande.</i>")));
+    }
+
+    // WebVTT and SubStation Alpha through the real engine: everything but the
+    // text comes back as it was, the text translated with its markup in place.
+    void otherFormats_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("vtt") << int(Subtitle::Format::WebVtt)
+                             << QStringLiteral(
+                                    "WEBVTT\n\nNOTE The house is big.\n\nid\n00:01.000 --> 00:02.500 "
+                                    "line:0\n<v Anna>The house is big.</v>\n\n00:03.000 --> "
+                                    "00:04.000\n<i>The dog is small.</i>\nI like the red car.\n")
+                             << QStringLiteral(
+                                    "WEBVTT\n\nNOTE The house is big.\n\nid\n00:01.000 --> 00:02.500 "
+                                    "line:0\n<v Anna>La casa es grande.</v>\n\n00:03.000 --> "
+                                    "00:04.000\n<i>El perro es pequeño.</i>\nMe gusta el coche rojo.\n");
+        const QString head
+            = QStringLiteral("[Script Info]\r\nTitle: The house is big.\r\n\r\n[Events]\r\n"
+                             "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, "
+                             "Effect, Text\r\n");
+        QTest::newRow("ass") << int(Subtitle::Format::Ass)
+                             << head
+                + QStringLiteral(
+                    "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,{\\an8}The house is big.\\NThe "
+                    "dog is small.\r\n"
+                    "Comment: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,The dog is small.\r\n"
+                    "Dialogue: 0,0:00:03.00,0:00:04.00,Default,,0,0,0,,{\\p1}m 0 0 l 10 10{\\p0}I "
+                    "like the red car.\r\n")
+                             << head
+                + QStringLiteral("Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,{\\an8}La casa es "
+                                 "grande.\\NEl perro es pequeño.\r\n"
+                                 "Comment: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,The dog is small.\r\n"
+                                 "Dialogue: 0,0:00:03.00,0:00:04.00,Default,,0,0,0,,{\\p1}m 0 0 l 10 "
+                                 "10{\\p0}Me gusta el coche rojo.\r\n");
+    }
+    void otherFormats()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, input);
+        QFETCH(QString, output);
+        TranslateRequest request;
+        request.text = input;
+        request.targetCode = QStringLiteral("es");
+        request.sourceCode = QStringLiteral("en");
+        request.nextNumber = 2;
+        request.format = Subtitle::Format(format);
+        QCOMPARE(translate(request), output);
+        QVERIFY2(request.errorText.isEmpty(), qPrintable(request.errorText));
+        QCOMPARE(request.lastTimeLine, QStringLiteral("00:00:04,000 --> 00:00:04,000"));
     }
 
     // Every structure line survives as it came, every sentence arrives translated.
@@ -174,6 +226,7 @@ private slots:
         request.targetCode = QStringLiteral("es");
         request.sourceCode = QStringLiteral("en");
         request.nextNumber = 1;
+        request.format = Dravik::Subtitle::Format::Srt;
         const QString out = translate(request);
         QVERIFY2(!out.isEmpty(), qPrintable(request.errorText));
         for (const QString &line : kept)

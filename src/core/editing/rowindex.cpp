@@ -8,11 +8,24 @@ namespace Dravik::Editing {
 
 namespace {
 const QString kArrow = QStringLiteral(" --> ");
+
+// A SubStation Alpha event line: its head runs through the start time
+// ("Dialogue: 0,0:00:01.00"), the only part that tells two events apart and
+// that a translation keeps.
+qsizetype eventHeadLength(QStringView line)
+{
+    if (!line.startsWith(QLatin1String("Dialogue:")))
+        return -1;
+    const qsizetype first = line.indexOf(u',');
+    const qsizetype second = first < 0 ? -1 : line.indexOf(u',', first + 1);
+    return second;
 }
+
+} // namespace
 
 bool RowIndex::isTimeLine(QStringView line)
 {
-    return line.contains(kArrow);
+    return line.contains(kArrow) || eventHeadLength(line) > 0;
 }
 
 void RowIndex::clear()
@@ -26,7 +39,8 @@ void RowIndex::clear()
 
 void RowIndex::addLine(int line, QStringView text)
 {
-    const QStringView head = text.left(HeadLength);
+    const qsizetype eventHead = eventHeadLength(text);
+    const QStringView head = text.left(eventHead > 0 ? eventHead : HeadLength);
     m_heads.append(head);
     m_headOffsets.push_back(m_heads.size());
     m_byHash.emplace_back(qHash(head), line);

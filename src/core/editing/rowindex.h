@@ -9,8 +9,10 @@
 namespace Dravik::Editing {
 
 // The lines of one subtitle text that matter for keeping two boxes on the
-// same entry: the time lines (lines holding " --> ") in order, and every
-// line's head (its first 12 characters, the start time of a time line) for
+// same entry: the time lines (lines holding " --> ", and SubStation Alpha's
+// Dialogue lines) in order, and every line's head (its first 12 characters,
+// the start time of a time line; a Dialogue line's runs through its start
+// time) for
 // finding the line that starts with a given time. Built once per text, so
 // that a look-up costs a binary search or a hash probe instead of a scan.
 class RowIndex

@@ -1,6 +1,7 @@
 #include "editing/subtitletags.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace Dravik::Editing {
@@ -50,14 +51,64 @@ TaggedText wrapSelection(
     return result;
 }
 
-TagRemoval removeAllTags(const QString &text)
+TagPair styleTags(Subtitle::Format format, char style)
 {
+    const QString name(QLatin1Char { style });
+    if (format == Subtitle::Format::Ass)
+        return { QStringLiteral("{\\") + name + QStringLiteral("1}"),
+            QStringLiteral("{\\") + name + QStringLiteral("0}") };
+    return { openTag(name), closeTag(name) };
+}
+
+TagPair colorTags(Subtitle::Format format, const QString &rrggbb)
+{
+    const QString digits = rrggbb.toUpper();
+    if (format == Subtitle::Format::Ass)
+        return { QStringLiteral("{\\c&H") + digits.mid(4, 2) + digits.mid(2, 2) + digits.left(2)
+                + QStringLiteral("&}"),
+            QStringLiteral("{\\c}") };
+    if (format == Subtitle::Format::WebVtt) {
+        // The colour classes every WebVTT player knows without a style sheet.
+        static const struct
+        {
+            const char *name;
+            int red, green, blue;
+        } classes[] = { { "white", 255, 255, 255 }, { "lime", 0, 255, 0 }, { "cyan", 0, 255, 255 },
+            { "red", 255, 0, 0 }, { "yellow", 255, 255, 0 }, { "magenta", 255, 0, 255 },
+            { "blue", 0, 0, 255 }, { "black", 0, 0, 0 } };
+        const int red = digits.left(2).toInt(nullptr, 16);
+        const int green = digits.mid(2, 2).toInt(nullptr, 16);
+        const int blue = digits.mid(4, 2).toInt(nullptr, 16);
+        const char *nearest = classes[0].name;
+        int best = INT_MAX;
+        for (const auto &c : classes) {
+            const int distance = (c.red - red) * (c.red - red) + (c.green - green) * (c.green - green)
+                + (c.blue - blue) * (c.blue - blue);
+            if (distance < best) {
+                best = distance;
+                nearest = c.name;
+            }
+        }
+        return { QStringLiteral("<c.") + QLatin1String(nearest) + u'>', QStringLiteral("</c>") };
+    }
+    return { fontOpenTag(rrggbb), fontCloseTag() };
+}
+
+QChar markupStart(Subtitle::Format format)
+{
+    return format == Subtitle::Format::Ass ? u'{' : u'<';
+}
+
+TagRemoval removeAllTags(const QString &text, Subtitle::Format format)
+{
+    const QChar start = markupStart(format);
+    const QChar end = format == Subtitle::Format::Ass ? u'}' : u'>';
     TagRemoval result;
     result.text.reserve(text.size());
     qsizetype at = 0;
     for (;;) {
-        const qsizetype open = text.indexOf(u'<', at);
-        const qsizetype close = open < 0 ? -1 : text.indexOf(u'>', open + 1);
+        const qsizetype open = text.indexOf(start, at);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(end, open + 1);
         if (close < 0)
             break;
         result.text.append(QStringView(text).mid(at, open - at));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "subtitle/subtitleformat.h"
+
 #include <QString>
 
 #include <array>
@@ -18,6 +20,22 @@ QString fontCloseTag();
 // "<name>" and "</name>".
 QString openTag(const QString &name);
 QString closeTag(const QString &name);
+
+// The tags the Format menu writes around a selection in a text of a format:
+// override blocks for SubStation Alpha ("{\i1}" and "{\i0}", "{\c&HBBGGRR&}"
+// and "{\c}", which goes back to the style's colour), for WebVTT its own
+// tags (a colour as the nearest of its colour classes, "<c.yellow>"), else
+// the HTML-like tags above.
+struct TagPair
+{
+    QString open;
+    QString close;
+};
+// style: 'i', 'b' or 'u'.
+TagPair styleTags(Subtitle::Format format, char style);
+TagPair colorTags(Subtitle::Format format, const QString &rrggbb);
+// The character that starts the format's markup: '{' for SubStation Alpha, else '<'.
+QChar markupStart(Subtitle::Format format);
 
 // A colour (red in the low byte) as six upper-case hex digits, red first.
 QString colorDigits(qint32 rgb);
@@ -40,8 +58,9 @@ struct TagRemoval
 };
 
 // Cuts out every span from a "<" through the next ">" after it, across lines;
-// a "<" with no ">" after it ends the removal.
-TagRemoval removeAllTags(const QString &text);
+// a "<" with no ">" after it ends the removal. For SubStation Alpha the
+// spans are its override blocks, "{" through "}".
+TagRemoval removeAllTags(const QString &text, Subtitle::Format format = Subtitle::Format::Srt);
 // The count the report shows: spans / 2, halves rounded to even.
 int reportedTagCount(int spans);
 

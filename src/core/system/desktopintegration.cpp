@@ -1,5 +1,7 @@
 #include "system/desktopintegration.h"
 
+#include "subtitle/formatregistry.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -151,7 +153,16 @@ QString mimeTypeForExtension(const QString &extension)
     QString ext = extension.toLower();
     if (ext.startsWith(QLatin1Char('.')))
         ext.remove(0, 1);
-    return ext == QLatin1String("srt") ? QString::fromLatin1(kSubripMimeType) : QString();
+    const Subtitle::SubtitleFormat *format = Subtitle::formatOf(Subtitle::formatForExtension(ext));
+    return format ? format->mimeTypes().first() : QString();
+}
+
+QStringList subtitleMimeTypes()
+{
+    QStringList types;
+    for (const Subtitle::SubtitleFormat *format : Subtitle::allFormats())
+        types += format->mimeTypes();
+    return types;
 }
 
 QString associationEntryPath(const DesktopFolders &folders)
@@ -321,7 +332,7 @@ Status assocRegister(const QString &extension, const QString &programPath, const
                                    "Categories=Utility;Qt;\n"
                                    "MimeType=%3;\n")
                         .arg(escapeValue(description.isEmpty() ? QStringLiteral("Dravik") : description),
-                            escapeValue(desktopExecWord(programPath)), mimeType);
+                            escapeValue(desktopExecWord(programPath)), subtitleMimeTypes().join(u';'));
     if (!replaced.isEmpty())
         entry += QLatin1String(kReplacedDefaultKey) + u'=' + escapeValue(replaced) + u'\n';
     if (const Status written = writeWhole(associationEntryPath(folders), entry); !written)

@@ -39,8 +39,12 @@ QString autostartEntryPath(const DesktopFolders &folders);
 // Writes the autostart entry pointing at programPath, or removes it.
 Status setAutostart(bool remove, const QString &programPath, const DesktopFolders &folders);
 
-// The MIME type the program associates with an extension ("srt"); "" for others.
+// The MIME type the program associates with an extension ("srt", "vtt",
+// "ass"); "" for others.
 QString mimeTypeForExtension(const QString &extension);
+// The MIME types of every subtitle format, which the program's desktop entry
+// offers to open.
+QStringList subtitleMimeTypes();
 // $XDG_DATA_HOME/applications/dravik.desktop
 QString associationEntryPath(const DesktopFolders &folders);
 // $XDG_CONFIG_HOME/mimeapps.list
@@ -59,7 +63,7 @@ QStringList associationSources(const DesktopFolders &folders);
 QString userAssocOwner(const QString &extension, const DesktopFolders &folders);
 
 // Makes the program the default for the extension: its desktop entry (Exec
-// with the program path and %f, the MIME type) and the default in
+// with the program path and %f, every subtitle MIME type) and the default in
 // mimeapps.list; other lines of that file stay as they are. NotFound with the
 // message "Can't find EXE-File:" and the path when the program is not there;
 // nothing is written then.

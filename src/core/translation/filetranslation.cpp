@@ -1,5 +1,6 @@
 #include "translation/filetranslation.h"
 
+#include "subtitle/formatregistry.h"
 #include "system/files.h"
 #include "translation/folderjob.h"
 #include "translation/outputname.h"
@@ -18,7 +19,8 @@ FileJobResult translateFile(const FileJobRequest &request, const FileJobHooks &h
     FileJobResult result;
     result.sourceCode = request.sourceCode;
     TranslateTextOptions options = request.textOptions;
-    options.isSubtitle = isSubtitlePath(request.sourcePath);
+    // The head is enough to tell a subtitle format by its content.
+    options.format = Subtitle::detectFormat(request.sourcePath, QStringView(request.sourceText).left(4096));
     bool cancelled = false;
 
     for (int i = 0; i < request.targets.size(); ++i) {

@@ -53,7 +53,7 @@ struct FileJobRequest
     QString sourceCode; // "" to detect
     QList<TargetLanguage> targets;
     bool folderJob = false;
-    TranslateTextOptions textOptions; // isSubtitle is decided from the source path
+    TranslateTextOptions textOptions; // the format is decided from the source path and text
     // A language folder made here and left empty stays, named in the result's
     // madeFolders, for the caller to remove once no other file of the job
     // can be writing into it (files translated at once).

@@ -1,6 +1,8 @@
 #include "translation/translatetext.h"
 
 #include "localisation/languagefile.h"
+#include "settings/ini.h"
+#include "subtitle/formatregistry.h"
 
 namespace Dravik::Translation {
 
@@ -12,7 +14,9 @@ TranslatedText translateText(const TranslateFunction &translate, const QString &
     call.targetCode = targetCode;
     call.sourceCode = sourceCode;
     call.noCache = options.noCache;
-    call.nextNumber = options.isSubtitle ? (options.manualEdit ? 3 : 2) : 0;
+    const Subtitle::SubtitleFormat *format = Subtitle::formatOf(options.format);
+    call.format = options.format;
+    call.nextNumber = format ? (options.manualEdit ? 3 : 2) : 0;
 
     TranslatedText result;
     QString translated = translate(call);
@@ -25,24 +29,18 @@ TranslatedText translateText(const TranslateFunction &translate, const QString &
         return result;
 
     translated = applyFindReplace(translated, options.findReplace);
-    if (options.isSubtitle) {
-        const QString header = translationNoticeEntry(options.notice, call.sourceCode);
-        result.headerLength = int(header.size());
-        QString manual;
-        if (options.manualEdit) {
-            manual = manualEditEntry(options.notice);
-            result.manualLength = int(manual.size());
-        }
-        translated = header + manual + translated;
-        if (!call.lastTimeLine.isEmpty()) {
-            if (const std::optional<QString> trailer
-                = downloadNoticeEntry(options.notice, call.lastTimeLine, call.nextNumber)) {
-                while (translated.endsWith(QLatin1String("\r\n")))
-                    translated.chop(2);
-                translated += *trailer;
-                result.trailerLength = int(trailer->size());
-            }
-        }
+    if (format) {
+        Subtitle::CreditRequest credits;
+        credits.notice = &options.notice;
+        credits.sourceCode = call.sourceCode;
+        credits.manualEdit = options.manualEdit;
+        credits.lastTimeLine = call.lastTimeLine;
+        credits.nextNumber = call.nextNumber;
+        Subtitle::CreditedText credited = format->addCredits(translated, credits);
+        translated = std::move(credited.text);
+        result.headerLength = credited.headerLength;
+        result.manualLength = credited.manualLength;
+        result.trailerLength = credited.trailerLength;
     }
     result.text = translated;
     return result;
@@ -69,11 +67,6 @@ FindReplaceList findReplaceList(const QString &languageFileText)
         pairs.append({ find, file.value(QStringLiteral("[Replace]"), n) });
     }
     return pairs;
-}
-
-bool isSubtitlePath(const QString &path)
-{
-    return path.toLower().endsWith(QLatin1String("srt"));
 }
 
 bool holdsNoText(const QString &text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "subtitle/subtitleformat.h"
 #include "translation/subtitlenotice.h"
 
 #include <QList>
@@ -22,8 +23,9 @@ struct TranslateCall
     QString infoText; // out
     bool cancelled = false; // out
     QString lastTimeLine; // out: a time line ending at the latest time any subtitle entry shows
-    int nextNumber = 0; // in: first entry number (0 for plain text); out: the number after the last
+    int nextNumber = 0; // in: SRT's first entry number; out: the number after the last
     QStringList engineNotes; // out, job engines: which engine translated it, and every retry
+    Subtitle::Format format = Subtitle::Format::PlainText; // what kind of text it is
 };
 
 // Runs the component's Translate on a call and returns the translation ("" on failure).
@@ -34,7 +36,7 @@ using FindReplaceList = QList<QPair<QString, QString>>;
 
 struct TranslateTextOptions
 {
-    bool isSubtitle = false;
+    Subtitle::Format format = Subtitle::Format::PlainText; // a subtitle format gets the credit entries
     bool manualEdit = false; // "Insert a manually edit by section" option
     bool noCache = false; // "Don't use cached data" option
     NoticeContext notice;
@@ -57,7 +59,7 @@ struct TranslatedText
 };
 
 // Translates a whole text through the component and, for a subtitle file,
-// adds the notice, manual-edit and download entries around the translation.
+// adds the notice, manual-edit and download entries in the format's own form.
 TranslatedText translateText(const TranslateFunction &translate, const QString &text,
     const QString &targetCode, const QString &sourceCode, const TranslateTextOptions &options);
 
@@ -67,9 +69,6 @@ QString applyFindReplace(QString text, const FindReplaceList &pairs);
 // The Find/Replace pairs of a language file's text: keys 1, 2, 3, ... of
 // [Find] and [Replace], up to the first empty Find value.
 FindReplaceList findReplaceList(const QString &languageFileText);
-
-// A subtitle file is one whose lower-cased path ends in "srt".
-bool isSubtitlePath(const QString &path);
 
 // True for a text with nothing to translate: empty, or only blanks, line
 // breaks, NUL characters and byte order marks (a file holding only its

@@ -24,6 +24,7 @@
 #include "localisation/captioncatalog.h"
 #include "speech/speechcontroller.h"
 #include "speech/speechtools.h"
+#include "subtitle/formatregistry.h"
 #include "system/systemcontroller.h"
 #include "system/systemwiring.h"
 
@@ -150,6 +151,11 @@ EditingHost editingHost(
         tipLine->setText(text);
         if (pause)
             pause();
+    };
+    // A translation not saved yet is of the source's kind.
+    editing.boxFormat = [documents = host.document](int box) {
+        const QString path = documents->path(box);
+        return Subtitle::formatIdForPath(path.isEmpty() ? documents->path(1) : path);
     };
     editing.tagColors = [settings] { return settings->tagColors; };
     editing.setTagColors = [settings](const Editing::TagColors &colors) { settings->tagColors = colors; };

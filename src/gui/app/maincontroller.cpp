@@ -286,7 +286,7 @@ void MainController::createLanguageController()
     host.messageBox = [this](const QString &prompt, int style) { return ask(prompt, style); };
     host.translate = [this](Translation::TranslateCall &call) {
         return m_component->Translate(call.text, call.targetCode, call.sourceCode, call.noCache, QString(),
-            call.errorText, call.infoText, call.cancelled, call.lastTimeLine, call.nextNumber);
+            call.errorText, call.infoText, call.cancelled, call.lastTimeLine, call.nextNumber, call.format);
     };
     host.uiTexts = [this] { return m_component->UiTexts(); };
     // The English texts, which the files' entry lines and machine translation start from.

@@ -7,6 +7,7 @@
 #include "engine/interaction.h"
 #include "engine/zelmartranslator.h"
 #include "settings/scrolldiff.h"
+#include "subtitle/formatregistry.h"
 #include "system/files.h"
 #include "text/codepages.h"
 #include "text/textcodec.h"
@@ -39,8 +40,10 @@ QString dialogFolder(const QString &remembered)
 QStringList fileFilters(const DocumentHost &host)
 {
     const auto text = host.messageText;
-    return { text(100) + QStringLiteral(" (*.srt *.txt)"), text(101) + QStringLiteral(" (*.srt)"),
-        text(102) + QStringLiteral(" (*.txt)"), text(103) + QStringLiteral(" (*)") };
+    const QString subtitles = Subtitle::fileDialogPatterns();
+    return { text(100) + QStringLiteral(" (") + subtitles + QStringLiteral(" *.txt)"),
+        text(101) + QStringLiteral(" (") + subtitles + u')', text(102) + QStringLiteral(" (*.txt)"),
+        text(103) + QStringLiteral(" (*)") };
 }
 
 } // namespace
@@ -316,7 +319,7 @@ bool DocumentController::saveCommand(int box, bool saveAs)
     UniText *text = m_view.box(box);
     QString path = m_host.document->path(box);
     if (saveAs) {
-        QString extension = path.isEmpty() ? QString() : path.right(3);
+        QString extension = path.isEmpty() ? QString() : QFileInfo(path).suffix();
         if (extension.isEmpty())
             extension = m_openExtension.isEmpty() ? QStringLiteral("srt") : m_openExtension;
         const QString title = m_host.caption({ Menu::F, box == 1 ? 6 : 8 }) + QStringLiteral("... ");
@@ -491,7 +494,7 @@ void DocumentController::showOutcome(const TargetOutcome &outcome, const QString
 bool DocumentController::writeScrollDiff(const TranslatedText &translated)
 {
     if (translated.headerLength == 0 && translated.trailerLength == 0 && translated.manualLength == 0
-        && !isSubtitlePath(sourcePath()))
+        && !Subtitle::isSubtitlePath(sourcePath()))
         return false;
     const QString label = m_view.sourcePath->text();
     if (!label.isEmpty())
@@ -554,7 +557,7 @@ void DocumentController::translateBox()
     QString code = sourceCode();
     const QString text = m_view.source->text();
     TranslateTextOptions options = textOptions();
-    options.isSubtitle = false;
+    options.format = Subtitle::Format::PlainText;
     QList<TargetBlock> blocks;
     bool cancelled = false;
     QString error;

@@ -8,6 +8,7 @@
 #include "engine/pool/enginepool.h"
 #include "engine/pool/poolmeter.h"
 #include "engine/zelmartranslator.h"
+#include "subtitle/formatregistry.h"
 #include "system/files.h"
 #include "text/codepages.h"
 #include "text/coding.h"
@@ -34,6 +35,12 @@ namespace MsgBox = Zelmar::MsgBox;
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+
+// How the files of a job are named in its messages: "srt,vtt,ass,ssa" for subtitles.
+QString filesLabel(const QString &extension)
+{
+    return extension == QLatin1String("srt") ? Subtitle::subtitleExtensions().join(u',') : extension;
+}
 
 } // namespace
 
@@ -86,8 +93,13 @@ void FolderJobController::folderCommand(const QString &extension)
     // Outputs an earlier job wrote into language folders are not listed again,
     // so a second run never translates its own outputs.
     const QStringList outputFolders = Translation::outputFolderNames(*m_host.languages);
-    const QStringList files = System::folderFiles(folder, extension, nested, nullptr,
-        [&](const QString &file) { return Translation::isJobOutput(file, folder, outputFolders); });
+    // The subtitle item takes the files of every subtitle format.
+    const QString takes = extension == QLatin1String("srt") ? QString() : extension;
+    const QStringList files
+        = System::folderFiles(folder, QString(), nested, nullptr, [&](const QString &file) {
+              return !Subtitle::folderJobTakes(file, takes)
+                  || Translation::isJobOutput(file, folder, outputFolders);
+          });
     m_document.setRunning(false);
     if (m_document.cancelled()) {
         m_document.setCancelled(false);
@@ -95,7 +107,8 @@ void FolderJobController::folderCommand(const QString &extension)
     }
     if (files.isEmpty()) {
         m_host.component->UniMsgBox(
-            folder + QStringLiteral("*.") + extension + kCrLf + m_host.messageText(58), MsgBox::Exclamation);
+            folder + QStringLiteral("*.") + filesLabel(extension) + kCrLf + m_host.messageText(58),
+            MsgBox::Exclamation);
         return;
     }
     const QList<int> targets = m_document.targetPositions();
@@ -121,7 +134,7 @@ void FolderJobController::folderCommand(const QString &extension)
     for (int p : targets)
         names << QStringLiteral("../") + m_document.targetOf(p).displayName;
     const QString summary = folderJobSummary(
-        m_host.messageText, int(files.size()), extension, int(targets.size()), folder, nested);
+        m_host.messageText, int(files.size()), filesLabel(extension), int(targets.size()), folder, nested);
     runJob(files, summary, names.join(QStringLiteral(", ")) + QLatin1Char('.'), folder);
 }
 
@@ -284,7 +297,7 @@ bool FolderJobController::runOnPool(FolderJobRequest &request, FolderJobHooks &h
     Zelmar::ZelmarTranslator *component = m_host.component;
     hooks.file = m_document.threadFileHooks([component, &pool, &stop](TranslateCall &call) -> QString {
         Zelmar::TranslationInput input { call.text, call.targetCode, call.sourceCode, call.noCache,
-            call.nextNumber };
+            call.nextNumber, call.format };
         Zelmar::TranslateControl control;
         control.cancelled = [&stop] { return stop.load(); };
         control.route = [&call](const QString &note) { call.engineNotes << note; };
@@ -296,7 +309,7 @@ bool FolderJobController::runOnPool(FolderJobRequest &request, FolderJobHooks &h
         }
         call.sourceCode = output->sourceCode;
         call.infoText = output->infoText;
-        if (call.nextNumber > 0) {
+        if (Subtitle::formatOf(call.format)) {
             call.nextNumber = output->nextNumber;
             call.lastTimeLine = output->lastTimeLine;
         }

@@ -438,15 +438,22 @@ bool EditingController::tagEnabled(int index)
         return b->selLength() > 0;
     case PreviousColor:
         return !m_previousOpen.isEmpty();
-    case RemoveTags:
+    case RemoveTags: {
+        const QChar start = Editing::markupStart(boxFormat(activeBox()));
         for (QTextBlock block = b->document()->begin(); block.isValid(); block = block.next()) {
-            if (block.text().contains(u'<'))
+            if (block.text().contains(start))
                 return true;
         }
         return false;
+    }
     default:
         return false;
     }
+}
+
+Subtitle::Format EditingController::boxFormat(int k) const
+{
+    return m_host.boxFormat ? m_host.boxFormat(k) : Subtitle::Format::PlainText;
 }
 
 QString EditingController::chooseTextColor()
@@ -480,6 +487,7 @@ void EditingController::tagCommand(int index)
     if (selected.isEmpty() && index != RemoveTags)
         return;
 
+    const Subtitle::Format format = boxFormat(k);
     QString open;
     QString close;
     switch (index) {
@@ -487,8 +495,9 @@ void EditingController::tagCommand(int index)
         const QString digits = chooseTextColor();
         if (digits.isEmpty())
             return;
-        open = Editing::fontOpenTag(digits);
-        close = Editing::fontCloseTag();
+        const Editing::TagPair tags = Editing::colorTags(format, digits);
+        open = tags.open;
+        close = tags.close;
         m_previousOpen = open;
         m_previousClose = close;
         break;
@@ -502,7 +511,7 @@ void EditingController::tagCommand(int index)
         // so that undo can go back to them.
         if (!boxUnchangedSinceHistory(k))
             record(k);
-        const Editing::TagRemoval removal = Editing::removeAllTags(b->text());
+        const Editing::TagRemoval removal = Editing::removeAllTags(b->text(), format);
         setBoxText(b, removal.text);
         record(k);
         if (m_host.interaction) {
@@ -514,14 +523,15 @@ void EditingController::tagCommand(int index)
         }
         return;
     }
-    default:
-        open = Editing::openTag(index == Italic ? QStringLiteral("i")
-                : index == Bold                 ? QStringLiteral("b")
-                                                : QStringLiteral("u"));
-        close = Editing::closeTag(index == Italic ? QStringLiteral("i")
-                : index == Bold                   ? QStringLiteral("b")
-                                                  : QStringLiteral("u"));
+    default: {
+        const Editing::TagPair tags = Editing::styleTags(format,
+            index == Italic     ? 'i'
+                : index == Bold ? 'b'
+                                : 'u');
+        open = tags.open;
+        close = tags.close;
         break;
+    }
     }
 
     if (!boxUnchangedSinceHistory(k))

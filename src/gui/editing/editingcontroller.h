@@ -83,6 +83,8 @@ public:
     FindWindow *findWindow();
     // The colour dialog; the chosen colour as RRGGBB, "" on cancel.
     QString chooseTextColor();
+    // The kind of text box k holds, for the tags it gets.
+    Subtitle::Format boxFormat(int k) const;
     QString previousColorOpen() const { return m_previousOpen; }
     int lastTextColor() const { return m_lastTextColor; }
 

@@ -56,6 +56,10 @@ struct EditingHost
     // pauses the rotating hints for ten ticks.
     std::function<void(const QString &text, const QString &fontName)> showHint;
 
+    // The kind of text a box holds (1 source, 2 translated), which decides
+    // the tags the Format menu writes; plain text when empty.
+    std::function<Subtitle::Format(int box)> boxFormat;
+
     // The remembered colours of the colour dialog (TagColors).
     std::function<Editing::TagColors()> tagColors;
     std::function<void(const Editing::TagColors &colors)> setTagColors;

@@ -6,6 +6,7 @@
 #include "engine/longsegments.h"
 #include "engine/resourcestore.h"
 #include "engine/textformat.h"
+#include "subtitle/formatregistry.h"
 #include "translation/subtitlelines.h"
 #include "translation/translationlayout.h"
 
@@ -84,7 +85,7 @@ void ZelmarTranslator::CloseDown()
 
 QString ZelmarTranslator::Translate(const QString &text, const QString &targetCode, QString &sourceCode,
     bool noCache, const QString &extra, QString &errorText, QString &infoText, bool &cancelled,
-    QString &lastTimeLine, int &nextNumber)
+    QString &lastTimeLine, int &nextNumber, Subtitle::Format format)
 {
     TranslateRequest request;
     request.text = text;
@@ -93,6 +94,7 @@ QString ZelmarTranslator::Translate(const QString &text, const QString &targetCo
     request.noCache = noCache;
     request.extra = extra;
     request.nextNumber = nextNumber;
+    request.format = format;
     const QString result = Translate(request);
     sourceCode = request.sourceCode;
     errorText = request.errorText;
@@ -127,6 +129,7 @@ QString ZelmarTranslator::Translate(TranslateRequest &request)
     input.sourceCode = request.sourceCode;
     input.noCache = request.noCache;
     input.nextNumber = request.nextNumber;
+    input.format = request.format;
     TranslateControl control;
     control.cancelled = [this] { return m_cancelRequested; };
     QStringList notes;
@@ -147,7 +150,7 @@ QString ZelmarTranslator::Translate(TranslateRequest &request)
         return {};
     }
     request.sourceCode = output->sourceCode;
-    if (request.nextNumber > 0) {
+    if (Subtitle::formatOf(request.format)) {
         request.nextNumber = output->nextNumber;
         request.lastTimeLine = output->lastTimeLine;
     }
@@ -193,9 +196,17 @@ Result<TranslationOutput> ZelmarTranslator::translateThrough(const EngineSource 
 
     TranslationOutput output;
     output.sourceCode = source;
-    const bool subtitle = input.nextNumber > 0;
-    const Translation::TranslationLayout layout
-        = subtitle ? Translation::layoutSubtitles(text) : Translation::layoutPlainText(text);
+    // A subtitle format reads the text into entries and writes back what it
+    // did not translate; plain text is laid out line by line.
+    const Subtitle::SubtitleFormat *format = Subtitle::formatOf(input.format);
+    QList<Subtitle::Piece> pieces;
+    Translation::TranslationLayout layout;
+    if (format) {
+        pieces = Subtitle::readAll(*format, text);
+        layout.segments = Subtitle::segmentsOf(pieces);
+    } else {
+        layout = Translation::layoutPlainText(text);
+    }
     const qint64 bytes = utf8Size(text);
     output.bytes = bytes;
     output.segments = int(layout.segments.size());
@@ -242,12 +253,13 @@ Result<TranslationOutput> ZelmarTranslator::translateThrough(const EngineSource 
         translations = std::move(translated).value();
     }
 
-    const Translation::AssembledText assembled
-        = Translation::assembleTranslation(layout, translations, input.nextNumber);
-    output.text = assembled.text;
-    if (subtitle) {
-        output.nextNumber = assembled.nextNumber;
-        output.lastTimeLine = assembled.lastTimeLine;
+    if (format) {
+        Subtitle::WrittenText written = Subtitle::writeAll(*format, pieces, translations, input.nextNumber);
+        output.text = std::move(written.text);
+        output.nextNumber = written.nextNumber;
+        output.lastTimeLine = std::move(written.lastTimeLine);
+    } else {
+        output.text = Translation::assembleTranslation(layout, translations, 0).text;
     }
     output.infoText = notes.join(QStringLiteral("; "));
     if (tell) {

@@ -10,6 +10,7 @@
 #include "engine/tools.h"
 #include "engine/translationmemory.h"
 #include "engine/translationoptions.h"
+#include "subtitle/subtitleformat.h"
 #include "util/result.h"
 
 #include <QByteArray>
@@ -39,7 +40,10 @@ struct TranslateRequest
     QString infoText; // out: notes (pivot language, guessed source, cache remarks)
     bool cancelled = false;
     QString lastTimeLine; // out, subtitles: a time line ending at the latest time any entry shows
-    int nextNumber = 0; // in: first entry number, 0 for plain text; out: the number after the last entry
+    int nextNumber = 0; // in: SRT's first entry number; out: the number after the last entry
+    // What kind of text it is: a subtitle format keeps its structure and markup,
+    // plain text is translated line by line.
+    Subtitle::Format format = Subtitle::Format::PlainText;
 };
 
 // One translation asked of an engine through the typed call.
@@ -49,7 +53,8 @@ struct TranslationInput
     QString targetCode;
     QString sourceCode; // "" to detect
     bool noCache = false; // skip the translation memory's lookup (its entries are still refreshed)
-    int nextNumber = 0; // first entry number, 0 for plain text
+    int nextNumber = 0; // SRT's first entry number
+    Subtitle::Format format = Subtitle::Format::PlainText; // what kind of text it is
 };
 
 // What the typed call gives back when it succeeds.
@@ -85,7 +90,7 @@ public:
 
     QString Translate(const QString &text, const QString &targetCode, QString &sourceCode, bool noCache,
         const QString &extra, QString &errorText, QString &infoText, bool &cancelled, QString &lastTimeLine,
-        int &nextNumber);
+        int &nextNumber, Subtitle::Format format = Subtitle::Format::PlainText);
     QString Translate(TranslateRequest &request);
     void CancelTranslate();
 

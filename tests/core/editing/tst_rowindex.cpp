@@ -33,6 +33,19 @@ private slots:
         QVERIFY(!index.timeLineWithHead(u"2"));
     }
 
+    // SubStation Alpha events are the time lines; their start time tells them apart.
+    void events()
+    {
+        const RowIndex index = RowIndex::fromText(u"[Events]\nFormat: Layer, Start, Text\n"
+                                                  u"Comment: 0,0:00:01.00,0:00:02.00,x\n"
+                                                  u"Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,a\n"
+                                                  u"Dialogue: 0,0:00:03.00,0:00:04.00,Default,,0,0,0,,b");
+        QCOMPARE(index.timeLineCount(), 2);
+        QCOMPARE(index.timeLineFrom(0)->line, 3);
+        QCOMPARE(index.timeLineFrom(4)->head, QStringLiteral("Dialogue: 0,0:00:03.00"));
+        QCOMPARE(index.timeLineWithHead(u"Dialogue: 0,0:00:03.00").value(), 4);
+    }
+
     void plainText()
     {
         const RowIndex index = RowIndex::fromText(u"just\r\nplain text -> here");

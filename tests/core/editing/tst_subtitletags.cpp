@@ -4,6 +4,7 @@
 #include "editing/subtitletags.h"
 
 using namespace Dravik::Editing;
+using Dravik::Subtitle::Format;
 
 Q_DECLARE_METATYPE(TagColors)
 
@@ -93,6 +94,43 @@ private slots:
         QCOMPARE(removal.text, expected);
         QCOMPARE(removal.spans, spans);
         QCOMPARE(reportedTagCount(removal.spans), reported);
+    }
+
+    // Each format gets its own markup from the Format menu, and Remove all
+    // tags removes that markup only.
+    void formatTags_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("italic");
+        QTest::addColumn<QString>("color"); // for orange, ff8000
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("removed");
+        QTest::newRow("srt") << int(Format::Srt) << "<i>x</i>"
+                             << "<font color=\"ff8000\">x</font>"
+                             << "{\\an8}<b>a</b>"
+                             << "{\\an8}a";
+        QTest::newRow("ass") << int(Format::Ass) << "{\\i1}x{\\i0}"
+                             << "{\\c&H0080FF&}x{\\c}"
+                             << "{\\an8}<b>a</b>{\\b1}"
+                             << "<b>a</b>";
+        QTest::newRow("vtt: the nearest colour class") << int(Format::WebVtt) << "<i>x</i>"
+                                                       << "<c.yellow>x</c>"
+                                                       << "<v A>a</v>"
+                                                       << "a";
+    }
+    void formatTags()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, italic);
+        QFETCH(QString, color);
+        QFETCH(QString, text);
+        QFETCH(QString, removed);
+        const auto kind = Format(format);
+        const TagPair i = styleTags(kind, 'i');
+        QCOMPARE(i.open + u'x' + i.close, italic);
+        const TagPair c = colorTags(kind, QStringLiteral("FF8000"));
+        QCOMPARE(c.open + u'x' + c.close, color);
+        QCOMPARE(removeAllTags(text, kind).text, removed);
     }
 
     void rememberColor_data()

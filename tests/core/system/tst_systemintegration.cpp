@@ -141,7 +141,7 @@ private slots:
         QVERIFY2(registered.ok(), qPrintable(registered.errorMessage()));
         QCOMPARE(assocOwner(QStringLiteral("srt"), f), QStringLiteral("dravik.desktop"));
         const QString entry = readAll(associationEntryPath(f));
-        QVERIFY(entry.contains(QStringLiteral("\nMimeType=application/x-subrip;\n")));
+        QVERIFY(entry.contains(QStringLiteral("\nMimeType=application/x-subrip;text/vtt;text/x-ssa;\n")));
         QVERIFY(entry.contains(QStringLiteral("\nExec=\"") + program() + QStringLiteral("\" %f\n")));
         QVERIFY(readAll(mimeAppsListPath(f)).contains(QStringLiteral("text/plain=ed.desktop")));
 

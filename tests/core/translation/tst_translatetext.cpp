@@ -1,3 +1,4 @@
+#include "subtitle/formatregistry.h"
 #include "testmain.h"
 #include "translation/outputname.h"
 #include "translation/translatetext.h"
@@ -44,7 +45,7 @@ private slots:
         QFETCH(bool, manual);
         QFETCH(int, firstSubtitle);
         TranslateTextOptions options;
-        options.isSubtitle = true;
+        options.format = Dravik::Subtitle::Format::Srt;
         options.manualEdit = manual;
         options.notice = context();
         int askedNumber = -1;
@@ -151,7 +152,7 @@ private slots:
     void failureAddsNothing()
     {
         TranslateTextOptions options;
-        options.isSubtitle = true;
+        options.format = Dravik::Subtitle::Format::Srt;
         const auto translate = [](TranslateCall &call) {
             call.cancelled = true;
             call.errorText = QStringLiteral("stopped");
@@ -234,8 +235,8 @@ private slots:
                 [&](const QString &p) { return taken.contains(p); }),
             QStringLiteral("/m/German/film[3].srt"));
         QCOMPARE(scrollDiffKey(QStringLiteral("/home/a/.../my film.srt")), QStringLiteral("my_film.srt"));
-        QVERIFY(isSubtitlePath(QStringLiteral("/x/A.SRT")));
-        QVERIFY(!isSubtitlePath(QStringLiteral("/x/a.txt")));
+        QVERIFY(Dravik::Subtitle::isSubtitlePath(QStringLiteral("/x/A.SRT")));
+        QVERIFY(!Dravik::Subtitle::isSubtitlePath(QStringLiteral("/x/a.txt")));
     }
 
     void boxTranslationBlocks()

@@ -643,7 +643,7 @@ void TestDocumentTranslation::folderJobThreeFilesTwoTargets()
     // The question first, then the report with 6/6.
     const auto questions = s.messagesOfStyle(4132);
     QCOMPARE(questions.size(), 1);
-    QVERIFY(questions.first().prompt.startsWith(QStringLiteral("3 *.srt- ")));
+    QVERIFY(questions.first().prompt.startsWith(QStringLiteral("3 *.srt,vtt,ass,ssa- ")));
     QVERIFY(questions.first().prompt.contains(QStringLiteral("../Catalan, ../Spanish.")));
     const auto reports = s.messagesOfStyle(64);
     QCOMPARE(reports.size(), 1);
@@ -679,7 +679,7 @@ void TestDocumentTranslation::folderJobThreeFilesTwoTargets()
     QVERIFY(!s.program->app().folderJobRunning);
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Spanish/Spanish")));
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Catalan/Spanish")));
-    QVERIFY(s.messagesOfStyle(4132).last().prompt.startsWith(QStringLiteral("3 *.srt- ")));
+    QVERIFY(s.messagesOfStyle(4132).last().prompt.startsWith(QStringLiteral("3 *.srt,vtt,ass,ssa- ")));
 }
 
 // Every target's output must fit the path limit, not only the first
