@@ -4,15 +4,12 @@
 #include "coding.h"
 #include "textcodec.h"
 
-#include "subtitle/formatregistry.h"
 #include "system/files.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -109,12 +106,7 @@ Result<LoadedText> loadTextFile(const QString &path, int ifNoByteOrderMark, int 
         return bytes.error();
     if (bytes->isEmpty())
         return LoadedText { QString(), std::nullopt };
-    // A subtitle file's head is often plain ASCII (headers, styles, numbers
-    // and times) with its first accented letter far down, so the UTF-8 test
-    // walks the whole file; it fails at the first byte UTF-8 cannot hold.
-    const int utf8Window
-        = Subtitle::isSubtitlePath(path) ? int(std::min<qsizetype>(bytes->size(), INT_MAX)) : 0;
-    DecodedText decoded = decodeText(*bytes, ifNoByteOrderMark, resolveCodePage(codePage), utf8Window);
+    DecodedText decoded = decodeText(*bytes, ifNoByteOrderMark, resolveCodePage(codePage));
     return LoadedText { std::move(decoded.text), decoded.coding };
 }
 

@@ -54,8 +54,6 @@ private slots:
     void init();
     void loadErrors();
     void loadEmptyFile();
-    void subtitleUtf8FarDown_data();
-    void subtitleUtf8FarDown();
     void unicodeFileName();
     void saveRejectsEmptyInput();
     void saveReplaces();
@@ -100,38 +98,6 @@ void TestTextFile::loadEmptyFile()
     QVERIFY(loaded.ok());
     QVERIFY(loaded->text.isEmpty());
     QCOMPARE(loaded->coding, std::nullopt);
-}
-
-void TestTextFile::subtitleUtf8FarDown_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("tail");
-    QTest::addColumn<int>("coding");
-    QTest::addColumn<QString>("text");
-    // A long ASCII head (script info, styles) with the first accented letter after it.
-    QTest::newRow("ass in UTF-8") << "a.ass" << QByteArray("caf\xC3\xA9") << 1
-                                  << QString::fromUtf16(u"caf\u00E9");
-    QTest::newRow("vtt in UTF-8") << "a.vtt" << QByteArray("caf\xC3\xA9") << 1
-                                  << QString::fromUtf16(u"caf\u00E9");
-    QTest::newRow("ass in a code page")
-        << "a.ass" << QByteArray("caf\xE9") << 0 << QString::fromUtf16(u"caf\u00E9");
-    // Other files keep the 2048-byte window.
-    QTest::newRow("text file") << "a.txt" << QByteArray("caf\xC3\xA9") << 0
-                               << QString::fromUtf16(u"caf\u00C3\u00A9");
-}
-
-void TestTextFile::subtitleUtf8FarDown()
-{
-    QFETCH(QString, name);
-    QFETCH(QByteArray, tail);
-    QFETCH(int, coding);
-    QFETCH(QString, text);
-    const QString path = m_dir->filePath(name);
-    QVERIFY(writeFile(path, QByteArray(4000, 'x') + tail));
-    const Result<LoadedText> loaded = loadTextFile(path, 1, 1252);
-    QVERIFY(loaded.ok());
-    QCOMPARE(loaded->coding, std::optional<int>(coding));
-    QCOMPARE(loaded->text.mid(4000), text);
 }
 
 void TestTextFile::unicodeFileName()
