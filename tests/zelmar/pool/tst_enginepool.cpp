@@ -46,6 +46,7 @@ TranslationInput spanish(const QString &text)
     input.targetCode = QStringLiteral("es");
     input.noCache = true;
     input.nextNumber = 2;
+    input.format = Subtitle::Format::Srt;
     return input;
 }
 
