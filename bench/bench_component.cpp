@@ -68,7 +68,7 @@ QString translateOnce(ZelmarTranslator &translator, benchmark::State &state)
     request.targetCode = QStringLiteral("es");
     request.sourceCode = QStringLiteral("en");
     request.nextNumber = 2;
-    request.format = Subtitle::Format::Srt;
+    request.format = Dravik::Subtitle::Format::Srt;
     const QString out = translator.Translate(request);
     if (out.isEmpty())
         state.SkipWithError(qPrintable(QStringLiteral("translation failed: ") + request.errorText));
