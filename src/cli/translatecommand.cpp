@@ -375,6 +375,7 @@ int runTranslate(const QStringList &args)
         }
         call.sourceCode = output->sourceCode;
         call.infoText = output->infoText;
+        call.bytes = output->bytes;
         if (Subtitle::formatOf(call.format)) {
             call.nextNumber = output->nextNumber;
             call.lastTimeLine = output->lastTimeLine;

@@ -101,6 +101,12 @@ TargetLanguage TranslationSession::targetAt(int position) const
     return TargetLanguage { record.code, record.displayName, record.altName };
 }
 
+void TranslationSession::recordTranslation(const QString &settingsPath, qint64 bytes)
+{
+    m_lastByteCount = bytes;
+    recordTranslation(settingsPath);
+}
+
 void TranslationSession::recordTranslation(const QString &settingsPath)
 {
     // Only into an existing settings file: a headless run before the window's

@@ -53,6 +53,8 @@ public:
     qint64 lastByteCount() const { return m_lastByteCount; }
     // Adds the last translation to the statistics in Settings.ini and resets the count.
     void recordTranslation(const QString &settingsPath);
+    // Adds one translation of the given size, made by the job's own engines, to the statistics.
+    void recordTranslation(const QString &settingsPath, qint64 bytes);
 
 private:
     Zelmar::ZelmarTranslator &m_translator;

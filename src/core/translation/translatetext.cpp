@@ -25,6 +25,7 @@ TranslatedText translateText(const TranslateFunction &translate, const QString &
     result.infoText = call.infoText;
     result.cancelled = call.cancelled;
     result.engineNotes = call.engineNotes;
+    result.bytes = call.bytes;
     if (translated.isEmpty())
         return result;
 

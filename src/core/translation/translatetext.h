@@ -25,6 +25,7 @@ struct TranslateCall
     QString lastTimeLine; // out: a time line ending at the latest time any subtitle entry shows
     int nextNumber = 0; // in: SRT's first entry number; out: the number after the last
     QStringList engineNotes; // out, job engines: which engine translated it, and every retry
+    qint64 bytes = 0; // out, job engines: UTF-8 bytes of the text the engines translated
     Subtitle::Format format = Subtitle::Format::PlainText; // what kind of text it is
 };
 
@@ -56,6 +57,7 @@ struct TranslatedText
     int trailerLength = 0;
     int manualLength = 0;
     QStringList engineNotes; // which engine translated it, and every retry (job engines only)
+    qint64 bytes = 0; // UTF-8 bytes the engines translated (job engines only)
 };
 
 // Translates a whole text through the component and, for a subtitle file,

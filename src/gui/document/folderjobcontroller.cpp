@@ -309,6 +309,7 @@ bool FolderJobController::runOnPool(FolderJobRequest &request, FolderJobHooks &h
         }
         call.sourceCode = output->sourceCode;
         call.infoText = output->infoText;
+        call.bytes = output->bytes;
         if (Subtitle::formatOf(call.format)) {
             call.nextNumber = output->nextNumber;
             call.lastTimeLine = output->lastTimeLine;
@@ -344,7 +345,7 @@ bool FolderJobController::runOnPool(FolderJobRequest &request, FolderJobHooks &h
             previousFinished(QString(), done);
             for (const TargetOutcome &outcome : done.outcomes) {
                 if (outcome.written)
-                    m_document.session().recordTranslation(m_host.settingsFile());
+                    m_document.session().recordTranslation(m_host.settingsFile(), outcome.translated.bytes);
             }
         }
         m_status.setLine2(meter.line(true));

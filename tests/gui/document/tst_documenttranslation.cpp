@@ -707,7 +707,8 @@ void TestDocumentTranslation::folderJobRefusedWhenAnOutputPathIsTooLong()
 }
 
 // Two local chains set in Translation settings: the files go to both at
-// once, each written as one engine would, with the statistics counted and
+// once, each written as one engine would, with the statistics (files and
+// bytes) counted and
 // the log naming the chain each file went through.
 void TestDocumentTranslation::folderJobOnTwoLocalChains()
 {
@@ -732,6 +733,9 @@ void TestDocumentTranslation::folderJobOnTwoLocalChains()
         qPrintable(s.messagesOfStyle(64).first().prompt));
     QCOMPARE(Settings::iniRead(settingsPath(), QStringLiteral("Settings"), QStringLiteral("nTranslated")),
         QStringLiteral("4"));
+    // Each file's source bytes, as the engines received them, are counted once.
+    QCOMPARE(Settings::iniRead(settingsPath(), QStringLiteral("Settings"), QStringLiteral("bTranslated")),
+        QString::number(4 * filmText().toUtf8().size()));
     const QString log = readText(s.program->folderJobs()->lastLogPath());
     QCOMPARE(log.count(QStringLiteral("translated through apertium chain ")), 4);
     QVERIFY(!s.program->app().folderJobRunning);
