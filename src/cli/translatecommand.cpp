@@ -9,7 +9,6 @@
 #include "subtitle/formatregistry.h"
 #include "system/files.h"
 #include "text/coding.h"
-#include "text/textfile.h"
 #include "translation/folderjob.h"
 #include "translationsession.h"
 #include "util/workers.h"
@@ -462,12 +461,7 @@ int runTranslate(const QStringList &args)
         Translation::FolderJobHooks folderHooks;
         folderHooks.file = baseHooks();
         folderHooks.messageText = messageText;
-        folderHooks.load = [&](const QString &path) -> Result<QString> {
-            Result<Text::LoadedText> loaded = Text::loadTextFile(path, 1, codePage);
-            if (!loaded)
-                return loaded.error();
-            return loaded->text;
-        };
+        // Without a load hook each file is read in pieces while it is translated.
         std::optional<Zelmar::PoolMeter> meter;
         if (pool) {
             // Files go to the engines as they free; the pool's line shows the whole job.
@@ -528,20 +522,23 @@ int runTranslate(const QStringList &args)
         meter.emplace(int(plainFiles.size()), *pool);
     const auto translateOne = [&](int index) {
         const QString &given = plainFiles.at(index);
-        const Result<Text::LoadedText> loaded = Text::loadTextFile(given, 1, codePage);
-        if (!loaded) {
-            fail(loaded.errorMessage());
+        // The file is read in pieces while it is translated; here only as far as its first text.
+        const Result<bool> holdsText = Translation::fileHoldsText(given, codePage);
+        if (!holdsText) {
+            fail(holdsText.errorMessage());
             ++failures;
             return true;
         }
-        if (Translation::holdsNoText(loaded->text)) {
+        if (!*holdsText) {
             fail(QStringLiteral("'%1' is empty: it holds no text").arg(given));
             ++failures;
             return true;
         }
         Translation::FileJobRequest request;
         request.sourcePath = absolutePath(given);
-        request.sourceText = loaded->text;
+        request.readSourceFile = true;
+        request.readCodePage = codePage;
+        request.keepText = false;
         request.sourceCode = sourceCode;
         request.targets = targets;
         request.textOptions = textOptions;

@@ -38,8 +38,15 @@ TranslationSession::TranslationSession(Zelmar::ZelmarTranslator &translator, QOb
 TranslateFunction TranslationSession::translateFunction()
 {
     return [this](TranslateCall &call) {
-        return m_translator.Translate(call.text, call.targetCode, call.sourceCode, call.noCache, QString(),
-            call.errorText, call.infoText, call.cancelled, call.lastTimeLine, call.nextNumber, call.format);
+        // A text translated in pieces counts once, with the bytes of all its pieces.
+        if (call.piece == 0)
+            m_textBytes = 0;
+        m_lastByteCount = 0;
+        const QString translated = m_translator.Translate(call.text, call.targetCode, call.sourceCode,
+            call.noCache, QString(), call.errorText, call.infoText, call.cancelled, call.lastTimeLine,
+            call.nextNumber, call.format);
+        m_textBytes += m_lastByteCount;
+        return translated;
     };
 }
 
@@ -86,12 +93,7 @@ FileJobHooks TranslationSession::fileHooks(int coding, int codePage)
     // A symbolic link at a name takes the name, also when it leads nowhere.
     hooks.exists = [](const QString &path) { return System::pathExists(path); };
     hooks.makeFolder = [](const QString &folder) { return System::makePath(folder); };
-    hooks.save = [coding, codePage](const QString &path, const QString &text, bool replace) -> Result<int> {
-        int lost = 0;
-        if (const Status saved = Text::saveTextFile(path, text, coding, codePage, replace, &lost); !saved)
-            return saved.error();
-        return lost;
-    };
+    hooks.openOutput = textFileOutputs(coding, codePage);
     return hooks;
 }
 
@@ -111,14 +113,14 @@ void TranslationSession::recordTranslation(const QString &settingsPath)
 {
     // Only into an existing settings file: a headless run before the window's
     // first start must not create one, or that start would skip its defaults.
-    if (!QFileInfo::exists(settingsPath)) {
-        m_lastByteCount = 0;
-        return;
-    }
-    Settings::iniAddValue(
-        settingsPath, Settings::Keys::BTranslated.key, qint32(qMin<qint64>(m_lastByteCount, INT32_MAX)));
-    Settings::iniAddValue(settingsPath, Settings::Keys::NTranslated.key, 1);
+    const qint64 bytes = m_textBytes;
+    m_textBytes = 0;
     m_lastByteCount = 0;
+    if (!QFileInfo::exists(settingsPath))
+        return;
+    Settings::iniAddValue(
+        settingsPath, Settings::Keys::BTranslated.key, qint32(qMin<qint64>(bytes, INT32_MAX)));
+    Settings::iniAddValue(settingsPath, Settings::Keys::NTranslated.key, 1);
 }
 
 } // namespace Dravik::Session

@@ -49,9 +49,10 @@ public:
 
     Translation::TargetLanguage targetAt(int position) const;
 
-    // The byte count of the running or last translation, as the component reported it.
+    // The byte count of the running or last call of the component, as it reported it.
     qint64 lastByteCount() const { return m_lastByteCount; }
-    // Adds the last translation to the statistics in Settings.ini and resets the count.
+    // Adds the last text translated (all its pieces) to the statistics in
+    // Settings.ini and resets the count.
     void recordTranslation(const QString &settingsPath);
     // Adds one translation of the given size, made by the job's own engines, to the statistics.
     void recordTranslation(const QString &settingsPath, qint64 bytes);
@@ -60,6 +61,7 @@ private:
     Zelmar::ZelmarTranslator &m_translator;
     Translation::LanguageTable m_languages;
     qint64 m_lastByteCount = 0;
+    qint64 m_textBytes = 0; // the pieces of the text being translated
 };
 
 } // namespace Dravik::Session

@@ -71,6 +71,11 @@ bool looksLikeUtf8(QByteArrayView bytes, int limit)
 
 bool holdsUtf8Sequences(QByteArrayView bytes)
 {
+    return walkUtf8(bytes) == Utf8Walk::Sequences;
+}
+
+Utf8Walk walkUtf8(QByteArrayView bytes)
+{
     const auto *p = reinterpret_cast<const uint8_t *>(bytes.data());
     const size_t n = size_t(bytes.size());
     size_t i = 0;
@@ -96,31 +101,28 @@ bool holdsUtf8Sequences(QByteArrayView bytes)
             low = b == 0xF0 ? 0x90 : 0x80;
             high = b == 0xF4 ? 0x8F : 0xBF;
         } else {
-            return false;
+            return Utf8Walk::Invalid;
         }
         if (n - i < length || p[i + 1] < low || p[i + 1] > high)
-            return false;
+            return Utf8Walk::Invalid;
         for (size_t k = 2; k < length; ++k) {
             if (!isContinuation(p[i + k]))
-                return false;
+                return Utf8Walk::Invalid;
         }
         sequence = true;
         i += length;
     }
-    return sequence;
+    return sequence ? Utf8Walk::Sequences : Utf8Walk::AsciiOnly;
 }
 
-DecodedText decodeText(QByteArrayView fileBytes, int ifNoByteOrderMark, int codePage)
+FoundCoding findCoding(QByteArrayView head, qint64 fileSize, int ifNoByteOrderMark)
 {
-    const qsizetype size = fileBytes.size();
-    const auto *b = reinterpret_cast<const uint8_t *>(fileBytes.data());
+    const auto *b = reinterpret_cast<const uint8_t *>(head.data());
     // Bytes past the end of a short file count as 0.
-    uint8_t head[5] = { 0, 0, 0, 0, 0 };
-    for (qsizetype i = 0; i < size && i < 5; ++i)
-        head[i] = b[i];
+    uint8_t first[5] = { 0, 0, 0, 0, 0 };
+    for (qsizetype i = 0; i < head.size() && i < 5; ++i)
+        first[i] = b[i];
 
-    // A file that is nothing but a signature holds no text in that coding,
-    // rather than the signature's bytes read as characters (or a NUL).
     static constexpr struct
     {
         QByteArrayView bytes;
@@ -133,60 +135,112 @@ DecodedText decodeText(QByteArrayView fileBytes, int ifNoByteOrderMark, int code
         { QByteArrayView("\xEF\xBB\xBF", 3), Utf8 },
         { QByteArrayView("+/v8-", 5), Utf7 },
     };
+    // A file that is nothing but a signature holds no text in that coding,
+    // rather than the signature's bytes read as characters (or a NUL).
     for (const auto &signature : kSignatures) {
-        if (fileBytes == signature.bytes)
-            return { QString(), signature.coding };
+        if (fileSize == signature.bytes.size() && head.startsWith(signature.bytes))
+            return { signature.coding, int(signature.bytes.size()) };
     }
 
-    if (size > 4 && head[0] == 0x00 && head[1] == 0x00 && head[2] == 0xFE && head[3] == 0xFF)
-        return { decodeUtf32(fileBytes.sliced(4), true), Utf32BE };
-    if (size > 4 && head[0] == 0xFF && head[1] == 0xFE && head[2] == 0x00 && head[3] == 0x00)
-        return { decodeUtf32(fileBytes.sliced(4), false), Utf32LE };
-    if (size > 2 && head[0] == 0xFE && head[1] == 0xFF)
-        return { decodeUtf16(fileBytes.sliced(2), true), Utf16BE };
-    if (size > 2 && head[0] == 0xFF && head[1] == 0xFE)
-        return { decodeUtf16(fileBytes.sliced(2), false), Utf16LE };
-    if (size > 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF)
-        return { decodeUtf8(fileBytes.sliced(3)), Utf8 };
-    if (size > 5 && head[0] == '+' && head[1] == '/' && head[2] == 'v' && head[3] == '8' && head[4] == '-')
-        return { decodeUtf7(fileBytes.sliced(5)), Utf7 };
+    if (fileSize > 4 && first[0] == 0x00 && first[1] == 0x00 && first[2] == 0xFE && first[3] == 0xFF)
+        return { Utf32BE, 4 };
+    if (fileSize > 4 && first[0] == 0xFF && first[1] == 0xFE && first[2] == 0x00 && first[3] == 0x00)
+        return { Utf32LE, 4 };
+    if (fileSize > 2 && first[0] == 0xFE && first[1] == 0xFF)
+        return { Utf16BE, 2 };
+    if (fileSize > 2 && first[0] == 0xFF && first[1] == 0xFE)
+        return { Utf16LE, 2 };
+    if (fileSize > 3 && first[0] == 0xEF && first[1] == 0xBB && first[2] == 0xBF)
+        return { Utf8, 3 };
+    if (fileSize > 5 && first[0] == '+' && first[1] == '/' && first[2] == 'v' && first[3] == '8'
+        && first[4] == '-')
+        return { Utf7, 5 };
 
     if (ifNoByteOrderMark == 1) {
         // A sample that says nothing is no reason to read the file as ANSI:
         // subtitles often run for pages of ASCII before the first accent or
-        // music note.
-        const Sample sample = testSample(fileBytes, kUtf8TestWindow);
-        if (sample == Sample::Utf8 || (sample == Sample::Undecided && holdsUtf8Sequences(fileBytes)))
-            return { decodeUtf8(fileBytes), Utf8NoBom };
+        // music note. The whole content decides then.
+        const Sample sample = testSample(head, kUtf8TestWindow);
+        if (sample == Sample::Utf8)
+            return { Utf8NoBom, 0 };
+        if (sample == Sample::Undecided) {
+            if (head.size() < fileSize)
+                return { Ansi, 0, true };
+            if (holdsUtf8Sequences(head))
+                return { Utf8NoBom, 0 };
+        }
     }
-    return { decodeWithCodePage(fileBytes, codePage), Ansi };
+    return { Ansi, 0 };
 }
 
-QByteArray encodeText(QStringView text, int coding, int codePage, int *lost)
+QString decodeContent(QByteArrayView content, int coding, int codePage)
+{
+    switch (coding) {
+    case Utf32BE:
+    case Utf32LE:
+        return decodeUtf32(content, coding == Utf32BE);
+    case Utf16BE:
+    case Utf16LE:
+        return decodeUtf16(content, coding == Utf16BE);
+    case Utf8:
+    case Utf8NoBom:
+        return decodeUtf8(content);
+    case Utf7:
+        return decodeUtf7(content);
+    default:
+        return decodeWithCodePage(content, codePage);
+    }
+}
+
+DecodedText decodeText(QByteArrayView fileBytes, int ifNoByteOrderMark, int codePage)
+{
+    const FoundCoding found = findCoding(fileBytes, fileBytes.size(), ifNoByteOrderMark);
+    return { decodeContent(fileBytes.sliced(found.signatureLength), found.coding, codePage), found.coding };
+}
+
+QByteArrayView signatureOf(int coding)
+{
+    switch (coding) {
+    case Utf8:
+        return QByteArrayView("\xEF\xBB\xBF", 3);
+    case Utf7:
+        return QByteArrayView("+/v8-", 5);
+    case Utf16LE:
+        return QByteArrayView("\xFF\xFE", 2);
+    case Utf16BE:
+        return QByteArrayView("\xFE\xFF", 2);
+    case Utf32LE:
+        return QByteArrayView("\xFF\xFE\x00\x00", 4);
+    case Utf32BE:
+        return QByteArrayView("\x00\x00\xFE\xFF", 4);
+    default:
+        return {};
+    }
+}
+
+QByteArray encodeText(QStringView text, int coding, int codePage, int *lost, bool withSignature)
 {
     if (lost)
         *lost = 0;
     if (text.isEmpty())
         return QByteArray();
+    const QByteArrayView signature = withSignature ? signatureOf(coding) : QByteArrayView();
     switch (coding) {
     case Ansi: {
         const std::shared_ptr<const CodePageConverter> converter = converterForCodePage(codePage);
         return converter ? converter->encode(text, lost) : QByteArray();
     }
     case Utf8NoBom:
-        return encodeUtf8(text);
     case Utf8:
-        return encodeUtf8(text, QByteArrayView("\xEF\xBB\xBF", 3));
+        return encodeUtf8(text, signature);
     case Utf7:
-        return encodeUtf7(text, QByteArrayView("+/v8-", 5));
+        return encodeUtf7(text, signature);
     case Utf16LE:
-        return encodeUtf16(text, false, QByteArrayView("\xFF\xFE", 2));
     case Utf16BE:
-        return encodeUtf16(text, true, QByteArrayView("\xFE\xFF", 2));
+        return encodeUtf16(text, coding == Utf16BE, signature);
     case Utf32LE:
-        return encodeUtf32(text, false, QByteArrayView("\xFF\xFE\x00\x00", 4));
     case Utf32BE:
-        return encodeUtf32(text, true, QByteArrayView("\x00\x00\xFE\xFF", 4));
+        return encodeUtf32(text, coding == Utf32BE, signature);
     default:
         return QByteArray();
     }

@@ -18,11 +18,36 @@ bool looksLikeUtf8(QByteArrayView bytes, int limit);
 // least one multi-byte sequence. Runs at memory speed over ASCII stretches.
 bool holdsUtf8Sequences(QByteArrayView bytes);
 
+// What the walk of holdsUtf8Sequences saw. Bytes cut right after an ASCII
+// byte walk piece by piece as in one go: the whole is Invalid when a piece
+// is, otherwise Sequences when any piece holds one.
+enum class Utf8Walk { Invalid, AsciiOnly, Sequences };
+Utf8Walk walkUtf8(QByteArrayView bytes);
+
 struct DecodedText
 {
     QString text;
     int coding = 0;
 };
+
+// The coding of a file as decodeText finds it, from the file's first bytes
+// (at least the first 2048, or all of a shorter file) and its size, and the
+// length of the signature that precedes the content.
+struct FoundCoding
+{
+    int coding = 0;
+    int signatureLength = 0;
+    // The head said nothing about UTF-8 (ifNoByteOrderMark 1, no signature,
+    // ASCII only) and the file goes on: the whole content decides, UTF-8
+    // without signature when walkUtf8 finds Sequences, coding stays ANSI otherwise.
+    bool wholeFileDecides = false;
+};
+FoundCoding findCoding(QByteArrayView head, qint64 fileSize, int ifNoByteOrderMark);
+
+// Decodes content (the bytes after the signature) in a known coding. Content
+// cut right after a line feed decodes piece by piece to the same text as in
+// one go, in every coding.
+QString decodeContent(QByteArrayView content, int coding, int codePage);
 
 // Turns a whole file's bytes into text. The signature tests run in a fixed
 // order (UTF-32 BE, UTF-32 LE, UTF-16 BE, UTF-16 LE, UTF-8, UTF-7 "+/v8-"),
@@ -43,6 +68,12 @@ DecodedText decodeText(QByteArrayView fileBytes, int ifNoByteOrderMark, int code
 // an id that is not a coding gives no bytes either. A character the code page
 // of coding 0 cannot hold is written as "?" and counted in lost (when given);
 // the Unicode codings hold every character.
-QByteArray encodeText(QStringView text, int coding, int codePage, int *lost = nullptr);
+// Without withSignature only the content is written: the later pieces of a
+// text written in pieces, whose first piece carried the signature.
+QByteArray encodeText(
+    QStringView text, int coding, int codePage, int *lost = nullptr, bool withSignature = true);
+
+// The signature a coding writes first ("" for ANSI and UTF-8 without signature).
+QByteArrayView signatureOf(int coding);
 
 } // namespace Dravik::Text

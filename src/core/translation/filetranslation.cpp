@@ -2,10 +2,17 @@
 
 #include "subtitle/formatregistry.h"
 #include "system/files.h"
+#include "text/textfile.h"
+#include "text/textfilereader.h"
+#include "text/textfilewriter.h"
 #include "translation/folderjob.h"
 #include "translation/outputname.h"
+#include "translation/piececutter.h"
+#include "translation/subtitlelines.h"
+#include "translation/subtitlenotice.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 namespace Dravik::Translation {
 
@@ -14,13 +21,365 @@ bool pathTooLong(const QString &path)
     return !System::checkPathLimits(path);
 }
 
+namespace {
+
+class TextFileOutput : public TranslationOutput
+{
+public:
+    Status open(const QString &path, int coding, int codePage, bool replace)
+    {
+        return m_writer.open(path, coding, codePage, replace);
+    }
+    Status append(QStringView text) override { return m_writer.write(text); }
+    Result<int> finish(const QString &path) override
+    {
+        if (const Status done = m_writer.commitAs(path); !done)
+            return done.error();
+        return m_writer.lostCharacters();
+    }
+
+private:
+    Text::TextFileWriter m_writer;
+};
+
+// The source of a file job, piece by piece: the text given, or the file read block by block.
+class PieceSource
+{
+public:
+    PieceSource(const FileJobRequest &request, bool subtitle)
+        : m_request(request)
+        , m_cutter(subtitle, request.pieceChars)
+    {
+    }
+
+    Status open()
+    {
+        if (!m_request.readSourceFile)
+            return Done {};
+        Result<Text::TextFileReader> opened
+            = Text::TextFileReader::open(m_request.sourcePath, 1, m_request.readCodePage);
+        if (!opened)
+            return opened.error();
+        m_reader = std::move(opened).value();
+        return Done {};
+    }
+
+    // The next piece; nothing after the last.
+    Result<std::optional<QString>> next()
+    {
+        for (;;) {
+            if (std::optional<QString> piece = m_cutter.next())
+                return piece;
+            if (m_done)
+                return std::optional<QString>();
+            QString block;
+            if (m_request.readSourceFile) {
+                Result<QString> read = m_reader.read();
+                if (!read)
+                    return read.error();
+                block = std::move(read).value();
+            } else {
+                // The text given is fed in slices, so that no second whole copy is made.
+                const QStringView text(m_request.sourceText);
+                block = text.mid(m_given, m_request.pieceChars).toString();
+                m_given += block.size();
+            }
+            if (block.isEmpty()) {
+                m_cutter.finish();
+                m_done = true;
+            } else {
+                m_cutter.append(block);
+            }
+        }
+    }
+
+private:
+    const FileJobRequest &m_request;
+    PieceCutter m_cutter;
+    Text::TextFileReader m_reader;
+    qsizetype m_given = 0;
+    bool m_done = false;
+};
+
+} // namespace
+
+OpenOutput textFileOutputs(int coding, int codePage)
+{
+    return
+        [coding, codePage](const QString &path, bool replace) -> Result<std::unique_ptr<TranslationOutput>> {
+            auto output = std::make_unique<TextFileOutput>();
+            if (const Status opened = output->open(path, coding, codePage, replace); !opened)
+                return opened.error();
+            return std::unique_ptr<TranslationOutput>(std::move(output));
+        };
+}
+
+Result<bool> fileHoldsText(const QString &path, int readCodePage)
+{
+    Result<Text::TextFileReader> opened = Text::TextFileReader::open(path, 1, readCodePage, 64 * 1024);
+    if (!opened)
+        return opened.error();
+    for (;;) {
+        const Result<QString> block = opened.value().read();
+        if (!block)
+            return block.error();
+        if (block->isEmpty())
+            return false;
+        if (!holdsNoText(*block))
+            return true;
+    }
+}
+
+namespace {
+
+// The start of a file's text, enough to tell its subtitle format by its
+// content; "" when the file cannot be read (reading it again says why).
+QString fileStart(const QString &path, int readCodePage)
+{
+    Result<Text::TextFileReader> opened = Text::TextFileReader::open(path, 1, readCodePage, 16 * 1024);
+    if (!opened)
+        return QString();
+    const Result<QString> block = opened.value().read();
+    return block ? block->left(4096) : QString();
+}
+
+// Translates the source into one target and writes it to an output opened
+// once the first piece is translated. Plain text and SRT go in pieces, the
+// credit entries written where translateText puts them; another format is
+// translated whole, as translateText does it.
+struct TargetRun
+{
+    const FileJobRequest &request;
+    const FileJobHooks &hooks;
+    const TranslateTextOptions &options;
+    QString &sourceCode; // in: given or detected so far; out: as used
+    TargetOutcome &outcome;
+
+    std::unique_ptr<TranslationOutput> output;
+    int pendingBreaks = 0; // CR LF pairs at the end so far, dropped before a download entry
+    bool sameAsSource = true;
+
+    bool subtitle() const { return options.format != Subtitle::Format::PlainText; }
+
+    Status put(QString chunk)
+    {
+        if (chunk.isEmpty())
+            return Done {};
+        int breaks = 0;
+        if (subtitle()) {
+            while (chunk.endsWith(QLatin1String("\r\n"))) {
+                chunk.chop(2);
+                ++breaks;
+            }
+            if (chunk.isEmpty()) {
+                pendingBreaks += breaks;
+                return Done {};
+            }
+        }
+        if (const Status flushed = flushBreaks(); !flushed)
+            return flushed;
+        if (request.keepText)
+            outcome.translated.text += chunk;
+        if (const Status written = output->append(chunk); !written)
+            return written;
+        pendingBreaks = breaks;
+        return Done {};
+    }
+
+    Status flushBreaks()
+    {
+        if (pendingBreaks == 0)
+            return Done {};
+        const QString breaks = QStringLiteral("\r\n").repeated(pendingBreaks);
+        pendingBreaks = 0;
+        if (request.keepText)
+            outcome.translated.text += breaks;
+        return output->append(breaks);
+    }
+
+    // Opens the output, taking the next free name when another program took the name meanwhile.
+    Status open(const std::function<QString(const QString &)> &nextFreeName, bool replace)
+    {
+        Result<std::unique_ptr<TranslationOutput>> opened = hooks.openOutput(outcome.outputPath, replace);
+        for (int attempt = 0; !opened && opened.errorCode() == Error::Exists && !replace && attempt < 100;
+             ++attempt) {
+            outcome.outputPath = nextFreeName(outcome.outputPath);
+            if (!request.folderJob && hooks.tellNewName)
+                hooks.tellNewName(outcome.outputPath);
+            opened = hooks.openOutput(outcome.outputPath, false);
+        }
+        if (!opened)
+            return opened.error();
+        output = std::move(opened).value();
+        return Done {};
+    }
+
+    bool fail(const QString &error)
+    {
+        output.reset();
+        outcome.translated.text.clear();
+        outcome.error = error;
+        return false;
+    }
+
+    // Gives the written output its name.
+    bool finish(const std::function<QString(const QString &)> &nextFreeName, bool replace)
+    {
+        Result<int> finished = output->finish(outcome.outputPath);
+        // A name taken meanwhile by another program is left alone: the next free one is used.
+        for (int attempt = 0; !finished && finished.errorCode() == Error::Exists && !replace && attempt < 100;
+             ++attempt) {
+            outcome.outputPath = nextFreeName(outcome.outputPath);
+            if (!request.folderJob && hooks.tellNewName)
+                hooks.tellNewName(outcome.outputPath);
+            finished = output->finish(outcome.outputPath);
+        }
+        if (!finished)
+            return fail(finished.errorMessage());
+        output.reset();
+        outcome.written = true;
+        outcome.lostCharacters = *finished;
+        outcome.sameAsSource = sameAsSource;
+        return true;
+    }
+
+    // A text translated in one go (a format whose credit entries need the whole text).
+    bool runWhole(
+        const QString &text, const std::function<QString(const QString &)> &nextFreeName, bool replace)
+    {
+        outcome.translated = translateText(hooks.translate, text, outcome.target.code, sourceCode, options);
+        sourceCode = outcome.translated.sourceCode;
+        if (outcome.translated.text.isEmpty()) {
+            if (outcome.translated.cancelled)
+                return fail(QString());
+            return fail(outcome.translated.errorText.isEmpty()
+                    ? QStringLiteral("the translation came back empty")
+                    : outcome.translated.errorText);
+        }
+        sameAsSource = !subtitle() && outcome.translated.text == text;
+        if (const Status opened = open(nextFreeName, replace); !opened)
+            return fail(opened.errorMessage());
+        if (const Status written = output->append(outcome.translated.text); !written)
+            return fail(written.errorMessage());
+        if (!request.keepText)
+            outcome.translated.text.clear();
+        return finish(nextFreeName, replace);
+    }
+
+    // False when the target failed or was cancelled (outcome says which).
+    bool run(const std::function<QString(const QString &)> &nextFreeName, bool replace)
+    {
+        PieceSource source(request, subtitle());
+        if (const Status opened = source.open(); !opened) {
+            outcome.error = opened.errorMessage();
+            return false;
+        }
+        Result<std::optional<QString>> first = source.next();
+        if (!first) {
+            outcome.error = first.errorMessage();
+            return false;
+        }
+        // An empty source is given to the translator once, which says why it has nothing to do.
+        std::optional<QString> piece = first->has_value() ? std::move(first).value() : QString();
+        int nextNumber = subtitle() ? (options.manualEdit ? 3 : 2) : 0;
+        QString lastTimeLine;
+        std::optional<qint64> latestEnd;
+        QStringList notes;
+        for (int index = 0; piece; ++index) {
+            // The piece after this one is read first, so that the translator knows the last.
+            Result<std::optional<QString>> following = source.next();
+            if (!following)
+                return fail(following.errorMessage());
+            TranslateCall call;
+            call.text = std::move(*piece);
+            call.targetCode = outcome.target.code;
+            call.sourceCode = sourceCode;
+            call.noCache = options.noCache;
+            call.nextNumber = nextNumber;
+            call.format = options.format;
+            call.piece = index;
+            call.lastPiece = !following->has_value();
+            QString translated = hooks.translate(call);
+            if (!call.infoText.isEmpty() && !notes.contains(call.infoText))
+                notes << call.infoText;
+            outcome.translated.infoText = notes.join(QStringLiteral("; "));
+            outcome.translated.engineNotes += call.engineNotes;
+            outcome.translated.sourceCode = call.sourceCode;
+            outcome.translated.errorText = call.errorText;
+            if (!call.sourceCode.isEmpty())
+                sourceCode = call.sourceCode;
+            if (translated.isEmpty()) {
+                outcome.translated.cancelled = call.cancelled;
+                return fail(call.cancelled         ? QString()
+                        : call.errorText.isEmpty() ? QStringLiteral("the translation came back empty")
+                                                   : call.errorText);
+            }
+            translated = applyFindReplace(std::move(translated), options.findReplace);
+            sameAsSource = sameAsSource && !subtitle() && translated == call.text;
+            if (subtitle()) {
+                nextNumber = call.nextNumber;
+                // The entry after the last subtitle is timed from the latest end of all pieces.
+                if (const std::optional<qint64> end = latestTimeMs(call.lastTimeLine);
+                    end && (!latestEnd || *end > *latestEnd)) {
+                    latestEnd = end;
+                    lastTimeLine = call.lastTimeLine;
+                }
+            }
+            if (index == 0) {
+                if (const Status opened = open(nextFreeName, replace); !opened)
+                    return fail(opened.errorMessage());
+                if (subtitle()) {
+                    const QString header = translationNoticeEntry(options.notice, call.sourceCode);
+                    outcome.translated.headerLength = int(header.size());
+                    QString manual;
+                    if (options.manualEdit) {
+                        manual = manualEditEntry(options.notice);
+                        outcome.translated.manualLength = int(manual.size());
+                    }
+                    if (const Status written = put(header + manual); !written)
+                        return fail(written.errorMessage());
+                }
+            }
+            if (const Status written = put(std::move(translated)); !written)
+                return fail(written.errorMessage());
+            piece = std::move(following).value();
+        }
+
+        std::optional<QString> trailer;
+        if (!lastTimeLine.isEmpty())
+            trailer = downloadNoticeEntry(options.notice, lastTimeLine, nextNumber);
+        if (trailer) {
+            pendingBreaks = 0;
+            if (request.keepText)
+                outcome.translated.text += *trailer;
+            if (const Status written = output->append(*trailer); !written)
+                return fail(written.errorMessage());
+            outcome.translated.trailerLength = int(trailer->size());
+        } else if (const Status flushed = flushBreaks(); !flushed) {
+            return fail(flushed.errorMessage());
+        }
+        return finish(nextFreeName, replace);
+    }
+};
+
+} // namespace
+
 FileJobResult translateFile(const FileJobRequest &request, const FileJobHooks &hooks)
 {
     FileJobResult result;
     result.sourceCode = request.sourceCode;
     TranslateTextOptions options = request.textOptions;
     // The head is enough to tell a subtitle format by its content.
-    options.format = Subtitle::detectFormat(request.sourcePath, QStringView(request.sourceText).left(4096));
+    options.format = Subtitle::detectFormat(request.sourcePath,
+        request.readSourceFile ? fileStart(request.sourcePath, request.readCodePage)
+                               : QStringView(request.sourceText).left(4096));
+    // Plain text and SRT go in pieces; the other formats place their credit
+    // entries by what the whole text holds, so they are read whole.
+    const bool inPieces
+        = options.format == Subtitle::Format::PlainText || options.format == Subtitle::Format::Srt;
+    std::optional<Result<Text::LoadedText>> loaded;
+    if (!inPieces && request.readSourceFile)
+        loaded = Text::loadTextFile(request.sourcePath, 1, request.readCodePage);
     bool cancelled = false;
 
     for (int i = 0; i < request.targets.size(); ++i) {
@@ -99,35 +458,19 @@ FileJobResult translateFile(const FileJobRequest &request, const FileJobHooks &h
         if (hooks.targetStarting)
             hooks.targetStarting(i + 1, target, output);
         options.findReplace = hooks.findReplace ? hooks.findReplace(target.code) : FindReplaceList {};
-        outcome.translated
-            = translateText(hooks.translate, request.sourceText, target.code, result.sourceCode, options);
-        result.sourceCode = outcome.translated.sourceCode;
+        TargetRun run { request, hooks, options, result.sourceCode, outcome, {} };
+        if (inPieces)
+            run.run(nextFreeName, replace);
+        else if (!loaded)
+            run.runWhole(request.sourceText, nextFreeName, replace);
+        else if (!*loaded)
+            outcome.error = loaded->errorMessage();
+        else
+            run.runWhole((*loaded)->text, nextFreeName, replace);
         cancelled = outcome.translated.cancelled;
         result.cancelled = result.cancelled || cancelled;
-
-        if (!outcome.translated.text.isEmpty()) {
-            Result<int> saved = hooks.save(output, outcome.translated.text, replace);
-            // A name taken meanwhile by another program is left alone: the next free one is used.
-            for (int attempt = 0; !saved && saved.errorCode() == Error::Exists && !replace && attempt < 100;
-                 ++attempt) {
-                output = nextFreeName(output);
-                outcome.outputPath = output;
-                if (!request.folderJob && hooks.tellNewName)
-                    hooks.tellNewName(output);
-                saved = hooks.save(output, outcome.translated.text, false);
-            }
-            if (saved) {
-                outcome.written = true;
-                outcome.lostCharacters = *saved;
-                markTranslationOutput(output);
-            } else {
-                outcome.error = saved.errorMessage();
-            }
-        } else if (!cancelled) {
-            outcome.error = outcome.translated.errorText.isEmpty()
-                ? QStringLiteral("the translation came back empty")
-                : outcome.translated.errorText;
-        }
+        if (outcome.written)
+            markTranslationOutput(outcome.outputPath);
         record();
 
         if (!outcome.error.isEmpty()) {

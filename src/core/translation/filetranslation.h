@@ -5,8 +5,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <functional>
+#include <memory>
 
 namespace Dravik::Translation {
 
@@ -19,6 +21,32 @@ struct TargetLanguage
 };
 
 enum class Answer { Yes, No, Cancel };
+
+// Where one target's translation is written, piece by piece. Destroyed
+// without a successful finish, it leaves nothing behind.
+class TranslationOutput
+{
+public:
+    virtual ~TranslationOutput() = default;
+    virtual Status append(QStringView text) = 0;
+    // Gives the finished output its name: the one it was opened for, or
+    // another after Error::Exists (a name taken meanwhile; the output stays
+    // ready for another name then). Returns the number of characters the
+    // coding could not hold.
+    virtual Result<int> finish(const QString &path) = 0;
+};
+
+// Opens the output of one target at path (see FileJobHooks::openOutput).
+using OpenOutput
+    = std::function<Result<std::unique_ptr<TranslationOutput>>(const QString &path, bool replace)>;
+
+// Outputs written as text files in a coding (codePage for ANSI), each through
+// a hidden temporary that takes the name only once complete.
+OpenOutput textFileOutputs(int coding, int codePage);
+
+// The size of the pieces a file job translates at a time, in characters: far
+// more than language detection looks at, small enough to keep memory low.
+inline constexpr qsizetype DefaultPieceChars = 512 * 1024;
 
 // Where the job meets the outside world: the translator, the user's answers,
 // the file system. The window passes message boxes and its text box, the
@@ -34,12 +62,12 @@ struct FileJobHooks
     std::function<void(const QString &newPath)> tellNewName;
     // The previous target was cancelled: true stops the job, false goes on.
     std::function<bool()> askStopAfterCancel;
-    // Writes the translation and returns the number of characters the coding
-    // could not hold. replace is true only where the user agreed to replace
-    // an existing output; otherwise the save fails with Error::Exists rather
-    // than replace anything at that name (a symbolic link included). The old
-    // file stays intact when this fails.
-    std::function<Result<int>(const QString &path, const QString &text, bool replace)> save;
+    // Opens the output a translation is written into. replace is true only
+    // where the user agreed to replace an existing output; otherwise the
+    // output fails with Error::Exists rather than replace anything at that
+    // name (a symbolic link included). The old file stays intact when
+    // writing fails.
+    OpenOutput openOutput;
     std::function<bool(const QString &path)> exists;
     std::function<Status(const QString &folder)> makeFolder;
     // Before each target's translation starts (number counts from 1).
@@ -58,6 +86,14 @@ struct FileJobRequest
     // madeFolders, for the caller to remove once no other file of the job
     // can be writing into it (files translated at once).
     bool keepMadeFolders = false;
+    // Reads sourcePath in pieces instead of taking sourceText, so that a
+    // large file is never held whole (codePage for files without signature).
+    bool readSourceFile = false;
+    int readCodePage = 0;
+    // Keeps each target's whole translation in its outcome (the window shows
+    // it); without it only the files hold the translations.
+    bool keepText = true;
+    qsizetype pieceChars = DefaultPieceChars;
 };
 
 struct TargetOutcome
@@ -68,6 +104,7 @@ struct TargetOutcome
     bool written = false;
     int lostCharacters = 0; // written as "?": the coding could not hold them
     QString error; // translation or write failure, one line
+    bool sameAsSource = false; // the translation written is the source text unchanged
 };
 
 struct FileJobResult
@@ -84,8 +121,16 @@ struct FileJobResult
 // the one check every writer of the program uses).
 bool pathTooLong(const QString &path);
 
+// Whether a file holds any text (see holdsNoText), read only as far as its
+// first character of text. Errors as Text::loadTextFile's.
+Result<bool> fileHoldsText(const QString &path, int readCodePage);
+
 // Translates one source file into every target in turn and writes each
 // translation beside the source (or into a language folder in a folder job).
+// The text goes to the translator in pieces of whole entries (lines for
+// plain text), each written to the output as soon as it is translated, so
+// that memory stays bounded by a piece; the pieces are numbered on one from
+// another, and the output is the same as the whole text's translation.
 FileJobResult translateFile(const FileJobRequest &request, const FileJobHooks &hooks);
 
 } // namespace Dravik::Translation

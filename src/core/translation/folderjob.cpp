@@ -208,12 +208,20 @@ FileEntry runJobFile(const QString &path, const FolderJobRequest &request, const
 {
     FileEntry entry;
     const int targetCount = int(request.targets.size());
-    const Result<QString> loaded = hooks.load(path);
+    // Without a load hook the file is read in pieces while it is translated.
+    const Result<QString> loaded = hooks.load ? hooks.load(path) : Result<QString>(QString());
     QString problem;
-    if (!loaded)
+    if (!loaded) {
         problem = loaded.errorMessage();
-    else if (holdsNoText(*loaded))
+    } else if (hooks.load && holdsNoText(*loaded)) {
         problem = QStringLiteral("'%1' is empty: it holds no text").arg(path);
+    } else if (!hooks.load) {
+        const Result<bool> holdsText = fileHoldsText(path, request.readCodePage);
+        if (!holdsText)
+            problem = holdsText.errorMessage();
+        else if (!*holdsText)
+            problem = QStringLiteral("'%1' is empty: it holds no text").arg(path);
+    }
     if (!problem.isEmpty()) {
         entry.skipped = true;
         entry.skipReason = problem;
@@ -234,6 +242,9 @@ FileEntry runJobFile(const QString &path, const FolderJobRequest &request, const
     file.textOptions = request.textOptions;
     // Another file running at once may be writing into a folder this one made.
     file.keepMadeFolders = request.workers > 1;
+    file.readSourceFile = !hooks.load;
+    file.readCodePage = request.readCodePage;
+    file.keepText = bool(hooks.load);
     entry.result = translateFile(file, hooks.file);
     entry.ran = true;
     entry.done = entry.result.doneCount;
@@ -245,9 +256,8 @@ FileEntry runJobFile(const QString &path, const FolderJobRequest &request, const
                 = t < entry.result.outcomes.size() ? &entry.result.outcomes.at(t) : nullptr;
             // Only a written translation is named; the status line says why not otherwise.
             const QString output = outcome && outcome->written ? outcome->outputPath : QString();
-            entry.log += jobLogTarget(hooks.messageText,
-                outcome && outcome->written && outcome->translated.text == *loaded, output, sizeOf(output),
-                now(), path, sizeOf(path),
+            entry.log += jobLogTarget(hooks.messageText, outcome && outcome->written && outcome->sameAsSource,
+                output, sizeOf(output), now(), path, sizeOf(path),
                 jobLogStatus(hooks.messageText, request.targets.at(t), outcome, QString()));
             if (outcome) {
                 for (const QString &note : outcome->translated.engineNotes)

@@ -82,7 +82,9 @@ struct FolderJobRequest
 struct FolderJobHooks
 {
     FileJobHooks file;
-    // Loads a file of the job; an error skips it.
+    // Loads a file of the job; an error skips it. Without it, each file is
+    // read in pieces while it is translated (readCodePage for files without
+    // signature), never held whole.
     std::function<Result<QString>(const QString &path)> load;
     // Before file n of total starts.
     std::function<void(int n, int total, const QString &path)> fileStarting;

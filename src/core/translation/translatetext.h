@@ -27,6 +27,9 @@ struct TranslateCall
     QStringList engineNotes; // out, job engines: which engine translated it, and every retry
     qint64 bytes = 0; // out, job engines: UTF-8 bytes of the text the engines translated
     Subtitle::Format format = Subtitle::Format::PlainText; // what kind of text it is
+    // A text translated in pieces: the piece's index, and whether it is the last.
+    int piece = 0;
+    bool lastPiece = true;
 };
 
 // Runs the component's Translate on a call and returns the translation ("" on failure).

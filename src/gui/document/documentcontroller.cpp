@@ -423,13 +423,9 @@ FileJobHooks DocumentController::fileHooks(bool folderJob)
         if (call.cancelled)
             m_cancelled = true;
         m_status.job.bytes += m_session.lastByteCount();
-        m_session.recordTranslation(settingsFile);
+        if (call.lastPiece)
+            m_session.recordTranslation(settingsFile);
         return result;
-    };
-    const auto save = hooks.save;
-    hooks.save = [this, save](const QString &path, const QString &text, bool replace) {
-        m_view.translation->setText(text);
-        return save(path, text, replace);
     };
     hooks.targetStarting = [this, folderJob](int number, const TargetLanguage &target, const QString &) {
         if (number == 1 && !folderJob) {
@@ -475,8 +471,7 @@ void DocumentController::showOutcome(const TargetOutcome &outcome, const QString
     UniText *translated = m_view.translation;
     if (outcome.outputPath.isEmpty())
         return;
-    if (!outcome.written)
-        translated->setText(outcome.translated.text);
+    translated->setText(outcome.translated.text);
     m_view.source->setProperty("Tag", sourceCode);
     translated->setProperty("Tag", outcome.target.code);
     bool stored = false;

@@ -1,8 +1,11 @@
+#include "subtitle/formatregistry.h"
 #include "system/files.h"
 #include "testmain.h"
 #include "text/coding.h"
+#include "text/textcodec.h"
 #include "text/textfile.h"
 #include "translation/filetranslation.h"
+#include "translation/translationlayout.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,18 +39,45 @@ FileJobHooks fileHooks(QStringList *asked, QStringList *told)
     };
     hooks.exists = [](const QString &path) { return System::pathExists(path); };
     hooks.makeFolder = [](const QString &folder) { return System::makePath(folder); };
-    hooks.save = [](const QString &path, const QString &text, bool replace) -> Result<int> {
-        int lost = 0;
-        if (const Status saved = Text::saveTextFile(path, text, Text::Utf8NoBom, 0, replace, &lost); !saved)
-            return saved.error();
-        return lost;
-    };
+    hooks.openOutput = textFileOutputs(Text::Utf8NoBom, 0);
     hooks.askReplace = [asked](const QString &path) {
         asked->append(path);
         return Answer::No;
     };
     hooks.tellNewName = [told](const QString &path) { told->append(path); };
     return hooks;
+}
+
+// Translates as the component does: the text read by its format (laid out
+// line by line for plain text), each segment "translated" (upper-cased),
+// numbering on from nextNumber.
+QString translateLikeTheComponent(TranslateCall &call)
+{
+    QString text = call.text;
+    text.remove(QChar(0));
+    if (text.trimmed().isEmpty()) {
+        call.errorText = QStringLiteral("There is no text to translate");
+        return {};
+    }
+    if (call.sourceCode.isEmpty())
+        call.sourceCode = QStringLiteral("en");
+    call.lastTimeLine.clear();
+    const Subtitle::SubtitleFormat *format = Subtitle::formatOf(call.format);
+    if (!format) {
+        const TranslationLayout layout = layoutPlainText(text);
+        QStringList translations;
+        for (const QString &segment : layout.segments)
+            translations << segment.toUpper();
+        return assembleTranslation(layout, translations, 0).text;
+    }
+    const QList<Subtitle::Piece> pieces = Subtitle::readAll(*format, text);
+    QStringList translations;
+    for (const QString &segment : Subtitle::segmentsOf(pieces))
+        translations << segment.toUpper();
+    Subtitle::WrittenText written = Subtitle::writeAll(*format, pieces, translations, call.nextNumber);
+    call.nextNumber = written.nextNumber;
+    call.lastTimeLine = written.lastTimeLine;
+    return written.text;
 }
 
 } // namespace
@@ -181,6 +211,122 @@ private slots:
         QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden).size(), dangling ? 0 : 1);
     }
 
+    // Pieces of any size, from the file or from the text given, write what
+    // the whole text translated at once gives: the credit entries, the
+    // numbering across pieces, the find/replace pairs and the line breaks.
+    void piecesWriteTheWholeTranslation_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("manualEdit");
+        const QString entries = QStringLiteral(
+            "1\r\n00:00:01,000 --> 00:00:02,000\r\nHello there\r\nsecond line\r\n\r\n"
+            "2\r\n00:00:03,000 --> 00:00:04,000\r\nhello again\r\n\r\n  \r\n\r\n"
+            "00:00:05,000 --> 00:00:06,000\r\nno number\r\n"
+            "7\r\n00:00:07,000 --> 00:00:08,000\r\nran together\r\n\r\n"
+            "\uFEFF8\r\n00:00:09,000 --> 00:00:10,500\r\nbehind a mark\r\n\r\n"
+            "9\n00:00:11,000 --> 00:00:12,000\nunix\n\n10\r00:00:13,000 --> 00:00:14,000\rold mac\r\r"
+            "11\r\n00:00:15,000 --> 00:00:16,000\r\nwith\0nul\r\n\r\n");
+        QTest::newRow("subtitles") << "a.srt" << entries.repeated(6) << false;
+        QTest::newRow("subtitles, manual edit, trailing blank lines")
+            << "a.srt" << entries.repeated(3) + QStringLiteral("\r\n\r\n \r\n") << true;
+        QTest::newRow("subtitles without a time line")
+            << "a.srt" << QStringLiteral("just text\n\nmore\n") << false;
+        QTest::newRow("last entry without a line break")
+            << "a.srt" << entries + QStringLiteral("12\r\n00:00:17,000 --> 00:00:18,000\r\nend") << false;
+        QTest::newRow("plain text")
+            << "a.txt" << QStringLiteral("  one  \r\n\r\ntwo\nthree\r\rfour\r\r\nfive").repeated(20) << false;
+        QTest::newRow("WebVTT") << "a.vtt"
+                                << QStringLiteral(
+                                       "WEBVTT\n\nNOTE kept\n\n00:00:01.000 --> 00:00:02.000\nhello\n\n"
+                                       "00:00:03.000 --> 00:00:09.000\nagain\n\n"
+                                       "00:00:04.000 --> 00:00:05.000\nlast\n")
+                                << true;
+        QTest::newRow("ASS") << "a.ass"
+                             << QStringLiteral("[Script Info]\r\nScriptType: v4.00+\r\n\r\n[Events]\r\n"
+                                               "Format: Layer, Start, End, Style, Name, MarginL, MarginR, "
+                                               "MarginV, Effect, Text\r\n"
+                                               "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,hello\r\n"
+                                               "Dialogue: 0,0:00:03.00,0:00:04.00,Default,,0,0,0,,again\r\n")
+                             << false;
+    }
+    void piecesWriteTheWholeTranslation()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(bool, manualEdit);
+        TranslateTextOptions options;
+        options.manualEdit = manualEdit;
+        options.format = Subtitle::detectFormat(name, text);
+        options.notice = { QStringLiteral("Dravik"), QStringLiteral("1.2.3"), QStringLiteral("14/12/2026"),
+            QStringLiteral("tester"), QStringLiteral("dravik.example") };
+        options.findReplace = { { QStringLiteral("HELLO"), QStringLiteral("Hi") } };
+        const TranslatedText whole
+            = translateText(translateLikeTheComponent, text, QStringLiteral("es"), {}, options);
+        QVERIFY(!whole.text.isEmpty());
+        const QByteArray expected = Text::encodeText(whole.text, Text::Utf8NoBom, 0);
+
+        for (const bool fromFile : { false, true }) {
+            for (const qsizetype pieceChars : { qsizetype(1), qsizetype(40), qsizetype(1 << 20) }) {
+                QTemporaryDir dir;
+                const QString source = dir.filePath(name);
+                writeFile(source, Text::encodeText(text, Text::Utf8, 0));
+                QStringList asked, told;
+                FileJobHooks hooks = fileHooks(&asked, &told);
+                int calls = 0;
+                hooks.translate = [&calls](TranslateCall &call) {
+                    ++calls;
+                    return translateLikeTheComponent(call);
+                };
+                hooks.findReplace = [&](const QString &) { return options.findReplace; };
+                FileJobRequest request { source, fromFile ? QString() : text, QString(),
+                    { { "es", "Spanish", {} } }, false, options };
+                request.readSourceFile = fromFile;
+                request.pieceChars = pieceChars;
+                const FileJobResult result = translateFile(request, hooks);
+                const QString row = QStringLiteral("file %1, pieces of %2").arg(fromFile).arg(pieceChars);
+                QVERIFY2(result.outcomes.size() == 1 && result.outcomes.first().written, qPrintable(row));
+                const TargetOutcome &outcome = result.outcomes.first();
+                QVERIFY2(readFile(outcome.outputPath) == expected, qPrintable(row));
+                QCOMPARE(outcome.translated.text, whole.text);
+                QCOMPARE(outcome.translated.headerLength, whole.headerLength);
+                QCOMPARE(outcome.translated.trailerLength, whole.trailerLength);
+                QCOMPARE(outcome.translated.manualLength, whole.manualLength);
+                QCOMPARE(outcome.sameAsSource, false);
+                // Formats whose credit entries need the whole text go in one piece.
+                if (pieceChars == 1 && (name.endsWith(".srt") || name.endsWith(".txt")))
+                    QVERIFY2(calls > 1, qPrintable(row));
+                if (pieceChars == 1 << 20)
+                    QCOMPARE(calls, 1);
+            }
+        }
+    }
+
+    // A piece that fails ends the target: nothing is written, not even the pieces before it.
+    void failedPieceWritesNothing()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("a.txt"));
+        writeFile(source, QByteArray("one\ntwo\nthree\nfour\n"));
+        QStringList asked, told;
+        FileJobHooks hooks = fileHooks(&asked, &told);
+        hooks.translate = [](TranslateCall &call) {
+            if (call.piece == 2) {
+                call.errorText = QStringLiteral("server gone");
+                return QString();
+            }
+            return translateLikeTheComponent(call);
+        };
+        FileJobRequest request { source, {}, QStringLiteral("en"), { { "es", "Spanish", {} } }, false, {} };
+        request.readSourceFile = true;
+        request.pieceChars = 1;
+        const FileJobResult result = translateFile(request, hooks);
+        QCOMPARE(result.shareText, QStringLiteral("server gone"));
+        QVERIFY(!result.outcomes.first().written);
+        QCOMPARE(
+            QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("a.txt") });
+    }
+
     void failedWriteIsReported()
     {
         QTemporaryDir dir;
@@ -188,7 +334,7 @@ private slots:
         writeFile(source, "x");
         QStringList asked, told;
         FileJobHooks hooks = fileHooks(&asked, &told);
-        hooks.save = [](const QString &, const QString &, bool) -> Result<int> {
+        hooks.openOutput = [](const QString &, bool) -> Result<std::unique_ptr<TranslationOutput>> {
             return makeError(Error::Unwritable, QStringLiteral("disk full"));
         };
         FileJobRequest request { source, QStringLiteral("x"), QStringLiteral("en"),

@@ -65,11 +65,7 @@ FolderJobHooks hooks(int *translations)
     };
     hooks.file.exists = [](const QString &path) { return System::pathExists(path); };
     hooks.file.makeFolder = [](const QString &folder) { return System::makePath(folder); };
-    hooks.file.save = [](const QString &path, const QString &text, bool replace) -> Result<int> {
-        if (const Status saved = Text::saveTextFile(path, text, Text::Utf8NoBom, 0, replace); !saved)
-            return saved.error();
-        return 0;
-    };
+    hooks.file.openOutput = textFileOutputs(Text::Utf8NoBom, 0);
     hooks.load = [](const QString &path) -> Result<QString> {
         Result<Text::LoadedText> loaded = Text::loadTextFile(path, 1, 1252);
         if (!loaded)
