@@ -425,7 +425,7 @@ int runTranslate(const QStringList &args)
                              .arg(outcome.outputPath)
                              .arg(outcome.lostCharacters));
                 std::lock_guard<std::recursive_mutex> guard(printing);
-                session.recordTranslation(settingsPath);
+                session.recordTranslation(settingsPath, outcome.translated.bytes);
             } else {
                 fail(QStringLiteral("'%1' into %2: %3")
                          .arg(path, outcome.target.displayName,

@@ -46,6 +46,7 @@ TranslateFunction TranslationSession::translateFunction()
             call.noCache, QString(), call.errorText, call.infoText, call.cancelled, call.lastTimeLine,
             call.nextNumber, call.format);
         m_textBytes += m_lastByteCount;
+        call.bytes = m_lastByteCount;
         return translated;
     };
 }
@@ -105,7 +106,7 @@ TargetLanguage TranslationSession::targetAt(int position) const
 
 void TranslationSession::recordTranslation(const QString &settingsPath, qint64 bytes)
 {
-    m_lastByteCount = bytes;
+    m_textBytes = bytes;
     recordTranslation(settingsPath);
 }
 

@@ -54,7 +54,7 @@ public:
     // Adds the last text translated (all its pieces) to the statistics in
     // Settings.ini and resets the count.
     void recordTranslation(const QString &settingsPath);
-    // Adds one translation of the given size, made by the job's own engines, to the statistics.
+    // Adds one translation of the given size to the statistics.
     void recordTranslation(const QString &settingsPath, qint64 bytes);
 
 private:

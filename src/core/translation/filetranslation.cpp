@@ -304,6 +304,7 @@ struct TargetRun
                 notes << call.infoText;
             outcome.translated.infoText = notes.join(QStringLiteral("; "));
             outcome.translated.engineNotes += call.engineNotes;
+            outcome.translated.bytes += call.bytes;
             outcome.translated.sourceCode = call.sourceCode;
             outcome.translated.errorText = call.errorText;
             if (!call.sourceCode.isEmpty())

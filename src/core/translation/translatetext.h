@@ -25,7 +25,7 @@ struct TranslateCall
     QString lastTimeLine; // out: a time line ending at the latest time any subtitle entry shows
     int nextNumber = 0; // in: SRT's first entry number; out: the number after the last
     QStringList engineNotes; // out, job engines: which engine translated it, and every retry
-    qint64 bytes = 0; // out, job engines: UTF-8 bytes of the text the engines translated
+    qint64 bytes = 0; // out: UTF-8 bytes of the text translated
     Subtitle::Format format = Subtitle::Format::PlainText; // what kind of text it is
     // A text translated in pieces: the piece's index, and whether it is the last.
     int piece = 0;
@@ -60,7 +60,7 @@ struct TranslatedText
     int trailerLength = 0;
     int manualLength = 0;
     QStringList engineNotes; // which engine translated it, and every retry (job engines only)
-    qint64 bytes = 0; // UTF-8 bytes the engines translated (job engines only)
+    qint64 bytes = 0; // UTF-8 bytes translated (all pieces of a text translated in pieces)
 };
 
 // Translates a whole text through the component and, for a subtitle file,
