@@ -21,6 +21,13 @@ qsizetype eventHeadLength(QStringView line)
     return second;
 }
 
+// What a line is found by: an event's start, or the line's first characters.
+QStringView headOfLine(QStringView line)
+{
+    const qsizetype eventHead = eventHeadLength(line);
+    return line.left(eventHead > 0 ? eventHead : RowIndex::HeadLength);
+}
+
 } // namespace
 
 bool RowIndex::isTimeLine(QStringView line)
@@ -39,8 +46,7 @@ void RowIndex::clear()
 
 void RowIndex::addLine(int line, QStringView text)
 {
-    const qsizetype eventHead = eventHeadLength(text);
-    const QStringView head = text.left(eventHead > 0 ? eventHead : HeadLength);
+    const QStringView head = headOfLine(text);
     m_heads.append(head);
     m_headOffsets.push_back(m_heads.size());
     m_byHash.emplace_back(qHash(head), line);
@@ -65,6 +71,79 @@ RowIndex RowIndex::fromText(QStringView text)
     }
     index.addLine(line, text.mid(start));
     return index;
+}
+
+void RowIndex::replaceLines(int first, int removed, const QList<QStringView> &lines)
+{
+    const int count = lineCount();
+    first = std::clamp(first, 0, count);
+    removed = std::clamp(removed, 0, count - first);
+    const int added = int(lines.size());
+    const int shift = added - removed;
+    const int end = first + removed; // first line after the old ones
+
+    // Heads: the old lines' heads give way to the new ones in the one buffer.
+    QString heads;
+    std::vector<qsizetype> lengths;
+    lengths.reserve(std::size_t(added));
+    for (const QStringView line : lines) {
+        const QStringView head = headOfLine(line);
+        heads.append(head);
+        lengths.push_back(head.size());
+    }
+    const qsizetype from = m_headOffsets[std::size_t(first)];
+    const qsizetype oldLength = m_headOffsets[std::size_t(end)] - from;
+    const qsizetype charShift = heads.size() - oldLength;
+
+    // The hash entries of the old lines go, the others move with their lines.
+    std::vector<std::pair<size_t, int>> kept;
+    kept.reserve(m_byHash.size() - std::size_t(removed) + std::size_t(added));
+    for (const auto &[hash, line] : m_byHash) {
+        if (line < first)
+            kept.emplace_back(hash, line);
+        else if (line >= end)
+            kept.emplace_back(hash, line + shift);
+    }
+
+    m_heads.replace(from, oldLength, heads);
+    std::vector<qsizetype> offsets;
+    offsets.reserve(m_headOffsets.size() + std::size_t(added) - std::size_t(removed));
+    offsets.insert(offsets.end(), m_headOffsets.begin(), m_headOffsets.begin() + first + 1);
+    qsizetype at = from;
+    for (const qsizetype length : lengths)
+        offsets.push_back(at += length);
+    for (std::size_t i = std::size_t(end) + 1; i < m_headOffsets.size(); ++i)
+        offsets.push_back(m_headOffsets[i] + charShift);
+    m_headOffsets = std::move(offsets);
+
+    std::vector<int> times;
+    times.reserve(m_timeLines.size() + std::size_t(added));
+    auto it = m_timeLines.cbegin();
+    for (; it != m_timeLines.cend() && *it < first; ++it)
+        times.push_back(*it);
+    for (int i = 0; i < added; ++i) {
+        if (isTimeLine(lines.at(i)))
+            times.push_back(first + i);
+    }
+    for (; it != m_timeLines.cend(); ++it) {
+        if (*it >= end)
+            times.push_back(*it + shift);
+    }
+    m_timeLines = std::move(times);
+
+    // The new lines' entries go in at their place when the entries are in
+    // order, so that a look-up never sorts the whole index again.
+    // Many new lines (a paste) are sorted in once, on the next look-up.
+    if (added > 64)
+        m_sorted = false;
+    for (int i = 0; i < added; ++i) {
+        const std::pair<size_t, int> entry(qHash(headOfLine(lines.at(i))), first + i);
+        if (m_sorted)
+            kept.insert(std::lower_bound(kept.begin(), kept.end(), entry), entry);
+        else
+            kept.push_back(entry);
+    }
+    m_byHash = std::move(kept);
 }
 
 QStringView RowIndex::headOf(int line) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -34,6 +35,11 @@ public:
     void addLine(int line, QStringView text);
     // Splits at CR LF, LF or CR and adds every line.
     static RowIndex fromText(QStringView text);
+
+    // An edit of the text: lines [first, first + removed) became lines (in
+    // order, numbered from first), and the lines after them moved along.
+    // Costs a pass over the index's arrays, never a read of the text.
+    void replaceLines(int first, int removed, const QList<QStringView> &lines);
 
     int lineCount() const { return int(m_headOffsets.size()) - 1; }
     int timeLineCount() const { return int(m_timeLines.size()); }

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 
 namespace Dravik::Gui {
 
@@ -56,6 +57,10 @@ UniText::UniText(QWidget *parent)
     setFileCodepage(0);
     setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, &UniText::onTextChanged);
+    connect(document(), &QTextDocument::contentsChange, this, [this] {
+        m_textCache.clear();
+        m_textCached = false;
+    });
     applyLayout();
 }
 
@@ -168,12 +173,21 @@ void UniText::applyLayout()
 
 QString UniText::text() const
 {
-    return toCrLf(toPlainText());
+    if (!m_textCached) {
+        m_textCache = toCrLf(toPlainText());
+        m_textCached = true;
+        // Held only until the event loop turns, so that it never keeps a copy alive by itself.
+        QTimer::singleShot(0, this, [this] {
+            m_textCache.clear();
+            m_textCached = false;
+        });
+    }
+    return m_textCache;
 }
 
-void UniText::setText(const QString &text)
+void UniText::setText(QString text)
 {
-    QString plain = fromCrLf(text);
+    QString plain = fromCrLf(std::move(text));
     if (!m_multiline) {
         const qsizetype lineEnd = plain.indexOf(QLatin1Char('\n'));
         if (lineEnd >= 0)
@@ -192,6 +206,27 @@ void UniText::onTextChanged()
     countMessage();
     if (!m_settingText && m_useEvents)
         emit change();
+}
+
+bool UniText::holdsText(QStringView text) const
+{
+    qsizetype at = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (at > 0) {
+            if (text.sliced(at).startsWith(QLatin1String("\r\n")))
+                at += 2;
+            else
+                return false;
+        }
+        // As text() gives it: line separators as CR LF, no-break spaces as spaces.
+        QString line = block.text();
+        line.replace(QChar::Nbsp, u' ');
+        line.replace(QChar::LineSeparator, QLatin1String("\r\n"));
+        if (!text.sliced(at).startsWith(line))
+            return false;
+        at += line.size();
+    }
+    return at == text.size();
 }
 
 int UniText::length() const
@@ -410,7 +445,7 @@ bool UniText::loadFile(const QString &fileName, int ifNoByteOrderMark)
     }
     if (loaded->coding)
         m_bom = *loaded->coding;
-    setText(loaded->text);
+    setText(std::move(loaded.value().text));
     return true;
 }
 

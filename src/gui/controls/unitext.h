@@ -48,8 +48,12 @@ public:
     // The whole text with CR LF line breaks; LF, CR LF and lone CR are all
     // accepted when setting it.
     QString text() const;
-    void setText(const QString &text);
+    // Taken by value: a text handed over with std::move is not copied.
+    void setText(QString text);
     bool isEmpty() const { return document()->isEmpty(); }
+    // True when text() would equal text, found line by line without making
+    // text() (a copy of the whole text).
+    bool holdsText(QStringView text) const;
     // Number of UTF-16 code units of text().
     int length() const;
     // Number of lines as the box shows them (wrapped lines count).
@@ -142,6 +146,11 @@ private:
     int m_bom = 0;
     bool m_settingText = false;
     Error m_lastError;
+    // text() as last made, until the text changes or the event loop turns:
+    // callers that read it one after the other (the kept copy of a loaded
+    // file and the undo history) share one copy instead of making one each.
+    mutable QString m_textCache;
+    mutable bool m_textCached = false;
 };
 
 } // namespace Dravik::Gui

@@ -106,7 +106,13 @@ QString DocumentController::compact(const QString &path, int length) const
 
 bool DocumentController::changed(int box) const
 {
-    return !m_host.document->path(box).isEmpty() && m_view.box(box)->text() != m_host.document->kept[box];
+    if (m_host.document->path(box).isEmpty())
+        return false;
+    // This runs on every change of the text: most changes alter the length,
+    // which costs nothing to compare; only a text of the same length is read.
+    const UniText *text = m_view.box(box);
+    const QString &kept = m_host.document->kept[box];
+    return text->length() != kept.size() || !text->holdsText(kept);
 }
 
 bool DocumentController::anything() const

@@ -8,6 +8,8 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace Dravik::Gui {
 
@@ -193,8 +195,7 @@ void FindWindow::find()
         int selStart = 0;
         int selEnd = 0;
         m_target->getSel(selStart, selEnd);
-        const QString text = m_target->text();
-        const qsizetype hit = Editing::findForward(text, m_findText, selEnd);
+        const qsizetype hit = findInTarget(selEnd);
         if (hit >= 0) {
             m_buttons[FindButton]->setText(menu(20));
             activateMainWindow();
@@ -213,6 +214,19 @@ void FindWindow::find()
             return;
         m_target->setSel(0, 0);
     }
+}
+
+qsizetype FindWindow::findInTarget(int from) const
+{
+    // Text without line breaks is looked for in the box's own document, line
+    // by line from the place on: no copy of the whole text is made.
+    if (m_findText.contains(u'\r') || m_findText.contains(u'\n'))
+        return Editing::findForward(m_target->text(), m_findText, from);
+    if (m_findText.isEmpty())
+        return -1;
+    const QTextCursor hit = m_target->document()->find(
+        m_findText, m_target->toDocumentPosition(from), QTextDocument::FindCaseSensitively);
+    return hit.isNull() ? -1 : m_target->toTextPosition(hit.selectionStart());
 }
 
 void FindWindow::replaceOne()

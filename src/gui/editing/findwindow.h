@@ -72,6 +72,8 @@ private:
     int ask(const QString &prompt, int style);
     void activateMainWindow();
     void find();
+    // The text position of the next occurrence of the find text at or after from, -1 when none.
+    qsizetype findInTarget(int from) const;
     void replaceOne();
     void replaceAll();
 

@@ -11,10 +11,48 @@ RowSync::RowSync(UniText *source, UniText *translated, QObject *parent)
     , m_source(source)
     , m_translated(translated)
 {
-    connect(
-        m_source->document(), &QTextDocument::contentsChanged, this, [this] { m_indexes[0].stale = true; });
-    connect(m_translated->document(), &QTextDocument::contentsChanged, this,
-        [this] { m_indexes[1].stale = true; });
+    connect(m_source->document(), &QTextDocument::contentsChange, this,
+        [this](int position, int removed, int added) { followChange(Source, position, removed, added); });
+    connect(m_translated->document(), &QTextDocument::contentsChange, this,
+        [this](int position, int removed, int added) { followChange(Translated, position, removed, added); });
+}
+
+void RowSync::followChange(int box, int position, int removed, int added)
+{
+    BoxIndex &entry = m_indexes[box == Source ? 0 : 1];
+    const QTextDocument *doc = (box == Source ? m_source : m_translated)->document();
+    const int blocks = doc->blockCount();
+    const int oldBlocks = entry.blockCount;
+    entry.blockCount = blocks;
+    if (entry.stale)
+        return;
+    // A large change (a new text) is cheaper to index again when next needed.
+    const int size = doc->characterCount();
+    if (position < 0 || removed < 0 || added < 0 || position + added > size - 1 || added > size / 4
+        || removed > size / 4) {
+        entry.stale = true;
+        return;
+    }
+    const QTextBlock firstBlock = doc->findBlock(position);
+    const QTextBlock lastBlock = doc->findBlock(position + added);
+    if (!firstBlock.isValid() || !lastBlock.isValid()) {
+        entry.stale = true;
+        return;
+    }
+    const int first = firstBlock.blockNumber();
+    const int now = lastBlock.blockNumber() - first + 1;
+    const int before = now - (blocks - oldBlocks);
+    if (before < 1 || first + before > entry.index.lineCount()) {
+        entry.stale = true;
+        return;
+    }
+    QStringList texts;
+    QList<QStringView> lines;
+    for (QTextBlock b = firstBlock; b.isValid() && b.blockNumber() <= lastBlock.blockNumber(); b = b.next())
+        texts << b.text();
+    for (const QString &text : std::as_const(texts))
+        lines << QStringView(text);
+    entry.index.replaceLines(first, before, lines);
 }
 
 const Editing::RowIndex &RowSync::index(int box)
@@ -26,6 +64,7 @@ const Editing::RowIndex &RowSync::index(int box)
         for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
             entry.index.addLine(b.blockNumber(), b.text());
         entry.stale = false;
+        entry.blockCount = doc->blockCount();
     }
     return entry.index;
 }

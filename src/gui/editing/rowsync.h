@@ -59,8 +59,11 @@ private:
     {
         Editing::RowIndex index;
         bool stale = true;
+        int blockCount = 1; // the document's lines when the index was last brought up to date
     };
 
+    // Brings the index of a box up to date with one change of its text.
+    void followChange(int box, int position, int removed, int added);
     void keepCaretOutOfAddedEntries();
 
     UniText *m_source;

@@ -46,6 +46,57 @@ private slots:
         QCOMPARE(index.timeLineWithHead(u"Dialogue: 0,0:00:03.00").value(), 4);
     }
 
+    // An index brought up to date edit by edit answers every look-up as one
+    // built from the edited text: lines typed into, split, joined, inserted
+    // in numbers (sorted in later) and removed, before and after a look-up.
+    void followsEdits()
+    {
+        QStringList lines;
+        for (int i = 0; i < 60; ++i)
+            lines << QString::number(i / 4)
+                  << QStringLiteral("00:00:%1,000 --> 00:00:%1,500").arg(i % 60, 2, 10, QLatin1Char('0'))
+                  << QStringLiteral("text %1").arg(i) << QString();
+        RowIndex index = RowIndex::fromText(lines.join(QLatin1Char('\n')));
+        struct Edit
+        {
+            int first, removed;
+            QStringList added;
+        };
+        QStringList many;
+        for (int i = 0; i < 100; ++i)
+            many << QStringLiteral("00:09:%1,000 --> x").arg(i % 60, 2, 10, QLatin1Char('0'));
+        const QList<Edit> edits {
+            { 5, 1, { QStringLiteral("00:00:01,000 --> 00:00:01,700 typed") } }, // typed into a time line
+            { 9, 1, { QStringLiteral("00:00:02,"), QStringLiteral("000 --> 00:00:02,500") } }, // split
+            { 20, 2, { QStringLiteral("00:00:05,000 --> joined") } }, // two lines joined
+            { 0, 0, many }, // a paste at the start
+            { 100, 30, {} }, // a block removed
+            { 200, 1, { QString() } },
+            { 30, 1, { QStringLiteral("Dialogue: 0,0:00:09.00,0:00:10.00,Default,,0,0,0,,an event") } },
+        };
+        for (const Edit &edit : edits) {
+            QList<QStringView> views;
+            for (const QString &line : edit.added)
+                views << QStringView(line);
+            index.replaceLines(edit.first, edit.removed, views);
+            for (int i = 0; i < edit.removed; ++i)
+                lines.removeAt(edit.first);
+            for (int i = 0; i < edit.added.size(); ++i)
+                lines.insert(edit.first + i, edit.added.at(i));
+            const RowIndex fresh = RowIndex::fromText(lines.join(QLatin1Char('\n')));
+            QCOMPARE(index.lineCount(), fresh.lineCount());
+            QCOMPARE(index.timeLineCount(), fresh.timeLineCount());
+            for (int line = 0; line < fresh.lineCount(); line += 7) {
+                QCOMPARE(index.timeLineFrom(line).has_value(), fresh.timeLineFrom(line).has_value());
+                if (const auto top = fresh.timeLineFrom(line)) {
+                    QCOMPARE(index.timeLineFrom(line)->line, top->line);
+                    QCOMPARE(index.lineWithHead(top->head, line), fresh.lineWithHead(top->head, line));
+                    QCOMPARE(index.timeLineWithHead(top->head), fresh.timeLineWithHead(top->head));
+                }
+            }
+        }
+    }
+
     void plainText()
     {
         const RowIndex index = RowIndex::fromText(u"just\r\nplain text -> here");

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextCursor>
 
 using Dravik::Gui::UniText;
 
@@ -55,6 +56,15 @@ void TestUniText::textUsesCrLf()
     box.setText(input);
     QCOMPARE(box.text(), expected);
     QCOMPARE(box.length(), expected.size());
+    // Comparing without making text(): equal only to the very text.
+    QVERIFY(box.holdsText(expected));
+    QVERIFY(!box.holdsText(expected + u'x'));
+    QVERIFY(!box.holdsText(expected.chopped(1)));
+    if (expected.contains(u'\r'))
+        QVERIFY(!box.holdsText(QString(expected).replace(u'\r', u' ')));
+    // A text read before an edit is not given again after it.
+    QTextCursor(box.document()).insertText(QStringLiteral("z"));
+    QCOMPARE(box.text(), u'z' + expected);
 }
 
 void TestUniText::positionsCountLineBreaksAsTwo()
