@@ -248,20 +248,48 @@ public:
         translation.replace(u'\r', u'\n');
         while (translation.endsWith(u'\n') || translation.endsWith(u' '))
             translation.chop(1);
-        while (translation.startsWith(u'\n'))
+        while (translation.startsWith(u'\n') || translation.startsWith(u' '))
             translation.remove(0, 1);
+        // Breaks and spaces before the first word or after the last one
+        // place the line on screen (a trailing \N lifts it a line): they
+        // come back from the source, not from the engine.
+        const QString &source = piece.segments.first();
+        auto isEdge = [](QChar c) { return c == u'\n' || c == u' '; };
+        qsizetype lead = 0;
+        while (lead < source.size() && isEdge(source.at(lead)))
+            ++lead;
+        qsizetype trail = source.size();
+        while (trail > lead && isEdge(source.at(trail - 1)))
+            --trail;
+        const qsizetype leadBreaks = QStringView(source).left(lead).count(u'\n');
+        const qsizetype trailBreaks = QStringView(source).mid(trail).count(u'\n');
+        const qsizetype middleBreaks = piece.breaks.size() - leadBreaks - trailBreaks;
         QString text;
         text.reserve(translation.size() + 16);
         qsizetype nextBreak = 0;
+        auto edge = [&](QStringView run) {
+            for (const QChar c : run)
+                text += c == u'\n' && nextBreak < piece.breaks.size() ? piece.breaks.at(nextBreak++)
+                                                                      : QString(c);
+        };
+        edge(QStringView(source).left(lead));
+        qsizetype usedMiddle = 0;
         for (const QChar c : std::as_const(translation)) {
-            if (c == u'\n')
-                text
-                    += nextBreak < piece.breaks.size() ? piece.breaks.at(nextBreak++) : QStringLiteral("\\N");
-            else if (c == kHardSpace && piece.hardSpaces)
+            if (c == u'\n') {
+                if (usedMiddle < middleBreaks) {
+                    text += piece.breaks.at(nextBreak++);
+                    ++usedMiddle;
+                } else {
+                    text += QLatin1String("\\N");
+                }
+            } else if (c == kHardSpace && piece.hardSpaces) {
                 text += QLatin1String("\\h");
-            else
+            } else {
                 text += c;
+            }
         }
+        nextBreak = piece.breaks.size() - trailBreaks;
+        edge(QStringView(source).mid(trail));
         return piece.kept + piece.head + restoreSpans(text, { piece.segments.first(), piece.markup })
             + piece.tail;
     }

@@ -157,6 +157,14 @@ private slots:
             << QList<qint64> { 1000, 2000 };
         const QString fieldsReordered
             = QStringLiteral("[Events]\nFormat: Start, End, Text\nDialogue: 0:00:01.00,0:00:02.00,a, b\n");
+        // Breaks and spaces around the words place the line on screen; they stay as they were.
+        const QString edges = kAssHead + dialogue("0:00:01.00,0:00:02.00", "Go\\hhome\\nnow\\N")
+            + dialogue("0:00:02.00,0:00:03.00", "\\N\\N {\\i1}up{\\i0}  ");
+        QTest::newRow("ass breaks and spaces at the edges of the text")
+            << "ass" << edges << QStringList { QStringLiteral("Go\u00A0home\nnow\n"), "\n\n <k0/>up<k1/>  " }
+            << kAssHead + dialogue("0:00:01.00,0:00:02.00", "GO\\hHOME\\nNOW\\N")
+                + dialogue("0:00:02.00,0:00:03.00", "\\N\\N {\\i1}UP{\\i0}  ")
+            << QList<qint64> { 1000, 2000, 2000, 3000 };
         QTest::newRow("ass with fewer fields")
             << "ass" << fieldsReordered << QStringList { "a, b" }
             << QString(fieldsReordered).replace("a, b", "A, B") << QList<qint64> { 1000, 2000 };
