@@ -27,15 +27,24 @@ bool startsWithHeader(QStringView line)
 }
 
 // The tags of cue text ("<v Roger>", "</c>", "<00:01.500>") as spans; a '<'
-// without its '>' on the same line is text.
+// without its '>' on the same line is text. Files made from other formats
+// often carry their position blocks ("{\an8}"): those are no words either.
 QList<Span> tagSpans(QStringView text)
 {
     QList<Span> spans;
-    for (qsizetype i = text.indexOf(u'<'); i >= 0 && i < text.size(); i = text.indexOf(u'<', i + 1)) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar open = text.at(i);
+        QChar close;
+        if (open == u'<')
+            close = u'>';
+        else if (open == u'{' && i + 1 < text.size() && text.at(i + 1) == u'\\')
+            close = u'}';
+        else
+            continue;
         qsizetype end = i + 1;
-        while (end < text.size() && text.at(end) != u'>' && text.at(end) != u'\n' && text.at(end) != u'<')
+        while (end < text.size() && text.at(end) != close && text.at(end) != u'\n' && text.at(end) != open)
             ++end;
-        if (end < text.size() && text.at(end) == u'>') {
+        if (end < text.size() && text.at(end) == close) {
             spans.append({ i, end + 1 });
             i = end;
         }

@@ -116,6 +116,11 @@ private slots:
             << "\xEF\xBB\xBFWEBVTT\r\n\r\n00:00.500 --> 00:01.000\r\n\r\n1:00:01.000 --> "
                "1:00:02.000\r\nONE\r\nTWO"
             << QList<qint64> { 500, 1000, 3601000, 3602000 };
+        QTest::newRow("vtt position block from another format")
+            << "vtt"
+            << "WEBVTT\n\n00:01.000 --> 00:02.000\n{\\an8}Top {a} <b\n"
+            << QStringList { "<k0/>Top {a} <b" } << "WEBVTT\n\n00:01.000 --> 00:02.000\n{\\an8}TOP {A} <B\n"
+            << QList<qint64> { 1000, 2000 };
         QTest::newRow("vtt arrow line starts the next cue")
             << "vtt"
             << "WEBVTT\n\n00:01.000 --> 00:02.000\nfirst\n00:03.000 --> 00:04.000\nsecond\n"
