@@ -60,6 +60,7 @@ UniText::UniText(QWidget *parent)
     connect(document(), &QTextDocument::contentsChange, this, [this] {
         m_textCache.clear();
         m_textCached = false;
+        ++m_revision;
     });
     applyLayout();
 }
@@ -211,18 +212,21 @@ void UniText::onTextChanged()
 bool UniText::holdsText(QStringView text) const
 {
     qsizetype at = 0;
+    bool first = true;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        if (at > 0) {
-            if (text.sliced(at).startsWith(QLatin1String("\r\n")))
-                at += 2;
-            else
+        if (!first) {
+            if (!text.sliced(at).startsWith(QLatin1String("\r\n")))
                 return false;
+            at += 2;
         }
+        first = false;
         // As text() gives it: line separators as CR LF, no-break spaces as spaces.
         QString line = block.text();
-        line.replace(QChar::Nbsp, u' ');
-        line.replace(QChar::LineSeparator, QLatin1String("\r\n"));
-        if (!text.sliced(at).startsWith(line))
+        if (line.contains(QChar::Nbsp))
+            line.replace(QChar::Nbsp, u' ');
+        if (line.contains(QChar::LineSeparator))
+            line.replace(QChar::LineSeparator, QLatin1String("\r\n"));
+        if (line.size() > text.size() - at || text.sliced(at, line.size()) != line)
             return false;
         at += line.size();
     }

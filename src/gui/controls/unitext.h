@@ -54,6 +54,8 @@ public:
     // True when text() would equal text, found line by line without making
     // text() (a copy of the whole text).
     bool holdsText(QStringView text) const;
+    // Counts every change of the text: equal counts mean the same text.
+    quint64 revision() const { return m_revision; }
     // Number of UTF-16 code units of text().
     int length() const;
     // Number of lines as the box shows them (wrapped lines count).
@@ -151,6 +153,7 @@ private:
     // file and the undo history) share one copy instead of making one each.
     mutable QString m_textCache;
     mutable bool m_textCached = false;
+    quint64 m_revision = 0;
 };
 
 } // namespace Dravik::Gui

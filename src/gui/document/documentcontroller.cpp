@@ -110,9 +110,16 @@ bool DocumentController::changed(int box) const
         return false;
     // This runs on every change of the text: most changes alter the length,
     // which costs nothing to compare; only a text of the same length is read.
+    // Refreshes ask again without any change between: the answer stands
+    // until the text or the kept text changes.
     const UniText *text = m_view.box(box);
     const QString &kept = m_host.document->kept[box];
-    return text->length() != kept.size() || !text->holdsText(kept);
+    ChangedAnswer &known = m_changedAnswers[box == 2 ? 1 : 0];
+    if (known.revision == text->revision() && known.kept == kept.constData() && known.keptSize == kept.size())
+        return known.changed;
+    known = { text->revision(), kept.constData(), kept.size(),
+        text->length() != kept.size() || !text->holdsText(kept) };
+    return known.changed;
 }
 
 bool DocumentController::anything() const

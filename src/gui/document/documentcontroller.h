@@ -97,6 +97,16 @@ public:
     void reportJobEnd(bool isLast, bool folderJob, const QString &lastOutput);
 
 private:
+    // The last answer of changed() for a box, with what it was given.
+    struct ChangedAnswer
+    {
+        quint64 revision = ~quint64(0);
+        const QChar *kept = nullptr;
+        qsizetype keptSize = -1;
+        bool changed = false;
+    };
+    mutable std::array<ChangedAnswer, 2> m_changedAnswers;
+
     void translateDocument();
     void translateBox();
     bool writeScrollDiff(const Translation::TranslatedText &translated);

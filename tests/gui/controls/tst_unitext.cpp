@@ -41,6 +41,8 @@ void TestUniText::textUsesCrLf_data()
                           << "a\r\nb";
     QTest::newRow("lone cr") << "a\rb"
                              << "a\r\nb";
+    QTest::newRow("leading empty line") << "\nabc"
+                                        << "\r\nabc";
     QTest::newRow("mixed") << "1\r\n2\n\n3"
                            << "1\r\n2\r\n\r\n3";
     QTest::newRow("astral") << QString::fromUtf8("x\xF0\x9F\x98\x80y")
