@@ -43,6 +43,21 @@ QStringList formatFields(QStringView line)
     return fields;
 }
 
+// The fields of the events' Format line. Text is always the last field; a
+// line without it (wrapped onto the next line, or cut short) does not say
+// where the text starts, so the usual fields stand in for it.
+QStringList eventFields(QStringView line)
+{
+    QStringList fields = formatFields(line);
+    if (!fields.isEmpty() && fields.last() == QLatin1String("text"))
+        return fields;
+    const bool marked = !fields.isEmpty() && fields.first() == QLatin1String("marked");
+    return { marked ? QStringLiteral("marked") : QStringLiteral("layer"), QStringLiteral("start"),
+        QStringLiteral("end"), QStringLiteral("style"), QStringLiteral("name"), QStringLiteral("marginl"),
+        QStringLiteral("marginr"), QStringLiteral("marginv"), QStringLiteral("effect"),
+        QStringLiteral("text") };
+}
+
 QStringView skipMarks(QStringView line)
 {
     while (line.startsWith(QChar(0xFEFF)))
@@ -154,7 +169,7 @@ protected:
         } else if (isEventsSection(m_section)) {
             const QStringView trimmed = view.trimmed();
             if (startsWithWord(trimmed, QLatin1String("Format:"), QLatin1String(""))) {
-                m_fields = formatFields(trimmed);
+                m_fields = eventFields(trimmed);
             } else if (startsWithWord(trimmed, QLatin1String("Dialogue:"), QLatin1String(""))
                 && readDialogue(line, ending)) {
                 return;
@@ -315,6 +330,7 @@ EventsPlan planEvents(const QString &text)
     EventsPlan plan;
     QString section;
     QString firstStyle;
+    bool sawEvent = false;
     qsizetype at = 0;
     const qsizetype size = text.size();
     while (at < size) {
@@ -344,13 +360,19 @@ EventsPlan planEvents(const QString &text)
                 plan.style = name;
         } else if (isEventsSection(section)) {
             if (startsWithWord(trimmed, QLatin1String("Format:"), QLatin1String(""))) {
-                plan.fields = formatFields(trimmed);
-                plan.afterFormat = next;
+                plan.fields = eventFields(trimmed);
+                if (!sawEvent)
+                    plan.afterFormat = next;
                 plan.afterLastEvent = std::max(plan.afterLastEvent, next);
                 if (next > end)
                     plan.lineBreak = text.mid(end, next - end);
             } else if (startsWithWord(trimmed, QLatin1String("Dialogue:"), QLatin1String(""))
                 || startsWithWord(trimmed, QLatin1String("Comment:"), QLatin1String(""))) {
+                // The credits go before the first event, so a Format line
+                // wrapped onto the next lines stays whole.
+                if (!sawEvent)
+                    plan.afterFormat = at;
+                sawEvent = true;
                 plan.afterLastEvent = next;
             }
         }

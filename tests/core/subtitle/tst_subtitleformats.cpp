@@ -170,6 +170,12 @@ private slots:
             << kAssHead + dialogue("0:00:01.00,0:00:02.00", "GO\\hHOME\\nNOW\\N")
                 + dialogue("0:00:02.00,0:00:03.00", "\\N\\N {\\i1}UP{\\i0}  ")
             << QList<qint64> { 1000, 2000, 2000, 3000 };
+        const QString wrappedFormat = QStringLiteral(
+            "[Events]\nFormat: Marked, Start, End, Style, Name,\n MarginL, MarginR, MarginV, Effect, Text\n"
+            "Dialogue: Marked=0,0:00:01.00,0:00:02.00,Default,NTP,0000,0000,0000,,Yes, sir\n");
+        QTest::newRow("ass format line wrapped")
+            << "ass" << wrappedFormat << QStringList { "Yes, sir" }
+            << QString(wrappedFormat).replace("Yes, sir", "YES, SIR") << QList<qint64> { 1000, 2000 };
         QTest::newRow("ass with fewer fields")
             << "ass" << fieldsReordered << QStringList { "a, b" }
             << QString(fieldsReordered).replace("a, b", "A, B") << QList<qint64> { 1000, 2000 };
@@ -321,6 +327,11 @@ private slots:
                                          << QList<qint64> { 0, 10000, 11000, 15000 } << "";
         QTest::newRow("ass after the format line, default style")
             << "ass" << kAssHead + dialogue("0:00:01.00,0:00:02.00", "Hi") + "\r\n[Fonts]\r\n"
+            << QList<qint64> { 0, 10000, 11000, 15000, 1000, 2000, 3000, 603000 } << "Dialogue: 0,0:00:01.00";
+        QTest::newRow("ass format line wrapped")
+            << "ass"
+            << QString(kAssHead).replace("Name, MarginL", "Name,\r\n MarginL")
+                + dialogue("0:00:01.00,0:00:02.00", "Hi") + "\r\n[Fonts]\r\n"
             << QList<qint64> { 0, 10000, 11000, 15000, 1000, 2000, 3000, 603000 } << "Dialogue: 0,0:00:01.00";
     }
     void credits()
