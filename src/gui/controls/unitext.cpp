@@ -211,26 +211,24 @@ void UniText::onTextChanged()
 
 bool UniText::holdsText(QStringView text) const
 {
+    // One pass over the document's own characters, mapped as text() maps
+    // them: line and paragraph separators to CR LF, no-break spaces to spaces.
+    // Without the per-line copies text() or the blocks would make.
+    const QString raw = document()->toRawText();
     qsizetype at = 0;
-    bool first = true;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        if (!first) {
-            if (!text.sliced(at).startsWith(QLatin1String("\r\n")))
+    const qsizetype size = text.size();
+    for (const QChar c : std::as_const(raw)) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
+            if (size - at < 2 || text[at] != u'\r' || text[at + 1] != u'\n')
                 return false;
             at += 2;
+            continue;
         }
-        first = false;
-        // As text() gives it: line separators as CR LF, no-break spaces as spaces.
-        QString line = block.text();
-        if (line.contains(QChar::Nbsp))
-            line.replace(QChar::Nbsp, u' ');
-        if (line.contains(QChar::LineSeparator))
-            line.replace(QChar::LineSeparator, QLatin1String("\r\n"));
-        if (line.size() > text.size() - at || text.sliced(at, line.size()) != line)
+        if (at >= size || text[at] != (c == QChar::Nbsp ? QChar(u' ') : c))
             return false;
-        at += line.size();
+        ++at;
     }
-    return at == text.size();
+    return at == size;
 }
 
 int UniText::length() const

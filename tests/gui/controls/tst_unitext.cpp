@@ -43,6 +43,7 @@ void TestUniText::textUsesCrLf_data()
                              << "a\r\nb";
     QTest::newRow("leading empty line") << "\nabc"
                                         << "\r\nabc";
+    QTest::newRow("no-break space") << QString::fromUtf16(u"a\u00A0b") << "a b";
     QTest::newRow("mixed") << "1\r\n2\n\n3"
                            << "1\r\n2\r\n\r\n3";
     QTest::newRow("astral") << QString::fromUtf8("x\xF0\x9F\x98\x80y")
