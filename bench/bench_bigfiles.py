@@ -78,7 +78,8 @@ def window(folder, path):
 
 
 def main():
-    if os.system("pgrep -f 'cc1plus|ninja|clang' > /dev/null") == 0:
+    # Without a shell, whose own command line would hold the pattern.
+    if subprocess.run(["pgrep", "-f", "cc1plus|ninja|clang"], stdout=subprocess.DEVNULL).returncode == 0:
         print("note: a build is running; the figures are taken under load")
     with tempfile.TemporaryDirectory() as folder:
         print(f"translate (--to {TARGET}):")
