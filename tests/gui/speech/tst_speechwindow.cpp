@@ -289,7 +289,10 @@ private slots:
         QCOMPARE(pauses.size(), 2);
         for (const auto &pause : pauses) {
             for (qint64 at : wordTimes)
-                QVERIFY(at <= pause.first || at >= pause.second);
+                QVERIFY2(at <= pause.first || at >= pause.second,
+                    qPrintable(QStringLiteral("a word %1 ms into a pause of %2 ms")
+                                   .arg(at - pause.first)
+                                   .arg(pause.second - pause.first)));
         }
         QVERIFY(speech.IsIdle());
         QVERIFY(scripted.messages().isEmpty());

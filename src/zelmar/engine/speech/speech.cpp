@@ -430,7 +430,9 @@ void Speech::reportWords(qint64 upToFrame)
 
 void Speech::sendHeldWord()
 {
-    if (!m_heldWord || !m_busy || m_stopped)
+    // While paused a word stays held: the player may still report a position
+    // it reached before the pause took hold, and no word shows in a pause.
+    if (!m_heldWord || !m_busy || m_stopped || m_paused)
         return;
     const Dravik::Speaking::TextSpan span = *m_heldWord;
     m_heldWord.reset();
@@ -497,6 +499,7 @@ Status Speech::ResumeSpeech()
     if (m_raiseEvents)
         emit SpeechProgress(0, 0, m_wordCount, m_percent, statusText(), false);
     m_player.resume();
+    sendHeldWord();
     return Done {};
 }
 
