@@ -256,6 +256,10 @@ private slots:
         QList<QPair<qint64, qint64>> pauses;
         for (const Step &step : steps) {
             QTimer::singleShot(step.atMs, &context, [&, step] {
+                // A pause lasts from the moment Pause has been handled to the
+                // moment a resuming key is pressed: the resumed reading may
+                // show its next word while that key is still being handled.
+                const qint64 pressed = nowMs();
                 QTest::keyClick(read, step.key);
                 if (step.key == Qt::Key_F12)
                     return;
@@ -267,7 +271,7 @@ private slots:
                 if (speech.IsPaused())
                     pauses.append({ nowMs(), -1 });
                 else if (!pauses.isEmpty() && pauses.last().second < 0)
-                    pauses.last().second = nowMs();
+                    pauses.last().second = pressed;
             });
         }
         const qint64 started = nowMs();
