@@ -35,14 +35,14 @@ if in_ns tc qdisc add dev lo root netem delay "$DELAY" 2>/dev/null; then
   how="netem on the namespace's loopback"
 else
   front=(2901 2902 2903)
-  in_ns python3 "$(dirname "$0")/delayproxy.py" "${DELAY%ms}" 2901:2801 2902:2802 2903:2803 \
+  ip netns exec "$NS" python3 "$(dirname "$0")/delayproxy.py" "${DELAY%ms}" 2901:2801 2902:2802 2903:2803 \
     >"$work/proxy.log" 2>&1 &
   pids+=($!)
   how="no netem in this kernel: a delaying proxy in the namespace"
 fi
 
 for port in "${ports[@]}"; do
-  in_ns apertium-apy -p "$port" -j1 /usr/share/apertium/modes >"$work/apy-$port.log" 2>&1 &
+  ip netns exec "$NS" apertium-apy -p "$port" -j1 /usr/share/apertium/modes >"$work/apy-$port.log" 2>&1 &
   pids+=($!)
 done
 for port in "${ports[@]}"; do
