@@ -348,38 +348,9 @@ int runTranslate(const QStringList &args)
     // Translations through the pool, with the component's memory; the engine
     // notes (which engine, every retry) go with each result into the log.
     const Translation::TranslateFunction poolTranslate = [&](Translation::TranslateCall &call) -> QString {
-        Zelmar::TranslationInput input;
-        input.text = call.text;
-        input.targetCode = call.targetCode;
-        input.sourceCode = call.sourceCode;
-        input.noCache = call.noCache;
-        input.nextNumber = call.nextNumber;
-        input.format = call.format;
-        QStringList notes;
         Zelmar::TranslateControl control;
         control.cancelled = [] { return interrupted.load(); };
-        control.route = [&notes](const QString &line) { notes << line; };
-        const Result<Zelmar::TranslationOutput> output = translator.translateWith(*pool, input, control);
-        call.engineNotes = notes;
-        call.errorText.clear();
-        call.infoText.clear();
-        call.lastTimeLine.clear();
-        call.cancelled = false;
-        if (!output) {
-            if (output.errorCode() == Error::Cancelled)
-                call.cancelled = true;
-            else
-                call.errorText = output.errorMessage();
-            return {};
-        }
-        call.sourceCode = output->sourceCode;
-        call.infoText = output->infoText;
-        call.bytes = output->bytes;
-        if (Subtitle::formatOf(call.format)) {
-            call.nextNumber = output->nextNumber;
-            call.lastTimeLine = output->lastTimeLine;
-        }
-        return output->text;
+        return translator.translateCall(*pool, call, control);
     };
     if (pool)
         std::signal(SIGINT, onInterrupt);

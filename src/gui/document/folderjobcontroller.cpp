@@ -296,25 +296,9 @@ bool FolderJobController::runOnPool(FolderJobRequest &request, FolderJobHooks &h
     std::atomic<bool> stop { false };
     Zelmar::ZelmarTranslator *component = m_host.component;
     hooks.file = m_document.threadFileHooks([component, &pool, &stop](TranslateCall &call) -> QString {
-        Zelmar::TranslationInput input { call.text, call.targetCode, call.sourceCode, call.noCache,
-            call.nextNumber, call.format };
         Zelmar::TranslateControl control;
         control.cancelled = [&stop] { return stop.load(); };
-        control.route = [&call](const QString &note) { call.engineNotes << note; };
-        const Result<Zelmar::TranslationOutput> output = component->translateWith(pool, input, control);
-        if (!output) {
-            call.cancelled = output.errorCode() == Error::Cancelled;
-            call.errorText = call.cancelled ? QString() : output.errorMessage();
-            return {};
-        }
-        call.sourceCode = output->sourceCode;
-        call.infoText = output->infoText;
-        call.bytes = output->bytes;
-        if (Subtitle::formatOf(call.format)) {
-            call.nextNumber = output->nextNumber;
-            call.lastTimeLine = output->lastTimeLine;
-        }
-        return output->text;
+        return component->translateCall(pool, call, control);
     });
     // Read straight from disk: the text boxes belong to the window's thread.
     const int readCodePage = request.readCodePage;

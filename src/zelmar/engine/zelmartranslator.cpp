@@ -165,6 +165,35 @@ Result<TranslationOutput> ZelmarTranslator::translateWith(
         [&engine]() -> Result<TranslationEngine *> { return &engine; }, input, control, notes, false);
 }
 
+QString ZelmarTranslator::translateCall(
+    TranslationEngine &engine, Translation::TranslateCall &call, TranslateControl control)
+{
+    const TranslationInput input { call.text, call.targetCode, call.sourceCode, call.noCache, call.nextNumber,
+        call.format };
+    if (!control.route)
+        control.route = [&call](const QString &note) { call.engineNotes << note; };
+    const Result<TranslationOutput> output = translateWith(engine, input, control);
+    call.errorText.clear();
+    call.infoText.clear();
+    call.lastTimeLine.clear();
+    call.cancelled = false;
+    if (!output) {
+        if (output.errorCode() == Error::Cancelled)
+            call.cancelled = true;
+        else
+            call.errorText = output.errorMessage();
+        return {};
+    }
+    call.sourceCode = output->sourceCode;
+    call.infoText = output->infoText;
+    call.bytes = output->bytes;
+    if (Subtitle::formatOf(call.format)) {
+        call.nextNumber = output->nextNumber;
+        call.lastTimeLine = output->lastTimeLine;
+    }
+    return output->text;
+}
+
 Result<TranslationOutput> ZelmarTranslator::translateThrough(const EngineSource &engineFor,
     const TranslationInput &input, const TranslateControl &control, QStringList &notes, bool tell)
 {

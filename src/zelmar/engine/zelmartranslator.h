@@ -11,6 +11,7 @@
 #include "engine/translationmemory.h"
 #include "engine/translationoptions.h"
 #include "subtitle/subtitleformat.h"
+#include "translation/translatetext.h"
 #include "util/result.h"
 
 #include <QByteArray>
@@ -102,6 +103,12 @@ public:
     // cannot be recognised, Cancelled, and the engine's own errors.
     Result<TranslationOutput> translateWith(
         TranslationEngine &engine, const TranslationInput &input, const TranslateControl &control);
+    // translateWith for a file job's call: reads the call's text, languages and
+    // format, and fills its out fields (language, notes, bytes, the engine notes
+    // control.route is not given for, numbering and the last time line).
+    // Returns the translation, "" on failure with errorText or cancelled set.
+    QString translateCall(
+        TranslationEngine &engine, Translation::TranslateCall &call, TranslateControl control);
 
     // The language code of a sample; "" when nothing could be recognised.
     // With showMessage the result (and any doubt) is told through the Interaction.
