@@ -8,7 +8,7 @@ void EditHistory::reset(const QString &text, const EntryView &view)
 {
     m_changes.clear();
     m_views.clear();
-    m_currentText.clear();
+    m_currentText = PieceText();
     m_last = -1;
     m_current = 0;
     record(text, view);
@@ -44,13 +44,13 @@ void EditHistory::record(const QString &text, const EntryView &view)
     Change change;
     if (m_last >= 0) {
         // The box was showing the current entry: the new entry grows from it.
-        change = difference(m_currentText, text);
+        change = difference(m_currentText.toString(), text);
         change.base = m_current;
     }
     m_changes.append(change);
     ++m_last;
     m_views.append(view);
-    m_currentText = text;
+    m_currentText = PieceText(text);
     m_current = m_last;
 }
 
@@ -64,7 +64,7 @@ bool EditHistory::recordEdit(const TextEdit &edit, const EntryView &view)
     change.position = edit.position;
     change.before = m_currentText.mid(edit.position, edit.removed);
     change.after = edit.inserted;
-    edit.applyTo(m_currentText);
+    m_currentText.replace(edit.position, edit.removed, edit.inserted);
     m_changes.append(change);
     ++m_last;
     m_views.append(view);
@@ -107,12 +107,13 @@ std::optional<HistoryStep> EditHistory::moveTo(int index)
             step.edit = TextEdit { direct.position, int(direct.after.size()), direct.before };
         else
             step.edit = TextEdit { direct.position, int(direct.before.size()), direct.after };
-        step.edit.applyTo(m_currentText);
+        m_currentText.replace(step.edit.position, step.edit.removed, step.edit.inserted);
     } else {
-        QString text = m_currentText;
+        const QString current = m_currentText.toString();
+        QString text = current;
         walk(text, m_current, index);
-        step.edit = spanBetween(m_currentText, text);
-        m_currentText = text;
+        step.edit = spanBetween(current, text);
+        m_currentText = PieceText(text);
     }
     m_current = index;
     step.view = m_views.at(index);
@@ -137,7 +138,7 @@ QString EditHistory::text(int index) const
 {
     if (index < 0 || index > m_last)
         return QString();
-    QString result = m_currentText;
+    QString result = m_currentText.toString();
     walk(result, m_current, index);
     return result;
 }
@@ -147,7 +148,7 @@ qsizetype EditHistory::memoryBytes() const
     // QString data carries a header of its own besides the characters.
     constexpr qsizetype stringHeader = 16;
     qsizetype bytes = sizeof(*this);
-    bytes += m_currentText.capacity() * qsizetype(sizeof(QChar)) + stringHeader;
+    bytes += m_currentText.memoryBytes() + 2 * stringHeader;
     bytes += m_changes.capacity() * qsizetype(sizeof(Change))
         + m_views.capacity() * qsizetype(sizeof(EntryView));
     for (const Change &c : m_changes) {

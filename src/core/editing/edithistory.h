@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editing/piecetext.h"
+
 #include <QList>
 #include <QString>
 
@@ -43,7 +45,8 @@ struct HistoryStep
 // undone ones. Each entry is kept as the difference to the entry the box
 // showed when it was recorded (one replaced span, found by the common start
 // and end), so the memory grows with the size of each change rather than with
-// the size of the text; only the current entry's text is kept whole.
+// the size of the text; only the current entry's text is kept, as the text
+// last recorded whole with the edits made since.
 class EditHistory
 {
 public:
@@ -66,8 +69,12 @@ public:
     // -1 while the history is empty.
     int last() const { return m_last; }
     int current() const { return m_current; }
-    // The text of the current entry.
-    const QString &currentText() const { return m_currentText; }
+    // The text of the current entry, made whole (without a copy while it is a
+    // recorded text as it was given).
+    QString currentText() const { return m_currentText.toString(); }
+    // The same, as pieces: what the box shows while it shows the current entry.
+    const PieceText &currentPieces() const { return m_currentText; }
+    qsizetype currentSize() const { return m_currentText.size(); }
     // Any entry's text, rebuilt from the current one.
     QString text(int index) const;
     EntryView view(int index) const { return m_views.value(index); }
@@ -95,7 +102,9 @@ private:
 
     QList<Change> m_changes; // one per entry; entry 0 has no base
     QList<EntryView> m_views;
-    QString m_currentText; // text of entry m_current
+    // The text of entry m_current: a recorded text with the edits since, so
+    // that an edit never copies the text (which a loaded file's kept copy shares).
+    PieceText m_currentText;
     int m_last = -1;
     int m_current = 0;
 };

@@ -1,5 +1,7 @@
 #include "controls/unitext.h"
 
+#include "controls/wrappedtextlayout.h"
+
 #include "text/codepages.h"
 #include "text/textfile.h"
 
@@ -25,11 +27,59 @@ QString toCrLf(QString text)
     return text;
 }
 
+// The box's own form of a text: every line break (CR LF, CR, LF, and the
+// line and paragraph separators, which text() gives as CR LF) becomes one LF,
+// so that each line is a block of the document and positions count every
+// break alike.
 QString fromCrLf(QString text)
 {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return text;
+}
+
+// What text() gives for a box set to text: every line break (CR LF, CR, LF,
+// line and paragraph separators) as CR LF and no-break spaces as spaces, as
+// the document gives its text back, and without the two characters the
+// document uses to mark frames. A text already in that form is returned as
+// it is, without a copy.
+QString asBoxText(QString text)
+{
+    const qsizetype size = text.size();
+    qsizetype added = 0;
+    bool other = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'\r') {
+            if (i + 1 < size && text.at(i + 1) == u'\n')
+                ++i;
+            else
+                ++added;
+        } else if (c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            ++added;
+        } else if (c == QChar::Nbsp || c == 0xfdd0 || c == 0xfdd1) {
+            other = true;
+        }
+    }
+    if (added == 0 && !other)
+        return text;
+    QString result;
+    result.reserve(size + added);
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n')
+                ++i;
+            result += QLatin1String("\r\n");
+        } else if (c == QChar::Nbsp) {
+            result += u' ';
+        } else if (c != 0xfdd0 && c != 0xfdd1) {
+            result += QChar(c);
+        }
+    }
+    return result;
 }
 
 // Brackets one user action with inputStarted / inputFinished.
@@ -54,12 +104,20 @@ private:
 UniText::UniText(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    // A document of its own, for a layout of its own.
+    auto *doc = new QTextDocument(this);
+    m_layout = new WrappedTextLayout(doc);
+    doc->setDocumentLayout(m_layout);
+    m_layout->setPaintDevice(viewport());
+    doc->setDefaultFont(font());
+    setDocument(doc);
     setFileCodepage(0);
     setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, &UniText::onTextChanged);
     connect(document(), &QTextDocument::contentsChange, this, [this] {
         m_textCache.clear();
         m_textCached = false;
+        m_known = KnownText {};
         ++m_revision;
     });
     applyLayout();
@@ -147,11 +205,16 @@ void UniText::applyLayout()
 
     const bool vertical = m_multiline && (m_scrollBars == VerticalBar || m_scrollBars == BothBars);
     const bool horizontal = m_multiline && (m_scrollBars == HorizontalBar || m_scrollBars == BothBars);
-    setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    // A vertical bar is always shown, as a Windows text box shows it: a bar
+    // that appears only once the text is long enough narrows the box, and
+    // then every line of the text is laid out again (a large file would get a
+    // layout for each of its lines at once).
+    setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     // Only a box with a vertical bar and no horizontal one wraps long lines.
     setLineWrapMode(
         m_multiline && m_scrollBars == VerticalBar ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    m_layout->setWrapping(lineWrapMode() != QPlainTextEdit::NoWrap);
 
     QTextOption option = document()->defaultTextOption();
     Qt::Alignment align = Qt::AlignLeft;
@@ -174,16 +237,20 @@ void UniText::applyLayout()
 
 QString UniText::text() const
 {
-    if (!m_textCached) {
-        m_textCache = toCrLf(toPlainText());
-        m_textCached = true;
-        // Held only until the event loop turns, so that it never keeps a copy alive by itself.
-        QTimer::singleShot(0, this, [this] {
-            m_textCache.clear();
-            m_textCached = false;
-        });
-    }
+    if (!m_textCached)
+        cacheText(toCrLf(toPlainText()));
     return m_textCache;
+}
+
+void UniText::cacheText(QString text) const
+{
+    m_textCache = std::move(text);
+    m_textCached = true;
+    // Held only until the event loop turns, so that it never keeps a copy alive by itself.
+    QTimer::singleShot(0, this, [this] {
+        m_textCache.clear();
+        m_textCached = false;
+    });
 }
 
 void UniText::setText(QString text)
@@ -209,8 +276,53 @@ void UniText::onTextChanged()
         emit change();
 }
 
+void UniText::noteText(const Editing::PieceText *text)
+{
+    m_known = KnownText { text };
+}
+
+void UniText::noteChangedText(const Editing::PieceText *text, int from, int entryEnd, int boxEnd)
+{
+    if (!text || from < 0 || entryEnd < from || boxEnd < from || entryEnd > text->size()) {
+        m_known = KnownText {};
+        return;
+    }
+    m_known = KnownText { text, from, entryEnd, boxEnd };
+}
+
+QString UniText::textBetween(int from, int to) const
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(toDocumentPosition(from));
+    cursor.setPosition(toDocumentPosition(to), QTextCursor::KeepAnchor);
+    // As text() gives it: line and paragraph separators as CR LF, no-break
+    // spaces as spaces.
+    QString text = cursor.selectedText();
+    text.replace(QChar::Nbsp, u' ');
+    text.replace(QChar::LineSeparator, QChar::ParagraphSeparator);
+    text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
+    return text;
+}
+
+bool UniText::holdsKnownText(QStringView text) const
+{
+    const Editing::PieceText &known = *m_known.text;
+    if (m_known.entryEnd < 0)
+        return known.equals(text);
+    const qsizetype size = known.size() - (m_known.entryEnd - m_known.from) + (m_known.boxEnd - m_known.from);
+    return text.size() == size && known.equalsAt(0, text.left(m_known.from))
+        && known.equalsAt(m_known.entryEnd, text.mid(m_known.boxEnd))
+        && textBetween(m_known.from, m_known.boxEnd) == text.mid(m_known.from, m_known.boxEnd - m_known.from);
+}
+
 bool UniText::holdsText(QStringView text) const
 {
+    // A text known to be this box's (the one text() made last, or one its
+    // owner noted) is compared as it is, without reading the document.
+    if (m_textCached)
+        return QStringView(m_textCache) == text;
+    if (m_known.text)
+        return holdsKnownText(text);
     // One pass over the document's own characters, mapped as text() maps
     // them: line and paragraph separators to CR LF, no-break spaces to spaces.
     // Without the per-line copies text() or the blocks would make.
@@ -447,7 +559,13 @@ bool UniText::loadFile(const QString &fileName, int ifNoByteOrderMark)
     }
     if (loaded->coding)
         m_bom = *loaded->coding;
-    setText(std::move(loaded.value().text));
+    QString text = std::move(loaded.value().text);
+    setText(text);
+    // Whoever asks for the text next (the kept copy of the file, the undo
+    // history) gets it made from the loaded text, which is mostly in that form
+    // already, instead of read back from the document.
+    if (m_multiline && m_maxLength == 0)
+        cacheText(asBoxText(std::move(text)));
     return true;
 }
 
@@ -605,12 +723,17 @@ void UniText::keyPressEvent(QKeyEvent *event)
             event->accept();
             return;
         }
-        // A single-line box leaves Enter to its window; a multi-line box breaks the line.
+        // A single-line box leaves Enter to its window; a multi-line box breaks
+        // the line, with Shift too (a new line of the text, not a line
+        // separator inside one, which text() would count otherwise).
         if (!m_multiline) {
             event->ignore();
             return;
         }
-        break;
+        if (!isReadOnly() && isEnabled())
+            insertTyped(QStringLiteral("\r\n"));
+        event->accept();
+        return;
     case Qt::Key_Escape:
         event->ignore();
         return;
@@ -638,11 +761,6 @@ void UniText::keyPressEvent(QKeyEvent *event)
         if (ascii != typed.at(0).unicode())
             insert = QString(QChar(ascii));
         insertTyped(insert);
-        event->accept();
-        return;
-    }
-    if (m_maxLength > 0 && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-        insertTyped(QStringLiteral("\r\n"));
         event->accept();
         return;
     }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "editing/piecetext.h"
 #include "util/result.h"
 
 #include <QPlainTextEdit>
 
 namespace Dravik::Gui {
+
+class WrappedTextLayout;
 
 // The program's one text box: single- or multi-line Unicode text over
 // QPlainTextEdit. Its text uses CR LF line breaks and every position it gives
@@ -54,6 +57,16 @@ public:
     // True when text() would equal text, found line by line without making
     // text() (a copy of the whole text).
     bool holdsText(QStringView text) const;
+    // Tells the box that *text equals text() until the text changes, so that
+    // holdsText() compares with it instead of reading the document. The owner
+    // of *text keeps it unchanged until then, or notes nullptr first.
+    void noteText(const Editing::PieceText *text);
+    // The same for a box that changed since it showed *text: its characters
+    // [from, entryEnd) became [from, boxEnd) of text(); only those are read
+    // from the document when comparing.
+    void noteChangedText(const Editing::PieceText *text, int from, int entryEnd, int boxEnd);
+    // The characters [from, to) of text(), read from the document alone.
+    QString textBetween(int from, int to) const;
     // Counts every change of the text: equal counts mean the same text.
     quint64 revision() const { return m_revision; }
     // Number of UTF-16 code units of text().
@@ -131,6 +144,9 @@ protected:
 
 private:
     void applyLayout();
+    bool holdsKnownText(QStringView text) const;
+    // Keeps text as text() until the text changes or the event loop turns.
+    void cacheText(QString text) const;
     void countMessage();
     void onTextChanged();
     int lineCountOf(const QTextBlock &block) const;
@@ -154,6 +170,15 @@ private:
     mutable QString m_textCache;
     mutable bool m_textCached = false;
     quint64 m_revision = 0;
+    struct KnownText
+    {
+        const Editing::PieceText *text = nullptr;
+        int from = 0;
+        int entryEnd = -1; // -1: no change since
+        int boxEnd = 0;
+    };
+    KnownText m_known;
+    WrappedTextLayout *m_layout = nullptr;
 };
 
 } // namespace Dravik::Gui

@@ -87,6 +87,11 @@ FindWindow *EditingController::findWindow()
 
 EditingController::~EditingController()
 {
+    // The boxes may outlive the histories their noted texts belong to.
+    for (const QPointer<UniText> &b : m_boxes) {
+        if (b)
+            b->noteText(nullptr);
+    }
     if (!m_host.window)
         delete m_find;
 }
@@ -155,6 +160,11 @@ void EditingController::markInHistory(int k)
 {
     m_historyRevision[k - 1] = m_revision[k - 1];
     m_changed[k - 1] = ChangedSpan {};
+    // The box shows the current entry: whoever compares the box's text with
+    // another (the changed marker) compares the entry's text instead of
+    // reading the whole document.
+    if (UniText *b = box(k))
+        b->noteText(&m_histories[k - 1].currentPieces());
 }
 
 void EditingController::onContentsChange(int k, int position, int removed, int added)
@@ -165,6 +175,12 @@ void EditingController::onContentsChange(int k, int position, int removed, int a
     const int oldBlocks = m_blockCount[k - 1];
     m_blockCount[k - 1] = doc->blockCount();
     ChangedSpan &span = m_changed[k - 1];
+    if (m_replay && m_enteringEntry == k) {
+        // Undo or redo puts the history's current entry into the box.
+        span.valid = false;
+        box(k)->noteText(&m_histories[k - 1].currentPieces());
+        return;
+    }
     if (m_replay || (!first && !span.valid) || m_histories[k - 1].last() < 0 || position < 0 || removed < 0
         || added < 0 || position + added > doc->characterCount() - 1) {
         span.valid = false;
@@ -188,12 +204,15 @@ void EditingController::onContentsChange(int k, int position, int removed, int a
     const int delta = (added + breaksAdded) - (removed + breaksRemoved);
     if (first) {
         span = ChangedSpan { true, start, removedEnd, removedEnd + delta };
-        return;
+    } else {
+        // Widen the span to cover both changes; text between them is unchanged.
+        const int from = std::min(span.from, start);
+        const int to = std::max(span.boxEnd, removedEnd);
+        span = ChangedSpan { true, from, span.entryEnd + (to - span.boxEnd), to + delta };
     }
-    // Widen the span to cover both changes; text between them is unchanged.
-    const int from = std::min(span.from, start);
-    const int to = std::max(span.boxEnd, removedEnd);
-    span = ChangedSpan { true, from, span.entryEnd + (to - span.boxEnd), to + delta };
+    // The box is the current entry with the span changed: comparing it with
+    // another text (the changed marker, on this very change) reads only the span.
+    box(k)->noteChangedText(&m_histories[k - 1].currentPieces(), span.from, span.entryEnd, span.boxEnd);
 }
 
 Editing::EntryView EditingController::viewOf(int k) const
@@ -214,20 +233,12 @@ void EditingController::record(int k)
     const ChangedSpan span = m_changed[k - 1];
     UniText *b = box(k);
     bool recorded = false;
-    if (span.valid && !boxUnchangedSinceHistory(k) && span.entryEnd <= history.currentText().size()
+    if (span.valid && !boxUnchangedSinceHistory(k) && span.entryEnd <= history.currentSize()
         && span.boxEnd <= b->length()) {
         // Only the changed span is read from the box.
-        QTextCursor cursor(b->document());
-        cursor.setPosition(b->toDocumentPosition(span.from));
-        cursor.setPosition(b->toDocumentPosition(span.boxEnd), QTextCursor::KeepAnchor);
-        QString inserted = cursor.selectedText();
-        // As text() gives it: line and paragraph separators as CR LF, no-break
-        // spaces as spaces.
-        inserted.replace(QChar::Nbsp, u' ');
-        inserted.replace(QChar::LineSeparator, QChar::ParagraphSeparator);
-        inserted.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
-        const Editing::TextEdit edit { span.from, span.entryEnd - span.from, inserted };
-        if (QStringView(history.currentText()).mid(edit.position, edit.removed) == edit.inserted) {
+        const Editing::TextEdit edit { span.from, span.entryEnd - span.from,
+            b->textBetween(span.from, span.boxEnd) };
+        if (history.currentPieces().mid(edit.position, edit.removed) == edit.inserted) {
             // A change of formatting alone: the text is the entry's.
             markInHistory(k);
             return;
@@ -288,11 +299,15 @@ bool EditingController::walkHistory(int k, bool forward)
     }
     const bool inStep = boxUnchangedSinceHistory(k);
     Editing::EditHistory &history = m_histories[k - 1];
+    // The entry's text changes before the box does.
+    box(k)->noteText(nullptr);
     const std::optional<Editing::HistoryStep> step = forward ? history.redo() : history.undo();
     if (step) {
+        m_enteringEntry = k;
         if (!inStep)
             setBoxText(box(k), history.currentText());
         apply(k, *step);
+        m_enteringEntry = 0;
     }
     fixMnuEdit();
     return true;

@@ -139,6 +139,8 @@ private:
     std::array<bool, 2> m_recordQueued { false, false };
     std::array<bool, 2> m_inInput { false, false };
     bool m_replay = false;
+    // The box (1 or 2) being given the history's current entry by undo or redo, 0 otherwise.
+    int m_enteringEntry = 0;
     RowSync *m_rowSync = nullptr;
     FindWindow *m_find = nullptr;
     QString m_previousOpen;

@@ -137,6 +137,40 @@ private slots:
         QVERIFY2(growth < qsizetype(text.size()) + recorded.size() * 160 + editedChars * 4,
             qPrintable(QString::number(growth)));
     }
+
+    // The current text as pieces follows a plain string through random
+    // edits at the edges, in the middle and over earlier insertions, and
+    // never copies the text it started from.
+    void pieceTextFollowsAPlainString()
+    {
+        QRandomGenerator random(11);
+        QString plain = QStringLiteral("0123456789abcdefghij").repeated(20);
+        const QString original = plain;
+        PieceText pieces(original);
+        QCOMPARE(pieces.toString().constData(), original.constData());
+        for (int i = 0; i < 2000; ++i) {
+            const qsizetype at = random.bounded(int(plain.size()) + 1);
+            const qsizetype cut = std::min<qsizetype>(random.bounded(6), plain.size() - at);
+            const QString put = i % 7 == 0 ? QString() : QString(random.bounded(4), QChar(u'A' + i % 26));
+            plain.replace(at, cut, put);
+            pieces.replace(at, cut, put);
+            QCOMPARE(pieces.size(), plain.size());
+            const qsizetype from = random.bounded(int(plain.size()) + 1);
+            const qsizetype length = random.bounded(40);
+            QCOMPARE(pieces.mid(from, length), plain.mid(from, length));
+            QVERIFY(pieces.equalsAt(from, QStringView(plain).mid(from, length)));
+        }
+        QCOMPARE(pieces.toString(), plain);
+        QVERIFY(pieces.equals(plain));
+        QVERIFY(!pieces.equals(plain + u'x'));
+        QString other = plain;
+        other[other.size() / 2] = u'#';
+        QVERIFY(!pieces.equals(other));
+        QVERIFY(!pieces.equalsAt(0, QStringView(other).left(other.size() / 2 + 1)));
+        QVERIFY(pieces.equalsAt(0, QStringView(other).left(other.size() / 2)));
+        QVERIFY(!pieces.equalsAt(1, plain));
+        QCOMPARE(original, QStringLiteral("0123456789abcdefghij").repeated(20));
+    }
 };
 
 DRAVIK_TEST_MAIN_CORE(TestEditHistory)

@@ -18,6 +18,7 @@ private slots:
     void positionsCountLineBreaksAsTwo();
     void getLineAndLine();
     void maxLength();
+    void shiftEnterBreaksTheLine();
     void captureEnter_data();
     void captureEnter();
     void enterNotCapturedLeavesSingleLineBox();
@@ -48,6 +49,10 @@ void TestUniText::textUsesCrLf_data()
                            << "1\r\n2\r\n\r\n3";
     QTest::newRow("astral") << QString::fromUtf8("x\xF0\x9F\x98\x80y")
                             << QString::fromUtf8("x\xF0\x9F\x98\x80y");
+    QTest::newRow("line separator") << QString::fromUtf16(u"a\u2028b") << "a\r\nb";
+    QTest::newRow("paragraph separator") << QString::fromUtf16(u"a\u2029\u2028b") << "a\r\n\r\nb";
+    QTest::newRow("trailing cr and tab") << "a\tb\r"
+                                         << "a\tb\r\n";
 }
 
 void TestUniText::textUsesCrLf()
@@ -68,6 +73,37 @@ void TestUniText::textUsesCrLf()
     // A text read before an edit is not given again after it.
     QTextCursor(box.document()).insertText(QStringLiteral("z"));
     QCOMPARE(box.text(), u'z' + expected);
+
+    // A file with that text reads back the same, its text made from what was
+    // read and the document alike.
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("t.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBF" + input.toUtf8());
+    file.close();
+    UniText loaded;
+    loaded.setMultiline(true);
+    QVERIFY(loaded.loadFile(file.fileName()));
+    QCOMPARE(loaded.text(), expected);
+    QCOMPARE(loaded.toPlainText().replace(u'\n', QLatin1String("\r\n")), expected);
+    QCOMPARE(loaded.length(), expected.size());
+    QVERIFY(loaded.holdsText(expected));
+}
+
+void TestUniText::shiftEnterBreaksTheLine()
+{
+    UniText box;
+    box.setMultiline(true);
+    box.setScrollBars(UniText::VerticalBar);
+    box.show();
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_A);
+    QTest::keyClick(&box, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(&box, Qt::Key_B);
+    QTest::keyClick(&box, Qt::Key_Return);
+    QCOMPARE(box.text(), QStringLiteral("a\r\nb\r\n"));
+    QCOMPARE(box.length(), 6);
+    QCOMPARE(box.document()->blockCount(), 3);
 }
 
 void TestUniText::positionsCountLineBreaksAsTwo()

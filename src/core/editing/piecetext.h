@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+namespace Dravik::Editing {
+
+// A text edited in place without copying it: the original text stays as it
+// was (shared with whoever else holds it, such as the kept copy of a loaded
+// file) and every inserted character goes to a buffer of its own; the text is
+// the run of pieces of the two. An edit costs the number of pieces, not the
+// length of the text, and no edit ever copies the original.
+class PieceText
+{
+public:
+    PieceText() = default;
+    explicit PieceText(QString text);
+
+    qsizetype size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+
+    // Replaces [position, position + removed) by inserted; the range must lie
+    // inside the text.
+    void replace(qsizetype position, qsizetype removed, QStringView inserted);
+
+    // The characters [position, position + length), clamped to the text.
+    QString mid(qsizetype position, qsizetype length) const;
+    // The whole text; the original itself, without a copy, while nothing was edited.
+    QString toString() const;
+    // True when text is this text, compared piece by piece.
+    bool equals(QStringView text) const { return text.size() == m_size && equalsAt(0, text); }
+    // True when text is found at position, compared piece by piece.
+    bool equalsAt(qsizetype position, QStringView text) const;
+
+    // Bytes held for the characters: the original, the inserted ones and the pieces.
+    qsizetype memoryBytes() const;
+
+private:
+    struct Piece
+    {
+        bool inserted = false; // from m_inserted, else from m_original
+        qsizetype start = 0;
+        qsizetype length = 0;
+    };
+
+    QStringView view(const Piece &piece) const;
+    // The index of the piece that holds position, split so that a piece
+    // starts there (pieces.size() at the end of the text).
+    std::size_t splitAt(qsizetype position);
+
+    QString m_original;
+    QString m_inserted;
+    std::vector<Piece> m_pieces;
+    qsizetype m_size = 0;
+};
+
+} // namespace Dravik::Editing
