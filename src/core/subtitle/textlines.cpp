@@ -1,5 +1,7 @@
 #include "subtitle/textlines.h"
 
+#include "text/linebreaks.h"
+
 #include <QStringList>
 
 namespace Dravik::Subtitle {
@@ -37,9 +39,7 @@ QString firstLineBreak(QStringView text, const QString &fallback)
 
 QStringList translatedLines(const QString &translation)
 {
-    QString text = translation;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
+    const QString text = Text::toLineFeeds(translation);
     QStringList lines;
     for (const QString &line : text.split(u'\n')) {
         if (!isBlankLine(line))

@@ -3,6 +3,7 @@
 #include "controls/wrappedtextlayout.h"
 
 #include "text/codepages.h"
+#include "text/linebreaks.h"
 #include "text/textfile.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -23,8 +24,7 @@ constexpr int kMessageBurst = 500;
 
 QString toCrLf(QString text)
 {
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return text;
+    return Text::toCrLf(std::move(text));
 }
 
 // The box's own form of a text: every line break (CR LF, CR, LF, and the
@@ -33,18 +33,24 @@ QString toCrLf(QString text)
 // break alike.
 QString fromCrLf(QString text)
 {
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text = Text::toLineFeeds(std::move(text));
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return text;
 }
 
-// What text() gives for a box set to text: every line break (CR LF, CR, LF,
-// line and paragraph separators) as CR LF and no-break spaces as spaces, as
-// the document gives its text back, and without the two characters the
-// document uses to mark frames. A text already in that form is returned as
-// it is, without a copy.
+// A character other than CR that breaks a line of the box: LF, the line and
+// paragraph separators, and the two characters the document takes as frame
+// marks, which also start a new line.
+bool isOtherBreak(char16_t c)
+{
+    return c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == 0xfdd0
+        || c == 0xfdd1;
+}
+
+// What text() gives for a box set to text: every line break as CR LF and
+// no-break spaces as spaces, as the document gives its text back. A text
+// already in that form is returned as it is, without a copy.
 QString asBoxText(QString text)
 {
     const qsizetype size = text.size();
@@ -57,9 +63,9 @@ QString asBoxText(QString text)
                 ++i;
             else
                 ++added;
-        } else if (c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+        } else if (isOtherBreak(c)) {
             ++added;
-        } else if (c == QChar::Nbsp || c == 0xfdd0 || c == 0xfdd1) {
+        } else if (c == QChar::Nbsp) {
             other = true;
         }
     }
@@ -69,13 +75,13 @@ QString asBoxText(QString text)
     result.reserve(size + added);
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = text.at(i).unicode();
-        if (c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+        if (c == u'\r' || isOtherBreak(c)) {
             if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n')
                 ++i;
             result += QLatin1String("\r\n");
         } else if (c == QChar::Nbsp) {
             result += u' ';
-        } else if (c != 0xfdd0 && c != 0xfdd1) {
+        } else {
             result += QChar(c);
         }
     }
@@ -255,6 +261,16 @@ void UniText::cacheText(QString text) const
 
 void UniText::setText(QString text)
 {
+    // The document takes CR LF, CR and LF each as one line break as they
+    // stand, so a multi-line box is given the text itself, without a copy,
+    // unless it holds line separators (which would stay inside a line) or
+    // the box cuts it.
+    if (m_multiline && m_maxLength == 0 && !text.contains(QChar::LineSeparator)) {
+        m_settingText = true;
+        setPlainText(text);
+        m_settingText = false;
+        return;
+    }
     QString plain = fromCrLf(std::move(text));
     if (!m_multiline) {
         const qsizetype lineEnd = plain.indexOf(QLatin1Char('\n'));

@@ -5,6 +5,7 @@
 #include "editing/fontwheel.h"
 #include "editing/rowsync.h"
 #include "engine/interaction.h"
+#include "text/linebreaks.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -22,9 +23,7 @@ constexpr int kKeyDown = 40;
 
 QString fromCrLf(QString text)
 {
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
+    return Text::toLineFeeds(std::move(text));
 }
 
 } // namespace

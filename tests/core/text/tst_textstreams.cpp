@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "text/coding.h"
+#include "text/linebreaks.h"
 #include "text/textcodec.h"
 #include "text/textfile.h"
 #include "text/textfilereader.h"
@@ -196,6 +197,48 @@ private slots:
         QCOMPARE(readAll(path), QByteArray("theirs"));
         QCOMPARE(readAll(other), QByteArray("mine"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+
+    // Line breaks of every kind to LF and back to CR LF, the same as the
+    // plain replacements give, on a text with many breaks (which the plain
+    // replacements handle in time growing with the square of the breaks).
+    void lineBreakConversions_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("lineFeeds");
+        QTest::addColumn<QString>("crLf");
+        QTest::newRow("none") << "abc"
+                              << "abc"
+                              << "abc";
+        QTest::newRow("crlf") << "a\r\nb\r\n"
+                              << "a\nb\n"
+                              << "a\r\nb\r\n";
+        QTest::newRow("lone cr, cr cr lf, lf cr") << "\ra\r\r\nb\n\rc\r"
+                                                  << "\na\n\nb\n\nc\n"
+                                                  << "\ra\r\r\nb\r\n\rc\r";
+        QTest::newRow("lf first and last") << "\na\n"
+                                           << "\na\n"
+                                           << "\r\na\r\n";
+        QTest::newRow("empty") << QString() << QString() << QString();
+    }
+
+    void lineBreakConversions()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, lineFeeds);
+        QFETCH(QString, crLf);
+        const QString shared = text;
+        QCOMPARE(Text::toLineFeeds(text), lineFeeds);
+        QCOMPARE(Text::toCrLf(text), crLf);
+        QCOMPARE(text, shared);
+
+        const QString many = text.repeated(20000);
+        QString expected = many;
+        expected.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        expected.replace(u'\r', u'\n');
+        QCOMPARE(Text::toLineFeeds(many), expected);
+        QCOMPARE(Text::toCrLf(lineFeeds.repeated(20000)),
+            QString(lineFeeds.repeated(20000)).replace(u'\n', QLatin1String("\r\n")));
     }
 };
 

@@ -51,6 +51,9 @@ void TestUniText::textUsesCrLf_data()
                             << QString::fromUtf8("x\xF0\x9F\x98\x80y");
     QTest::newRow("line separator") << QString::fromUtf16(u"a\u2028b") << "a\r\nb";
     QTest::newRow("paragraph separator") << QString::fromUtf16(u"a\u2029\u2028b") << "a\r\n\r\nb";
+    QTest::newRow("frame marks") << QString::fromUtf16(u"a\uFDD0b\uFDD1") << "a\r\nb\r\n";
+    QTest::newRow("cr cr lf") << "a\r\r\nb"
+                              << "a\r\n\r\nb";
     QTest::newRow("trailing cr and tab") << "a\tb\r"
                                          << "a\tb\r\n";
 }
