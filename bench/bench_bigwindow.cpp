@@ -2,9 +2,9 @@
 // file so that the peak memory belongs to that file alone:
 //   bench_bigwindow FILE [KEYS]
 // opens FILE through File > Open (the user's way), waits until the window
-// has painted it, then types KEYS characters into the source box one at a
-// time, undoes each of them and redoes them, each through the Edit menu's own
-// command, and then finds a word. Prints one line of key=value figures:
+// has painted it, clicks into the source box, then types KEYS characters into
+// it one at a time, undoes each of them and redoes them, each through the Edit
+// menu's own command. Prints one line of key=value figures:
 // the time to open and paint, the peak resident memory (VmHWM) and the file
 // size, and the median and 99th percentile of one keystroke, one undo and one
 // redo in milliseconds, each measured until the window's event loop is idle
@@ -111,6 +111,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the file was not opened\n");
         return 1;
     }
+
+    // A click in the box, as a user's first one: the row synchronisation
+    // builds the box's row index.
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCoreApplication::processEvents();
 
     // Typing in the middle of the text, where the row index and the
     // history have the most on both sides.

@@ -37,9 +37,10 @@ bool RowIndex::isTimeLine(QStringView line)
 
 void RowIndex::clear()
 {
-    m_heads.clear();
-    m_headOffsets.assign(1, 0);
+    m_lineCount = 0;
     m_timeLines.clear();
+    m_timeHeads.clear();
+    m_timeHeadOffsets.assign(1, 0);
     m_byHash.clear();
     m_sorted = true;
 }
@@ -47,12 +48,14 @@ void RowIndex::clear()
 void RowIndex::addLine(int line, QStringView text)
 {
     const QStringView head = headOfLine(text);
-    m_heads.append(head);
-    m_headOffsets.push_back(m_heads.size());
     m_byHash.emplace_back(qHash(head), line);
     m_sorted = false;
-    if (isTimeLine(text))
+    m_lineCount = line + 1;
+    if (isTimeLine(text)) {
         m_timeLines.push_back(line);
+        m_timeHeads.append(head);
+        m_timeHeadOffsets.push_back(m_timeHeads.size());
+    }
 }
 
 RowIndex RowIndex::fromText(QStringView text)
@@ -82,19 +85,6 @@ void RowIndex::replaceLines(int first, int removed, const QList<QStringView> &li
     const int shift = added - removed;
     const int end = first + removed; // first line after the old ones
 
-    // Heads: the old lines' heads give way to the new ones in the one buffer.
-    QString heads;
-    std::vector<qsizetype> lengths;
-    lengths.reserve(std::size_t(added));
-    for (const QStringView line : lines) {
-        const QStringView head = headOfLine(line);
-        heads.append(head);
-        lengths.push_back(head.size());
-    }
-    const qsizetype from = m_headOffsets[std::size_t(first)];
-    const qsizetype oldLength = m_headOffsets[std::size_t(end)] - from;
-    const qsizetype charShift = heads.size() - oldLength;
-
     // The hash entries of the old lines go, the others move with their lines.
     std::vector<std::pair<size_t, int>> kept;
     kept.reserve(m_byHash.size() - std::size_t(removed) + std::size_t(added));
@@ -105,31 +95,39 @@ void RowIndex::replaceLines(int first, int removed, const QList<QStringView> &li
             kept.emplace_back(hash, line + shift);
     }
 
-    m_heads.replace(from, oldLength, heads);
-    std::vector<qsizetype> offsets;
-    offsets.reserve(m_headOffsets.size() + std::size_t(added) - std::size_t(removed));
-    offsets.insert(offsets.end(), m_headOffsets.begin(), m_headOffsets.begin() + first + 1);
+    // Time lines: those before stay, the old ones give way to the new ones
+    // (with their heads, in the one buffer), those after move along.
+    const std::size_t before = std::size_t(
+        std::lower_bound(m_timeLines.cbegin(), m_timeLines.cend(), first) - m_timeLines.cbegin());
+    const std::size_t after
+        = std::size_t(std::lower_bound(m_timeLines.cbegin(), m_timeLines.cend(), end) - m_timeLines.cbegin());
+    std::vector<int> times(m_timeLines.cbegin(), m_timeLines.cbegin() + std::ptrdiff_t(before));
+    QString heads;
+    std::vector<qsizetype> lengths;
+    for (int i = 0; i < added; ++i) {
+        if (isTimeLine(lines.at(i))) {
+            const QStringView head = headOfLine(lines.at(i));
+            times.push_back(first + i);
+            heads.append(head);
+            lengths.push_back(head.size());
+        }
+    }
+    for (std::size_t i = after; i < m_timeLines.size(); ++i)
+        times.push_back(m_timeLines[i] + shift);
+    const qsizetype from = m_timeHeadOffsets[before];
+    const qsizetype oldLength = m_timeHeadOffsets[after] - from;
+    const qsizetype charShift = heads.size() - oldLength;
+    m_timeHeads.replace(from, oldLength, heads);
+    std::vector<qsizetype> offsets(
+        m_timeHeadOffsets.cbegin(), m_timeHeadOffsets.cbegin() + std::ptrdiff_t(before) + 1);
     qsizetype at = from;
     for (const qsizetype length : lengths)
         offsets.push_back(at += length);
-    for (std::size_t i = std::size_t(end) + 1; i < m_headOffsets.size(); ++i)
-        offsets.push_back(m_headOffsets[i] + charShift);
-    m_headOffsets = std::move(offsets);
-
-    std::vector<int> times;
-    times.reserve(m_timeLines.size() + std::size_t(added));
-    auto it = m_timeLines.cbegin();
-    for (; it != m_timeLines.cend() && *it < first; ++it)
-        times.push_back(*it);
-    for (int i = 0; i < added; ++i) {
-        if (isTimeLine(lines.at(i)))
-            times.push_back(first + i);
-    }
-    for (; it != m_timeLines.cend(); ++it) {
-        if (*it >= end)
-            times.push_back(*it + shift);
-    }
+    for (std::size_t i = after + 1; i < m_timeHeadOffsets.size(); ++i)
+        offsets.push_back(m_timeHeadOffsets[i] + charShift);
     m_timeLines = std::move(times);
+    m_timeHeadOffsets = std::move(offsets);
+    m_lineCount = count + shift;
 
     // The new lines' entries go in at their place when the entries are in
     // order, so that a look-up never sorts the whole index again.
@@ -146,15 +144,10 @@ void RowIndex::replaceLines(int first, int removed, const QList<QStringView> &li
     m_byHash = std::move(kept);
 }
 
-QStringView RowIndex::headOf(int line) const
+QStringView RowIndex::timeHeadAt(std::size_t time) const
 {
-    const qsizetype from = m_headOffsets[std::size_t(line)];
-    return QStringView(m_heads).mid(from, m_headOffsets[std::size_t(line) + 1] - from);
-}
-
-bool RowIndex::isTimeLineNumber(int line) const
-{
-    return std::binary_search(m_timeLines.cbegin(), m_timeLines.cend(), line);
+    const qsizetype from = m_timeHeadOffsets[time];
+    return QStringView(m_timeHeads).mid(from, m_timeHeadOffsets[time + 1] - from);
 }
 
 template <typename Visit> void RowIndex::forEachLineWithHead(QStringView head, Visit visit) const
@@ -166,7 +159,7 @@ template <typename Visit> void RowIndex::forEachLineWithHead(QStringView head, V
     const size_t hash = qHash(head);
     auto it = std::lower_bound(m_byHash.cbegin(), m_byHash.cend(), std::pair<size_t, int>(hash, -1));
     for (; it != m_byHash.cend() && it->first == hash; ++it) {
-        if (headOf(it->second) == head && visit(it->second))
+        if (visit(it->second))
             return;
     }
 }
@@ -176,7 +169,7 @@ std::optional<RowIndex::TimeLine> RowIndex::timeLineFrom(int from) const
     const auto it = std::lower_bound(m_timeLines.cbegin(), m_timeLines.cend(), from);
     if (it == m_timeLines.cend())
         return std::nullopt;
-    return TimeLine { *it, headOf(*it).toString() };
+    return TimeLine { *it, timeHeadAt(std::size_t(it - m_timeLines.cbegin())).toString() };
 }
 
 std::optional<int> RowIndex::lineWithHead(QStringView head, int except) const
@@ -195,7 +188,9 @@ std::optional<int> RowIndex::timeLineWithHead(QStringView head) const
 {
     std::optional<int> found;
     forEachLineWithHead(head, [&](int line) {
-        if (!isTimeLineNumber(line))
+        const auto it = std::lower_bound(m_timeLines.cbegin(), m_timeLines.cend(), line);
+        if (it == m_timeLines.cend() || *it != line
+            || timeHeadAt(std::size_t(it - m_timeLines.cbegin())) != head)
             return false;
         found = line;
         return true;

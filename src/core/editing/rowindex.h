@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -13,8 +14,7 @@ namespace Dravik::Editing {
 // same entry: the time lines (lines holding " --> ", and SubStation Alpha's
 // Dialogue lines) in order, and every line's head (its first 12 characters,
 // the start time of a time line; a Dialogue line's runs through its start
-// time) for
-// finding the line that starts with a given time. Built once per text, so
+// time), by its hash, for finding the line that starts with a given time. Built once per text, so
 // that a look-up costs a binary search or a hash probe instead of a scan.
 class RowIndex
 {
@@ -33,6 +33,8 @@ public:
     // Lines must be added in order, numbered from 0.
     void clear();
     void addLine(int line, QStringView text);
+    // Room for lines to be added, so that a large index grows once.
+    void reserve(int lines) { m_byHash.reserve(std::size_t(std::max(lines, 0))); }
     // Splits at CR LF, LF or CR and adds every line.
     static RowIndex fromText(QStringView text);
 
@@ -41,7 +43,7 @@ public:
     // Costs a pass over the index's arrays, never a read of the text.
     void replaceLines(int first, int removed, const QList<QStringView> &lines);
 
-    int lineCount() const { return int(m_headOffsets.size()) - 1; }
+    int lineCount() const { return m_lineCount; }
     int timeLineCount() const { return int(m_timeLines.size()); }
     bool hasTimeLines() const { return !m_timeLines.empty(); }
 
@@ -54,18 +56,20 @@ public:
     std::optional<int> timeLineWithHead(QStringView head) const;
 
 private:
-    QStringView headOf(int line) const;
-    bool isTimeLineNumber(int line) const;
+    QStringView timeHeadAt(std::size_t time) const;
     // Lines whose head has the hash of head, in line order.
     template <typename Visit> void forEachLineWithHead(QStringView head, Visit visit) const;
 
-    // Every line's head, one after the other; line i's head runs from
-    // m_headOffsets[i] to m_headOffsets[i + 1]. Kept in one buffer so that an
-    // index of a large text costs no allocation per line.
-    QString m_heads {};
-    std::vector<qsizetype> m_headOffsets { 0 };
-    std::vector<int> m_timeLines; // line numbers, ascending
-    // (hash of the head, line), sorted on the first look-up.
+    int m_lineCount = 0;
+    // The time lines' numbers, ascending, and their heads one after the
+    // other: time line i's head runs from m_timeHeadOffsets[i] to
+    // m_timeHeadOffsets[i + 1]. Other lines keep no head, only its hash below,
+    // so that an index of a large text costs a few bytes per line.
+    std::vector<int> m_timeLines;
+    QString m_timeHeads {};
+    std::vector<qsizetype> m_timeHeadOffsets { 0 };
+    // (hash of the head, line) for every line, sorted on the first look-up.
+    // Equal 64-bit hashes count as equal heads.
     mutable std::vector<std::pair<size_t, int>> m_byHash;
     mutable bool m_sorted = true;
 };

@@ -61,6 +61,7 @@ const Editing::RowIndex &RowSync::index(int box)
     if (entry.stale) {
         entry.index.clear();
         const QTextDocument *doc = (box == Source ? m_source : m_translated)->document();
+        entry.index.reserve(doc->blockCount());
         for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
             entry.index.addLine(b.blockNumber(), b.text());
         entry.stale = false;
