@@ -85,14 +85,16 @@ void RowIndex::replaceLines(int first, int removed, const QList<QStringView> &li
     const int shift = added - removed;
     const int end = first + removed; // first line after the old ones
 
-    // The hash entries of the old lines go, the others move with their lines.
-    std::vector<std::pair<size_t, int>> kept;
-    kept.reserve(m_byHash.size() - std::size_t(removed) + std::size_t(added));
-    for (const auto &[hash, line] : m_byHash) {
-        if (line < first)
-            kept.emplace_back(hash, line);
-        else if (line >= end)
-            kept.emplace_back(hash, line + shift);
+    // The hash entries of the old lines go, the others move with their lines,
+    // in place (a copy would double a large index for a moment on every
+    // edit). Their order stays: lines after the edit keep theirs among
+    // themselves and stay behind the lines before it.
+    std::erase_if(m_byHash, [first, end](const std::pair<size_t, int> &entry) {
+        return entry.second >= first && entry.second < end;
+    });
+    for (std::pair<size_t, int> &entry : m_byHash) {
+        if (entry.second >= end)
+            entry.second += shift;
     }
 
     // Time lines: those before stay, the old ones give way to the new ones
@@ -137,11 +139,10 @@ void RowIndex::replaceLines(int first, int removed, const QList<QStringView> &li
     for (int i = 0; i < added; ++i) {
         const std::pair<size_t, int> entry(qHash(headOfLine(lines.at(i))), first + i);
         if (m_sorted)
-            kept.insert(std::lower_bound(kept.begin(), kept.end(), entry), entry);
+            m_byHash.insert(std::lower_bound(m_byHash.begin(), m_byHash.end(), entry), entry);
         else
-            kept.push_back(entry);
+            m_byHash.push_back(entry);
     }
-    m_byHash = std::move(kept);
 }
 
 QStringView RowIndex::timeHeadAt(std::size_t time) const
