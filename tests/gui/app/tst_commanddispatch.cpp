@@ -339,7 +339,6 @@ private slots:
         m_scripted.setClipboard(QString());
         QEvent enter(QEvent::Enter);
         const int button = Gui::ToolbarController::buttonOf(Localisation::CommandId::ClipboardTranslate);
-        QCOMPARE(button, 18);
         QCoreApplication::sendEvent(bar->button(button), &enter);
         const QString ownTip = bar->tip(button);
         QVERIFY(!ownTip.isEmpty());

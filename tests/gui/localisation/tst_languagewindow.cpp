@@ -88,8 +88,11 @@ private slots:
             // Its menu entries keep the numbers and captions of the files users keep.
             const QStringList stored
                 = menusSection(Test::dataDir() + QStringLiteral("/localisation/english-menus.lng"));
-            QCOMPARE(stored.size(), 2 * MenuTextCount);
-            QCOMPARE(menusSection(p.main->component()->LngFolder() + QStringLiteral("English.lng")), stored);
+            QCOMPARE(stored.size(), 2 * 155);
+            const QStringList written
+                = menusSection(p.main->component()->LngFolder() + QStringLiteral("English.lng"));
+            QCOMPARE(written.size(), 2 * MenuTextCount);
+            QCOMPARE(written.mid(0, stored.size()), stored);
             QVERIFY(p.item(Menu::P, EnglishPosition)->isChecked());
             QVERIFY(!p.item(Menu::P, UserLanguagePosition)->isEnabled()); // no User.lng
 
