@@ -11,8 +11,8 @@
 // again (refreshes, the row index and the status included).
 
 #include "app/maincontroller.h"
-#include "app/mainmenus.h"
 #include "app/mainwindow.h"
+#include "commands/mainmenus.h"
 #include "controls/unitext.h"
 #include "engine/zelmartranslator.h"
 #include "localisation/menuitem.h"

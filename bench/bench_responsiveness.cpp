@@ -4,8 +4,8 @@
 // and the largest lateness in milliseconds, and the translation's wall time.
 
 #include "app/maincontroller.h"
-#include "app/mainmenus.h"
 #include "app/mainwindow.h"
+#include "commands/mainmenus.h"
 #include "localisation/menuitem.h"
 #include "ui/scriptedinteraction.h"
 

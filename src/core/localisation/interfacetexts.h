@@ -1,5 +1,6 @@
 #pragma once
 
+#include "localisation/commandcatalog.h"
 #include "localisation/menutexttable.h"
 #include "util/result.h"
 
@@ -11,15 +12,16 @@
 
 namespace Dravik::Localisation {
 
-inline constexpr int MenuTextCount = 155;
+// The entries of the menu text table, one per named item of the catalog.
+inline constexpr int MenuTextCount = menuTextCount();
 inline constexpr int MessageTextCount = 108;
 inline constexpr int TipCount = 6;
 // The component's resource text ids of the built-in English texts.
 inline constexpr int TipResourceBase = 1500; // hints 1500..1505
 inline constexpr int MessageResourceBase = 3000; // message texts 3000..3107
 inline constexpr int CodePageResourceBase = 4000; // "File codepage" names 4000..4044
-// Entries 64..108 of the menu table are the "File codepage" items.
-inline constexpr int FirstCodePageEntry = 64;
+// The first entry of the "File codepage" items.
+inline constexpr int FirstCodePageEntry = kCommandCatalog[int(CommandId::CodePage)].entry;
 
 // Reads one of the component's resource texts by id.
 using ResourceText = std::function<Result<QString>(int id)>;
@@ -33,8 +35,9 @@ struct EnglishTexts
     std::array<QString, TipCount> tip;
 };
 
-// Registers the 155 menu texts in table order on a fresh table: captions built
-// in, the "File codepage" names read from resources 4000 + item. A failed
+// Registers the menu texts of the command catalog on a fresh table in the
+// order of their entry numbers: captions built in, the "File codepage" names
+// read from resources 4000 + item. A failed
 // resource read leaves that caption empty and adds "ErrInitLng: " and the
 // error to errors (when given), and the registration goes on.
 MenuTextTable buildMenuTextTable(const ResourceText &resourceText, QStringList *errors = nullptr);

@@ -1,63 +1,28 @@
 #include "localisation/menuitem.h"
 
+#include "localisation/commandcatalog.h"
+
+#include <algorithm>
+
 namespace Dravik::Localisation {
 
 int menuItemCount(Menu menu)
 {
-    switch (menu) {
-    case Menu::P:
-        return 58;
-    case Menu::S:
-    case Menu::T:
-        return 57;
-    case Menu::F:
-        return 11;
-    case Menu::E:
-        return 9;
-    case Menu::Tag:
-        return 6;
-    case Menu::L:
-        return 5;
-    case Menu::TTS:
-        return 9;
-    case Menu::C:
-        return 8;
-    case Menu::CP:
-        return 45;
-    case Menu::O:
-        return 21;
-    case Menu::Tol:
-        return 11;
-    case Menu::H:
-        return 8;
-    case Menu::Pop:
-        return 4;
-    default:
-        return 1;
+    int count = 0;
+    for (const CommandSpec &spec : commandCatalog()) {
+        if (spec.menu == menu && spec.index >= 0)
+            count = std::max(count, spec.index + spec.count);
     }
+    return count > 0 ? count : 1;
 }
 
 bool isMenuArray(Menu menu)
 {
-    switch (menu) {
-    case Menu::P:
-    case Menu::S:
-    case Menu::T:
-    case Menu::F:
-    case Menu::E:
-    case Menu::Tag:
-    case Menu::L:
-    case Menu::TTS:
-    case Menu::C:
-    case Menu::CP:
-    case Menu::O:
-    case Menu::Tol:
-    case Menu::H:
-    case Menu::Pop:
-        return true;
-    default:
-        return false;
+    for (const CommandSpec &spec : commandCatalog()) {
+        if (spec.menu == menu && spec.index >= 0)
+            return true;
     }
+    return false;
 }
 
 namespace {

@@ -63,10 +63,8 @@ inline size_t qHash(const MenuItemRef &item, size_t seed = 0)
 // True for the menus that are item arrays (mnuF, mnuE, mnuP, ...).
 bool isMenuArray(Menu menu);
 
-// The number of items of a menu array as start-up creates them: mnuP 58
-// (0..57, the last for a user-made language), mnuS and mnuT 57, mnuF 11,
-// mnuE 9, mnuTag 6, mnuL 5, mnuTTS 9 (item 4 a separator), mnuC 8, mnuCP 45,
-// mnuO 21, mnuTol 11, mnuH 8, mnuPop 4. 1 for a single item.
+// The number of items of a menu array as the command catalog declares them
+// (mnuTTS counts its separator, item 4); 1 for a single item.
 int menuItemCount(Menu menu);
 
 // The speech menu's separator.

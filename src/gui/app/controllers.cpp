@@ -1,17 +1,18 @@
 #include "app/controllers.h"
 
-#include "app/commandtable.h"
 #include "app/helpmenu.h"
 #include "app/maincontroller.h"
-#include "app/mainmenus.h"
 #include "app/mainwindow.h"
-#include "app/menurules.h"
 #include "app/optionscontroller.h"
 #include "app/splash.h"
+#include "app/systemwiring.h"
 #include "app/toolbarcontroller.h"
 #include "clipboard/clipboardfeature.h"
 #include "clipboard/clipboardwiring.h"
 #include "clipboard/tipform.h"
+#include "commands/commandtable.h"
+#include "commands/mainmenus.h"
+#include "commands/menurules.h"
 #include "controls/unilabel.h"
 #include "controls/unitext.h"
 #include "document/documentcontroller.h"
@@ -26,7 +27,6 @@
 #include "speech/speechtools.h"
 #include "subtitle/formatregistry.h"
 #include "system/systemcontroller.h"
-#include "system/systemwiring.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,7 +34,7 @@
 
 namespace Dravik::Gui {
 
-using Localisation::Menu;
+using Localisation::CommandId;
 using Localisation::MenuItemRef;
 
 namespace {
@@ -214,38 +214,68 @@ Controllers::Controllers(const DocumentHost &host, MainWindow &w, const Hooks &h
     documents->addCommands(*commands);
     folderJobs->addCommands(*commands);
     languages->addCommands(*commands, *w.menus());
-    options->addCommands(*commands, *w.menus());
+    options->addCommands(*commands);
     addHelpAndToolsCommands(*commands, host, hooks.appVersion, w.settingsPicture());
-    // The Edit menu and "Format Text" are the editing controller's; its rows
-    // replace the document's clipboard rows.
-    commands->add({
-        { Menu::E, 0, EditingController::EditItemCount - 1, [edit](int k, bool) { edit->editCommand(k); },
-            [edit, app](int k) { return !app->translationRunning && edit->editEnabled(k); } },
-        { Menu::Tag, 0, EditingController::TagItemCount - 1, [edit](int k, bool) { edit->tagCommand(k); },
-            [edit](int k) { return edit->tagEnabled(k); } },
-    });
     addSystemCommands(*commands, *system);
-    ClipboardFeature *clip = clipboard.get();
+    // The Edit menu and "Format Text" are the editing controller's.
+    const auto editRow = [edit, app](CommandId id, EditingController::EditItem k) {
+        return CommandRow { id, [edit, k](int, bool) { edit->editCommand(k); },
+            [edit, app, k](int) { return !app->translationRunning && edit->editEnabled(k); } };
+    };
+    const auto tagRow = [edit](CommandId id, EditingController::TagItem k) {
+        return CommandRow { id, [edit, k](int, bool) { edit->tagCommand(k); },
+            [edit, k](int) { return edit->tagEnabled(k); } };
+    };
+    using Edit = EditingController;
     commands->add({
-        { Menu::ClipBoard, -1, -1, [clip](int, bool) { clip->clipboardTranslate(true); },
+        editRow(CommandId::EditUndo, Edit::Undo),
+        editRow(CommandId::EditRedo, Edit::Redo),
+        editRow(CommandId::EditCut, Edit::Cut),
+        editRow(CommandId::EditCopy, Edit::Copy),
+        editRow(CommandId::EditPaste, Edit::Paste),
+        editRow(CommandId::EditSelectAll, Edit::SelectAll),
+        editRow(CommandId::EditFind, Edit::Find),
+        editRow(CommandId::EditFindNext, Edit::FindNext),
+        editRow(CommandId::EditReplace, Edit::Replace),
+        tagRow(CommandId::FormatTextColor, Edit::TextColor),
+        tagRow(CommandId::FormatPreviousColor, Edit::PreviousColor),
+        tagRow(CommandId::FormatItalic, Edit::Italic),
+        tagRow(CommandId::FormatBold, Edit::Bold),
+        tagRow(CommandId::FormatUnderline, Edit::Underline),
+        tagRow(CommandId::FormatRemoveTags, Edit::RemoveTags),
+    });
+    ClipboardFeature *clip = clipboard.get();
+    SpeechController *sp = speech.get();
+    // Speech: the four commands, then the four check items kept in the settings.
+    const auto speechCommand = [sp](CommandId id) {
+        return CommandRow { id, [sp](int k, bool) { sp->command(k); }, [sp](int k) { return sp->enabled(k); },
+            nullptr, [sp](int k) { sp->refused(k); } };
+    };
+    const auto speechCheck = [sp](CommandId id) {
+        return CommandRow { id, [sp](int k, bool) { sp->command(k); }, [sp](int k) { return sp->enabled(k); },
+            [sp](int k) { return sp->checked(k); } };
+    };
+    const auto tool = [tools = speechTools.get()](int k, bool) { tools->command(k); };
+    commands->add({
+        { CommandId::ClipboardTranslate, [clip](int, bool) { clip->clipboardTranslate(true); },
             [hooks](int) { return hooks.clipboardAvailable(); } },
-        { Menu::F, Localisation::menuItemCount(Menu::F) - 1, Localisation::menuItemCount(Menu::F) - 1,
-            [&w](int, bool) { w.close(); } },
-        // Speech: the four commands, then the four check items kept in the settings.
-        { Menu::TTS, 0, 3, [sp = speech.get()](int k, bool) { sp->command(k); },
-            [sp = speech.get()](int k) { return sp->enabled(k); }, nullptr,
-            [sp = speech.get()](int k) { sp->refused(k); } },
-        { Menu::TTS, 5, 8, [sp = speech.get()](int k, bool) { sp->command(k); },
-            [sp = speech.get()](int k) { return sp->enabled(k); },
-            [sp = speech.get()](int k) { return sp->checked(k); } },
-        { Menu::Tol, SpeechTools::EncodeWav, SpeechTools::ShowPlayer,
-            [tools = speechTools.get()](int k, bool) { tools->command(k); } },
-        { Menu::Tol, SpeechTools::RefreshRates, SpeechTools::RefreshRates,
-            [tools = speechTools.get()](int k, bool) { tools->command(k); } },
+        { CommandId::FileExit, [&w](int, bool) { w.close(); } },
+        speechCommand(CommandId::SpeechRead),
+        speechCommand(CommandId::SpeechPause),
+        speechCommand(CommandId::SpeechStop),
+        speechCommand(CommandId::SpeechRecord),
+        speechCheck(CommandId::SpeechSaveWhileReading),
+        speechCheck(CommandId::SpeechReadSource),
+        speechCheck(CommandId::SpeechOwnVoice),
+        speechCheck(CommandId::SpeechEncodeMp3),
+        { CommandId::ToolsEncodeWav, tool },
+        { CommandId::ToolsDecodeMp3, tool },
+        { CommandId::ToolsPlayer, tool },
+        { CommandId::ToolsRefreshRates, tool },
         // Submenus that wait while a job runs.
-        { Menu::TagHTML, -1, -1, nullptr },
-        { Menu::Proglanguage, -1, -1, nullptr },
-        { Menu::LngFile, -1, -1, nullptr },
+        { CommandId::FormatMenu, nullptr },
+        { CommandId::InterfaceLanguageMenu, nullptr },
+        { CommandId::LanguageFileMenu, nullptr },
     });
 }
 
@@ -256,8 +286,9 @@ DocumentHost hostOf(MainController &main)
     MainController *self = &main;
     host.settingsFile = [self] { return self->settingsFile(); };
     host.messageText = [self](int n) { return self->messageText(n); };
-    host.caption = [self](const MenuItemRef &item) {
-        const QAction *action = self->window()->menus()->item(item);
+    host.caption = [self](CommandId command) {
+        const Localisation::CommandSpec *spec = Localisation::findCommand(command);
+        const QAction *action = spec ? self->window()->menus()->item(spec->item()) : nullptr;
         if (!action)
             return QString();
         // Without the shown "...", which a dialog title adds itself when it wants one.

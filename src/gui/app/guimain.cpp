@@ -58,14 +58,6 @@ bool displayGiven(int argc, char *argv[])
 
 } // namespace
 
-bool restrictedFeatures(const QStringList &arguments)
-{
-    if (qEnvironmentVariable("DRAVIK_ALL_FEATURES") == QLatin1String("1"))
-        return false;
-    return arguments.contains(QLatin1String(kRestrictedFeaturesOption))
-        || qEnvironmentVariable("DRAVIK_RESTRICTED_FEATURES") == QLatin1String("1");
-}
-
 int runGui(int argc, char *argv[])
 {
     // A second start hands its file to the running instance before any GUI loads.

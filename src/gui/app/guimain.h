@@ -1,16 +1,8 @@
 #pragma once
 
-#include <QStringList>
+#include "services/featureset.h"
 
 namespace Dravik::Gui {
-
-// The option that starts the window with the restricted feature set.
-inline constexpr const char *kRestrictedFeaturesOption = "--restricted-features";
-
-// Whether the restricted feature set applies: the option among the arguments,
-// or the environment variable DRAVIK_RESTRICTED_FEATURES=1; DRAVIK_ALL_FEATURES=1
-// asks for the full set whatever else says.
-bool restrictedFeatures(const QStringList &arguments);
 
 // Starts the program with its main window and returns the exit status.
 int runGui(int argc, char *argv[]);

@@ -1,19 +1,18 @@
 #include "app/maincontroller.h"
 
-#include "app/commanddispatch.h"
-#include "app/commandtable.h"
 #include "app/guimain.h"
 #include "app/helpmenu.h"
-#include "app/mainmenus.h"
 #include "app/mainwindow.h"
 #include "app/optionscontroller.h"
-#include "app/soundplayer.h"
 #include "app/splash.h"
 #include "app/startupfailure.h"
 #include "app/startupnote.h"
 #include "app/toolbarcontroller.h"
 #include "clipboard/clipboardfeature.h"
 #include "clipboard/tipform.h"
+#include "commands/commanddispatch.h"
+#include "commands/commandtable.h"
+#include "commands/mainmenus.h"
 #include "controls/buttonbar.h"
 #include "controls/resourcepicture.h"
 #include "controls/unilabel.h"
@@ -25,6 +24,7 @@
 #include "engine/zelmartranslator.h"
 #include "localisation/languagecontroller.h"
 #include "localisation/menupresenter.h"
+#include "services/soundplayer.h"
 #include "settings/ini.h"
 #include "settings/settingsfile.h"
 #include "system/commandline.h"
@@ -47,6 +47,7 @@
 
 namespace Dravik::Gui {
 
+using Localisation::CommandId;
 using Localisation::Menu;
 using Localisation::MenuItemRef;
 namespace MsgBox = Zelmar::MsgBox;
@@ -228,9 +229,8 @@ void MainController::createWindow()
         if (onFirstPaint)
             onFirstPaint();
     });
-    connect(m_window->settingsPicture(), &UniLabel::clicked, this, [this] {
-        commands().run({ Menu::Tol, 1 });
-    });
+    connect(m_window->settingsPicture(), &UniLabel::clicked, this,
+        [this] { commands().run(CommandId::ToolsTranslationSettings); });
     for (int k = 1; k <= 2; ++k) {
         connect(m_window->box(k), &QPlainTextEdit::textChanged, this, &MainController::refresh);
         connect(m_window->box(k), &QPlainTextEdit::selectionChanged, this, &MainController::refresh);
@@ -369,9 +369,10 @@ void MainController::createLanguageController()
 
     // "User interface" and "Current language file" belong to the interface languages.
     const Translation::LanguageTable *languages = &m_languages;
+    const auto idle = [language](int) { return !language->translating(); };
+    const auto fileCommand = [language](int i, bool) { language->languageFileCommand(i); };
     commands().add({
-        { Menu::P, 0, Localisation::menuItemCount(Menu::P) - 1,
-            [language](int p, bool) { language->chooseLanguage(p); },
+        { CommandId::InterfaceLanguage, [language](int p, bool) { language->chooseLanguage(p); },
             [language, languages](int p) {
                 if (language->translating())
                     return false;
@@ -379,9 +380,11 @@ void MainController::createLanguageController()
                                                                : p < languages->positionCount();
             },
             [language](int p) { return language->checkedLanguage() == p; } },
-        { Menu::L, 0, Localisation::menuItemCount(Menu::L) - 1,
-            [language](int i, bool) { language->languageFileCommand(i); },
-            [language](int) { return !language->translating(); } },
+        { CommandId::LanguageFileCheck, fileCommand, idle },
+        { CommandId::LanguageFileEdit, fileCommand, idle },
+        { CommandId::LanguageFileReread, fileCommand, idle },
+        { CommandId::LanguageFileMail, fileCommand, idle },
+        { CommandId::LanguageFileInfo, fileCommand, idle },
     });
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/appstate.h"
 #include "app/controllers.h"
 #include "app/mainwindow.h"
 #include "app/splash.h"
@@ -8,6 +7,7 @@
 #include "app/windowsettings.h"
 #include "document/documenthost.h"
 #include "localisation/interfacetexts.h"
+#include "services/appstate.h"
 #include "settings/settingsstate.h"
 #include "translation/languagetable.h"
 #include "util/result.h"

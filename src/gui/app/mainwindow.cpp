@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
 
-#include "app/mainmenus.h"
 #include "app/windowsettings.h"
+#include "commands/mainmenus.h"
 #include "controls/buttonbar.h"
 #include "controls/unilabel.h"
 #include "controls/unitext.h"

@@ -1,7 +1,6 @@
 #include "app/optionscontroller.h"
 
-#include "app/commandtable.h"
-#include "app/mainmenus.h"
+#include "commands/commandtable.h"
 #include "settings/options.h"
 #include "system/desktopintegration.h"
 
@@ -9,7 +8,7 @@
 
 namespace Dravik::Gui {
 
-using Localisation::Menu;
+using Localisation::CommandId;
 
 OptionsController::OptionsController(DocumentHost host, Effects effects, QObject *parent)
     : QObject(parent)
@@ -18,15 +17,16 @@ OptionsController::OptionsController(DocumentHost host, Effects effects, QObject
 {
 }
 
-void OptionsController::addCommands(CommandTable &commands, MainMenus &menus)
+void OptionsController::addCommands(CommandTable &commands)
 {
     Settings::SettingsState &s = *m_host.settings;
     Document &document = *m_host.document;
     const auto idle = [this](int) { return !m_host.busy(); };
-    commands.add({
-        { Menu::O, 0, Settings::OptionCount - 1,
-            [this](int k, bool checked) { setOption(Settings::Option(k), checked); },
-            [this](int k) {
+    for (int i = 0; i < Settings::OptionCount; ++i) {
+        const auto k = Settings::Option(i);
+        commands.add({ Localisation::optionCommand(k),
+            [this, k](int, bool checked) { setOption(k, checked); },
+            [this, k](int) {
                 if (k == Settings::OpenWithAssociatedProgram
                     && !(m_ownerRead && !m_owner.isEmpty()
                         && m_owner.compare(QLatin1String(System::kDesktopEntryId), Qt::CaseInsensitive) != 0))
@@ -34,13 +34,15 @@ void OptionsController::addCommands(CommandTable &commands, MainMenus &menus)
                 // The shutdown option stays at hand during a job.
                 return k == Settings::ShutDownWhenDone || !m_host.busy();
             },
-            [&s](int k) { return s.options[k]; } },
-        { Menu::C, 0, menus.count(Menu::C) - 1, [this](int k, bool) { codingCommand(k); }, idle,
+            [&s, k](int) { return s.options[k]; } });
+    }
+    commands.add({
+        { CommandId::Coding, [this](int k, bool) { codingCommand(k); }, idle,
             [&document](int k) { return document.coding == k; } },
-        { Menu::CP, 0, menus.count(Menu::CP) - 1, [this](int k, bool) { codePageCommand(k); }, idle,
+        { CommandId::CodePage, [this](int k, bool) { codePageCommand(k); }, idle,
             [&document](int k) { return document.codePage == k; } },
-        { Menu::Codes, -1, -1, nullptr, idle },
-        { Menu::CodeP, -1, -1, nullptr, idle },
+        { CommandId::CodingMenu, nullptr, idle },
+        { CommandId::CodePageMenu, nullptr, idle },
     });
 }
 

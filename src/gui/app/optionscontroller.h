@@ -10,7 +10,6 @@
 namespace Dravik::Gui {
 
 class CommandTable;
-class MainMenus;
 
 // The Options menu: the 21 check-mark options with what switching each one
 // does at once (its effect in the options table), the save coding and the
@@ -38,7 +37,7 @@ public:
 
     OptionsController(DocumentHost host, Effects effects, QObject *parent = nullptr);
 
-    void addCommands(CommandTable &commands, MainMenus &menus);
+    void addCommands(CommandTable &commands);
 
     bool option(Settings::Option k) const { return m_host.settings->options[k]; }
     // Sets option k and carries out its effect.

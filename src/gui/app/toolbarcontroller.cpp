@@ -1,55 +1,51 @@
 #include "app/toolbarcontroller.h"
 
-#include "app/commanddispatch.h"
-#include "app/commandtable.h"
+#include "commands/commanddispatch.h"
+#include "commands/commandtable.h"
 #include "controls/buttonbar.h"
 #include "controls/resourcepicture.h"
 #include "localisation/menutexttable.h"
-#include "settings/options.h"
+
+#include <algorithm>
 
 namespace Dravik::Gui {
 
+using Localisation::CommandId;
+using Localisation::CommandSpec;
 using Localisation::Menu;
-
-namespace {
-
-// The cancel button works while a translation runs.
-constexpr int kCancelButton = 2;
-// The button that shows option 7's check mark.
-constexpr int kUnicodeMenusButton = 22;
-
-} // namespace
 
 const QList<ToolbarController::Button> &ToolbarController::buttons()
 {
-    static const QList<Button> table {
-        { 201, { Menu::F, 0 } },
-        { 204, { Menu::F, 3 } },
-        { 205, { Menu::F, 4 } },
-        { 247, { Menu::F, 7 } },
-        { 251, { Menu::F, 9 } },
-        { -1, {} },
-        { 253, { Menu::E, 0 } },
-        { 270, { Menu::E, 1 } },
-        { 254, { Menu::E, 2 } },
-        { 255, { Menu::E, 3 } },
-        { 256, { Menu::E, 4 } },
-        { 258, { Menu::E, 6 } },
-        { 260, { Menu::E, 8 } },
-        { 263, { Menu::Tag, 0 } },
-        { 265, { Menu::Tag, 2 } },
-        { 266, { Menu::Tag, 3 } },
-        { 267, { Menu::Tag, 4 } },
-        { -1, {} },
-        { 239, { Menu::ClipBoard, -1 } },
-        { 209, { Menu::SChkLng, -1 } },
-        { 215, { Menu::L, 1 } },
-        { 216, { Menu::L, 2 } },
-        { 235, { Menu::O, Settings::UnicodeMenus } },
-        { -1, {} },
-        { 221, { Menu::H, 0 } },
-    };
+    // The catalog's buttons by their places, a separator where the hundreds change.
+    static const QList<Button> table = [] {
+        QList<const CommandSpec *> placed;
+        for (const CommandSpec &spec : Localisation::commandCatalog()) {
+            if (spec.toolbar >= 0)
+                placed.append(&spec);
+        }
+        std::sort(placed.begin(), placed.end(),
+            [](const CommandSpec *a, const CommandSpec *b) { return a->toolbar < b->toolbar; });
+        QList<Button> buttons;
+        int group = -1;
+        for (const CommandSpec *spec : placed) {
+            if (group >= 0 && spec->toolbar / 100 != group)
+                buttons.append({ -1, {}, CommandId::Count });
+            group = spec->toolbar / 100;
+            buttons.append({ QByteArray(spec->picture).toInt(), spec->item(), spec->id });
+        }
+        return buttons;
+    }();
     return table;
+}
+
+int ToolbarController::buttonOf(CommandId id)
+{
+    const QList<Button> &table = buttons();
+    for (int i = 0; i < table.size(); ++i) {
+        if (table.at(i).picture >= 0 && table.at(i).id == id)
+            return i;
+    }
+    return -1;
 }
 
 ToolbarController::ToolbarController(
@@ -75,20 +71,18 @@ void ToolbarController::build(const Localisation::MenuTextTable &table)
             m_tips << QString();
             continue;
         }
-        // The tip is the caption of the first menu text with the same picture, and its shortcut.
+        // The tip is the command's caption and its key.
         QString tip;
         const QString id = QString::number(button.picture);
-        for (const Localisation::MenuText &entry : table.entries()) {
-            if (entry.pictureId != id)
-                continue;
-            tip = entry.caption;
+        const int entry = table.findEntry(button.command);
+        if (entry >= 0) {
+            tip = table.entry(entry).caption;
             if (button.command.menu == Menu::L) {
                 const int lngFile = table.findEntry({ Menu::LngFile, -1 });
                 if (lngFile >= 0)
                     tip += QLatin1Char(' ') + table.entry(lngFile).caption.toLower();
             }
-            tip += QStringLiteral("  (") + entry.shortcut + QLatin1Char(')');
-            break;
+            tip += QStringLiteral("  (") + table.entry(entry).shortcut + QLatin1Char(')');
         }
         m_bar.addButton(resourceIcon(&m_component, id), tip);
         m_tips << tip;
@@ -104,10 +98,10 @@ void ToolbarController::follow()
         if (table.at(i).picture < 0)
             continue;
         m_bar.setButtonFlag(i, ButtonBar::Disabled, !m_commands.enabled(table.at(i).command));
+        // A check item's button (Unicode menus) shows its check mark.
+        if (m_commands.checkable(table.at(i).command))
+            m_bar.setButtonFlag(i, ButtonBar::Checked, m_commands.checked(table.at(i).command));
     }
-    if (kUnicodeMenusButton < m_bar.buttonCount())
-        m_bar.setButtonFlag(
-            kUnicodeMenusButton, ButtonBar::Checked, m_commands.checked({ Menu::O, Settings::UnicodeMenus }));
 }
 
 void ToolbarController::clicked(int index)
@@ -115,7 +109,7 @@ void ToolbarController::clicked(int index)
     const QList<Button> &table = buttons();
     if (index < 0 || index >= table.size() || table.at(index).picture < 0)
         return;
-    if (translationRunning && translationRunning() && index != kCancelButton)
+    if (translationRunning && translationRunning() && table.at(index).id != CommandId::FileCancel)
         return;
     m_commands.run(table.at(index).command);
     follow();
@@ -126,7 +120,7 @@ void ToolbarController::mouseEnter(int index)
     if (index < 0 || index >= m_tips.size())
         return;
     QString tip = m_tips.at(index);
-    if (index == kClipboardButton)
+    if (index == buttonOf(CommandId::ClipboardTranslate))
         tip = clipboardButtonTip(
             tip, m_component.GetClipboardText(), charactersWord ? charactersWord() : QString());
     m_bar.setTip(index, tip);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "localisation/menuitem.h"
+#include "localisation/commandcatalog.h"
 
 #include <QObject>
 #include <QStringList>
@@ -19,10 +19,10 @@ namespace Dravik::Gui {
 class ButtonBar;
 class CommandTable;
 
-// The toolbar: its buttons from the toolbar table, their tips from the menu
-// texts, and clicks that run the buttons' menu commands. Every button follows
-// its menu item's enabled state (and the Unicode-menus button its check mark)
-// at every refresh of the command table.
+// The toolbar: its buttons from the toolbar places of the command catalog,
+// their tips from the menu texts, and clicks that run the buttons' commands.
+// Every button follows its item's enabled state and check mark at every
+// refresh of the command table.
 class ToolbarController : public QObject
 {
     Q_OBJECT
@@ -32,9 +32,12 @@ public:
     {
         int picture; // -1 for a separator
         Localisation::MenuItemRef command;
+        Localisation::CommandId id = Localisation::CommandId::Count;
     };
     // The buttons by index.
     static const QList<Button> &buttons();
+    // The index of a command's button, -1 when it has none.
+    static int buttonOf(Localisation::CommandId id);
 
     ToolbarController(ButtonBar &bar, CommandTable &commands, Zelmar::ZelmarTranslator &component,
         QObject *parent = nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/appstate.h"
+#include "services/appstate.h"
 #include "settings/settingsstate.h"
 
 #include <QList>

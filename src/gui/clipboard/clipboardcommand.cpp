@@ -1,10 +1,10 @@
 #include "clipboard/clipboardcommand.h"
 
-#include "app/soundplayer.h"
 #include "clipboard/clipboardfeature.h"
 #include "clipboard/tipform.h"
 #include "engine/zelmartranslator.h"
 #include "localisation/interfacetexts.h"
+#include "services/soundplayer.h"
 #include "settings/effectivesettings.h"
 #include "settings/ini.h"
 #include "settings/profilefile.h"

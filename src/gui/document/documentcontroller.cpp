@@ -1,6 +1,6 @@
 #include "document/documentcontroller.h"
 
-#include "app/commandtable.h"
+#include "commands/commandtable.h"
 #include "controls/unilabel.h"
 #include "controls/unitext.h"
 #include "document/statusdisplay.h"
@@ -22,8 +22,7 @@
 
 namespace Dravik::Gui {
 
-using Localisation::Menu;
-using Localisation::MenuItemRef;
+using Localisation::CommandId;
 using namespace Translation;
 namespace MsgBox = Zelmar::MsgBox;
 
@@ -61,42 +60,26 @@ DocumentController::DocumentController(
 void DocumentController::addCommands(CommandTable &commands)
 {
     commands.add({
-        { Menu::F, 0, 0, [this](int, bool) { openCommand(); },
+        { CommandId::FileOpen, [this](int, bool) { openCommand(); },
             [this](int) { return !m_host.busy() && !targetPositions().isEmpty(); } },
         // Start follows "Save the source text as": something to translate, and a target.
-        { Menu::F, 3, 3, [this](int, bool) { startCommand(); },
+        { CommandId::FileStart, [this](int, bool) { startCommand(); },
             [this](int) {
                 return !m_host.busy() && !m_view.source->isEmpty() && !targetPositions().isEmpty();
             } },
-        { Menu::F, 4, 4, [this](int, bool) { cancelCommand(); }, [this](int) { return m_host.busy(); } },
-        { Menu::F, 5, 5, [this](int, bool) { saveCommand(1, false); },
+        { CommandId::FileCancel, [this](int, bool) { cancelCommand(); },
+            [this](int) { return m_host.busy(); } },
+        { CommandId::FileSaveSource, [this](int, bool) { saveCommand(1, false); },
             [this](int) { return !m_host.busy() && changed(1); } },
-        { Menu::F, 6, 6, [this](int, bool) { saveCommand(1, true); },
+        { CommandId::FileSaveSourceAs, [this](int, bool) { saveCommand(1, true); },
             [this](int) { return !m_host.busy() && !m_view.source->isEmpty(); } },
-        { Menu::F, 7, 7, [this](int, bool) { saveCommand(2, false); },
+        { CommandId::FileSaveTranslation, [this](int, bool) { saveCommand(2, false); },
             [this](int) { return !m_host.busy() && changed(2); } },
-        { Menu::F, 8, 8, [this](int, bool) { saveCommand(2, true); },
+        { CommandId::FileSaveTranslationAs, [this](int, bool) { saveCommand(2, true); },
             [this](int) { return !m_host.busy() && !m_view.translation->isEmpty(); } },
-        { Menu::F, 9, 9, [this](int, bool) { clearDocument(); },
+        { CommandId::FileClear, [this](int, bool) { clearDocument(); },
             [this](int) { return !m_host.busy() && anything(); } },
-        { Menu::E, 2, 3,
-            [this](int index, bool) {
-                if (index == 2)
-                    activeBox()->cut();
-                else
-                    activeBox()->copy();
-            },
-            [this](int) { return !m_host.busy() && activeBox()->selLength() > 0; } },
-        { Menu::E, 4, 4, [this](int, bool) { activeBox()->paste(); },
-            [this](int) { return !m_host.busy() && m_host.clipboardHasText(); } },
-        { Menu::E, 5, 5, [this](int, bool) { activeBox()->selectAll(); },
-            [this](int) { return !m_host.busy() && !activeBox()->isEmpty(); } },
     });
-}
-
-UniText *DocumentController::activeBox() const
-{
-    return QApplication::focusWidget() == m_view.translation ? m_view.translation : m_view.source;
 }
 
 QString DocumentController::compact(const QString &path, int length) const
@@ -204,7 +187,7 @@ void DocumentController::openCommand()
     if (askSaveChanges() == MsgBox::IdCancel)
         return;
     const QString path = m_host.component->ShowOpen(m_host.window, fileFilters(m_host),
-        m_host.caption({ Menu::F, 0 }), dialogFolder(m_host.settings->openFolder), QString());
+        m_host.caption(CommandId::FileOpen), dialogFolder(m_host.settings->openFolder), QString());
     if (path.isEmpty())
         return;
     if (!QFileInfo(path).suffix().isEmpty())
@@ -335,7 +318,9 @@ bool DocumentController::saveCommand(int box, bool saveAs)
         QString extension = path.isEmpty() ? QString() : QFileInfo(path).suffix();
         if (extension.isEmpty())
             extension = m_openExtension.isEmpty() ? QStringLiteral("srt") : m_openExtension;
-        const QString title = m_host.caption({ Menu::F, box == 1 ? 6 : 8 }) + QStringLiteral("... ");
+        const QString title
+            = m_host.caption(box == 1 ? CommandId::FileSaveSourceAs : CommandId::FileSaveTranslationAs)
+            + QStringLiteral("... ");
         path = m_host.component->ShowSave(m_host.window, fileFilters(m_host), title,
             dialogFolder(m_host.settings->saveFolder), QStringLiteral("My Subtitle.") + extension);
         if (path.isEmpty())

@@ -111,7 +111,6 @@ private:
     void translateBox();
     bool writeScrollDiff(const Translation::TranslatedText &translated);
     void showPath(int box, const QString &path);
-    UniText *activeBox() const;
     QString compact(const QString &path, int length) const;
 
     DocumentHost m_host;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/appstate.h"
-#include "localisation/menuitem.h"
+#include "localisation/commandcatalog.h"
+#include "services/appstate.h"
 #include "settings/options.h"
 #include "settings/settingsstate.h"
 
@@ -39,8 +39,8 @@ struct DocumentHost
 
     std::function<QString()> settingsFile {};
     std::function<QString(int n)> messageText {};
-    // A menu item's caption without its shortcut text and access key.
-    std::function<QString(const Localisation::MenuItemRef &item)> caption {};
+    // A command's caption as its item shows it, without its shortcut text and access key.
+    std::function<QString(Localisation::CommandId command)> caption {};
     std::function<void(const QString &name)> playSound {};
     // Menus, toolbar, indicators and title follow the state (FixMnu).
     std::function<void()> refresh {};

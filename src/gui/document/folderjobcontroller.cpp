@@ -1,6 +1,6 @@
 #include "document/folderjobcontroller.h"
 
-#include "app/commandtable.h"
+#include "commands/commandtable.h"
 #include "controls/unitext.h"
 #include "document/documentcontroller.h"
 #include "document/statusdisplay.h"
@@ -28,7 +28,7 @@
 
 namespace Dravik::Gui {
 
-using Localisation::Menu;
+using Localisation::CommandId;
 using namespace Translation;
 namespace MsgBox = Zelmar::MsgBox;
 
@@ -55,10 +55,14 @@ FolderJobController::FolderJobController(
 
 void FolderJobController::addCommands(CommandTable &commands)
 {
-    commands.add({ Menu::F, 1, 2,
-        [this](
-            int index, bool) { folderCommand(index == 1 ? QStringLiteral("srt") : QStringLiteral("txt")); },
-        [this](int) { return !m_host.busy() && !m_document.targetPositions().isEmpty(); } });
+    const auto idleWithTarget
+        = [this](int) { return !m_host.busy() && !m_document.targetPositions().isEmpty(); };
+    commands.add({
+        { CommandId::FileTranslateSubtitleFolder, [this](int, bool) { folderCommand(QStringLiteral("srt")); },
+            idleWithTarget },
+        { CommandId::FileTranslateTextFolder, [this](int, bool) { folderCommand(QStringLiteral("txt")); },
+            idleWithTarget },
+    });
 }
 
 void FolderJobController::folderCommand(const QString &extension)
@@ -69,9 +73,10 @@ void FolderJobController::folderCommand(const QString &extension)
     }
     if (m_document.askSaveChanges() == MsgBox::IdCancel)
         return;
-    const int item = extension == QLatin1String("srt") ? 1 : 2;
+    const CommandId command = extension == QLatin1String("srt") ? CommandId::FileTranslateSubtitleFolder
+                                                                : CommandId::FileTranslateTextFolder;
     QString folder = m_host.component->BrowseFolder(
-        m_host.window, m_host.caption({ Menu::F, item }) + QLatin1Char(':'), m_host.settings->saveFolder);
+        m_host.window, m_host.caption(command) + QLatin1Char(':'), m_host.settings->saveFolder);
     if (folder.isEmpty())
         return;
     if (!QFileInfo(folder).isDir()) {

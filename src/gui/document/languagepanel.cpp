@@ -1,7 +1,7 @@
 #include "document/languagepanel.h"
 
-#include "app/commandtable.h"
-#include "app/mainmenus.h"
+#include "commands/commandtable.h"
+#include "commands/mainmenus.h"
 #include "controls/resourcepicture.h"
 #include "controls/unilabel.h"
 #include "controls/unitext.h"
@@ -25,6 +25,7 @@
 
 namespace Dravik::Gui {
 
+using Localisation::CommandId;
 using Localisation::Menu;
 namespace Keys = Settings::Keys;
 
@@ -86,22 +87,19 @@ void LanguagePanel::addCommands(CommandTable &commands, MainMenus &menus)
     const auto idle = [this](int) { return !m_host.busy(); };
     const auto known = [this](int p) { return !m_host.busy() && p < m_host.languages->positionCount(); };
     commands.add({
-        { Menu::S, 0, menus.count(Menu::S) - 1, [&s](int p, bool) { s.sourceLanguage = p; }, known,
+        { CommandId::SourceLanguage, [&s](int p, bool) { s.sourceLanguage = p; }, known,
             [&s](int p) { return s.sourceLanguage == p; } },
-        { Menu::T, 0, menus.count(Menu::T) - 1, [this](int p, bool checked) { chooseTarget(p, checked); },
-            known, [&s](int p) { return targetChosen(s, p); } },
-        { Menu::SAutoLng, -1, -1, [&s](int, bool checked) { s.autoDetect = checked; }, idle,
+        { CommandId::TargetLanguage, [this](int p, bool checked) { chooseTarget(p, checked); }, known,
+            [&s](int p) { return targetChosen(s, p); } },
+        { CommandId::SourceAutoDetect, [&s](int, bool checked) { s.autoDetect = checked; }, idle,
             [&s](int) { return s.autoDetect; } },
-        { Menu::MultipleT, -1, -1, [this](int, bool checked) { multipleCommand(checked); }, idle,
+        { CommandId::TargetMultiple, [this](int, bool checked) { multipleCommand(checked); }, idle,
             [&s](int) { return s.multiple; } },
-        { Menu::MultipleDel, -1, -1, [this](int, bool) { deselectCommand(); }, idle },
-        { Menu::SChkLng, -1, -1, [this](int, bool) { detectCommand(); },
+        { CommandId::TargetDeselect, [this](int, bool) { deselectCommand(); }, idle },
+        { CommandId::SourceDetect, [this](int, bool) { detectCommand(); },
             [this](int) { return !m_host.busy() && !m_view.source->isEmpty(); } },
-        { Menu::Source, -1, -1, nullptr, [this, &s](int) { return !m_host.busy() && !s.autoDetect; } },
-        // Choosing the interface language comes with the interface languages; the check shows the stored one.
-        { Menu::P, 0, menus.count(Menu::P) - 1, nullptr, [](int) { return false; },
-            [&s](int p) { return s.interfaceLanguage == p; } },
-        { Menu::Translated, -1, -1, nullptr, idle },
+        { CommandId::SourceMenu, nullptr, [this, &s](int) { return !m_host.busy() && !s.autoDetect; } },
+        { CommandId::TargetMenu, nullptr, idle },
     });
 }
 
@@ -240,13 +238,13 @@ void LanguagePanel::flagClicked(int position, int shift)
     if (shift == 2) {
         // Ctrl: the flag's language becomes the source.
         m_host.settings->autoDetect = false;
-        m_commands->run({ Menu::S, position });
+        m_commands->run(CommandId::SourceLanguage, position);
         m_host.refresh();
     } else if (shift == 1) {
         // Shift: the flag's language becomes the interface language.
-        m_commands->run({ Menu::P, position });
+        m_commands->run(CommandId::InterfaceLanguage, position);
     } else {
-        m_commands->run({ Menu::T, position });
+        m_commands->run(CommandId::TargetLanguage, position);
     }
 }
 
@@ -350,11 +348,11 @@ void LanguagePanel::refresh()
     m_host.component->SetCaption(m_view.window, title);
 
     // The indicators beside the flags and their tips.
-    const auto caption = [this](Menu menu) { return m_host.caption({ menu, -1 }); };
+    const auto caption = [this](CommandId command) { return m_host.caption(command); };
     m_view.interfaceFlag->setPixmap(flagPicture(selection.interfaceLanguage()));
     if (selection.interfaceLanguage() >= 0 && selection.interfaceLanguage() < languages.positionCount()) {
         const QString tip = languages.atPosition(selection.interfaceLanguage()).displayName
-            + QStringLiteral(" - ") + caption(Menu::ClipBoard);
+            + QStringLiteral(" - ") + caption(CommandId::ClipboardTranslate);
         m_view.interfaceFlag->setToolTip(tip);
         m_view.clipboardIndicator->setToolTip(tip);
     }
@@ -369,7 +367,7 @@ void LanguagePanel::refresh()
         ? m_host.messageText(4)
         : languages.atPosition(s.sourceLanguage).displayName;
     if (!s.autoDetect && s.sourceLanguage >= 0)
-        sourceText += QStringLiteral(" - ") + caption(Menu::SChkLng);
+        sourceText += QStringLiteral(" - ") + caption(CommandId::SourceDetect);
     source->setToolTip(sourceText);
 
     const bool single = targets.size() == 1;
@@ -380,7 +378,8 @@ void LanguagePanel::refresh()
     const QString count = targets.size() > 1 ? QString::number(targets.size())
         : targets.isEmpty()                  ? QString()
                                              : languages.atPosition(targets.first()).displayName;
-    const QString targetTip = caption(Menu::MultipleDel) + QStringLiteral(" (") + count + QLatin1Char(')');
+    const QString targetTip
+        = caption(CommandId::TargetDeselect) + QStringLiteral(" (") + count + QLatin1Char(')');
     m_view.targetsIndicator->setToolTip(targetTip);
     m_view.targetFlag->setToolTip(targetTip);
 }

@@ -1,6 +1,6 @@
 #include "localisation/menupresenter.h"
 
-#include "app/mainmenus.h"
+#include "commands/mainmenus.h"
 #include "controls/deferredicon.h"
 #include "controls/resourcepicture.h"
 #include "localisation/interfacelanguage.h"

@@ -1,6 +1,6 @@
 #include "system/singleinstance.h"
 
-#include "app/guimain.h"
+#include "services/featureset.h"
 
 #include "system/commandline.h"
 #include "system/instancechannel.h"

@@ -1,8 +1,8 @@
 #include "system/systemcontroller.h"
 
-#include "app/helpmenu.h"
 #include "engine/interaction.h"
 #include "engine/zelmartranslator.h"
+#include "services/desktoppages.h"
 #include "settings/ini.h"
 #include "system/desktopintegration.h"
 #include "system/sysinfo.h"

@@ -1,17 +1,19 @@
-#include "app/commanddispatch.h"
-#include "app/commandtable.h"
-#include "app/helpmenu.h"
 #include "app/maincontroller.h"
-#include "app/mainmenus.h"
 #include "app/mainwindow.h"
+#include "app/toolbarcontroller.h"
+#include "commands/commanddispatch.h"
+#include "commands/commandtable.h"
+#include "commands/mainmenus.h"
 #include "controls/buttonbar.h"
 #include "controls/unitext.h"
-#include "localisation/menuitem.h"
+#include "localisation/commandcatalog.h"
 #include "scriptedsetup.h"
+#include "services/desktoppages.h"
 #include "settings/ini.h"
 #include "testmain.h"
 #include "ui/scriptedinteraction.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QToolButton>
@@ -209,6 +211,33 @@ private slots:
         }
     }
 
+    // Each command of the built window has exactly one handler (a second one
+    // stops the program as it is added), except those declared without one;
+    // each key is the one its item shows.
+    void everyCommandHasOneHandlerAndItsKey()
+    {
+        using Localisation::CommandRole;
+        using Localisation::KeyUse;
+        for (const Localisation::CommandSpec &spec : Localisation::commandCatalog()) {
+            const QString name = Localisation::menuItemName(spec.item());
+            const bool handled = spec.role == CommandRole::Command || spec.role == CommandRole::Submenu;
+            QVERIFY2(m_program->commands().handled(spec.id) == handled, qPrintable(name));
+            QAction *action = menus()->item(spec.item());
+            QVERIFY2(action, qPrintable(name));
+            if (spec.role == CommandRole::Inactive)
+                QVERIFY2(!action->isEnabled(), qPrintable(name));
+            const QKeySequence keys
+                = QKeySequence::fromString(QLatin1String(spec.key), QKeySequence::PortableText);
+            // The key text is a key the window can bind, shown as written.
+            QCOMPARE(keys.toString(QKeySequence::PortableText), QLatin1String(spec.key));
+            if (*spec.key)
+                QVERIFY2(
+                    action->text().endsWith(QLatin1Char('\t') + QLatin1String(spec.key)), qPrintable(name));
+            const bool bound = spec.keyUse == KeyUse::Item;
+            QCOMPARE(action->shortcut(), bound ? keys : QKeySequence());
+        }
+    }
+
     void disabledCommandDoesNothing()
     {
         resetDocument();
@@ -309,14 +338,15 @@ private slots:
         Gui::ButtonBar *bar = window()->toolbar();
         m_scripted.setClipboard(QString());
         QEvent enter(QEvent::Enter);
-        QCoreApplication::sendEvent(bar->button(Gui::kClipboardButton), &enter);
-        const QString ownTip = bar->tip(Gui::kClipboardButton);
+        const int button = Gui::ToolbarController::buttonOf(Localisation::CommandId::ClipboardTranslate);
+        QCoreApplication::sendEvent(bar->button(button), &enter);
+        const QString ownTip = bar->tip(button);
         QVERIFY(!ownTip.isEmpty());
         m_scripted.setClipboard(clipboard);
-        QCoreApplication::sendEvent(bar->button(Gui::kClipboardButton), &enter);
+        QCoreApplication::sendEvent(bar->button(button), &enter);
         if (preview.contains(QLatin1String("%1")))
             preview = preview.arg(m_program->messageText(33).toLower());
-        QCOMPARE(bar->tip(Gui::kClipboardButton), ownTip + preview);
+        QCOMPARE(bar->tip(button), ownTip + preview);
     }
 };
 

@@ -1,10 +1,10 @@
 #include "scriptedsetup.h"
 #include "testmain.h"
 
-#include "app/commandtable.h"
 #include "app/maincontroller.h"
-#include "app/mainmenus.h"
 #include "app/mainwindow.h"
+#include "commands/commandtable.h"
+#include "commands/mainmenus.h"
 #include "controls/unilabel.h"
 #include "controls/unitext.h"
 #include "document/languagepanel.h"

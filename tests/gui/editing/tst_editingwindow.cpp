@@ -1,6 +1,6 @@
-#include "app/commandtable.h"
 #include "app/maincontroller.h"
 #include "app/mainwindow.h"
+#include "commands/commandtable.h"
 #include "controls/unilabel.h"
 #include "controls/unitext.h"
 #include "editing/editingcontroller.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/mainmenus.h"
+#include "commands/mainmenus.h"
 #include "engine/zelmartranslator.h"
 #include "localisation/languagecontroller.h"
 #include "localisation/menupresenter.h"

@@ -2,14 +2,15 @@
 #include "scriptedsetup.h"
 #include "testmain.h"
 
-#include "app/commandtable.h"
 #include "app/maincontroller.h"
-#include "app/mainmenus.h"
 #include "app/mainwindow.h"
+#include "commands/commandtable.h"
+#include "commands/mainmenus.h"
 #include "controls/unilabel.h"
 #include "engine/translationoptions.h"
 #include "localisation/captioncatalog.h"
 #include "localisation/interfacelanguage.h"
+#include "localisation/interfacetexts.h"
 #include "localisation/languagecontroller.h"
 #include "localisation/menupresenter.h"
 #include "localisation/ownerdrawnmenustyle.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 
 using namespace Dravik;
@@ -27,6 +29,27 @@ namespace MsgBox = Zelmar::MsgBox;
 namespace {
 
 constexpr int kSpanish = 49;
+
+// The lines of a language file's [Menus] section.
+QStringList menusSection(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines;
+    bool inside = false;
+    for (QString line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.startsWith(u'\uFEFF'))
+            line.remove(0, 1);
+        if (line.startsWith(u'['))
+            inside = line == QLatin1String("[Menus]");
+        else if (inside && !line.isEmpty())
+            lines << line;
+    }
+    return lines;
+}
 
 // The whole program, started with the full feature set and scripted answers.
 struct Program
@@ -62,6 +85,14 @@ private slots:
             Program p;
             QVERIFY(p.started);
             QVERIFY(QFileInfo::exists(p.main->component()->LngFolder() + QStringLiteral("English.lng")));
+            // Its menu entries keep the numbers and captions of the files users keep.
+            const QStringList stored
+                = menusSection(Test::dataDir() + QStringLiteral("/localisation/english-menus.lng"));
+            QCOMPARE(stored.size(), 2 * 155);
+            const QStringList written
+                = menusSection(p.main->component()->LngFolder() + QStringLiteral("English.lng"));
+            QCOMPARE(written.size(), 2 * MenuTextCount);
+            QCOMPARE(written.mid(0, stored.size()), stored);
             QVERIFY(p.item(Menu::P, EnglishPosition)->isChecked());
             QVERIFY(!p.item(Menu::P, UserLanguagePosition)->isEnabled()); // no User.lng
 

@@ -1,6 +1,7 @@
-#include "app/mainmenus.h"
+#include "commands/mainmenus.h"
 
 #include "localisation/captioncatalog.h"
+#include "localisation/commandcatalog.h"
 #include "localisation/menutexttable.h"
 
 #include <QAction>
@@ -73,7 +74,6 @@ MainMenus::MainMenus(QMenuBar *bar, QObject *parent)
     addItems(addMenu(languages, nullptr, Menu::Translated), Menu::T);
     addSingle(languages, Menu::MultipleT);
     addSingle(languages, Menu::MultipleDel);
-    item(Menu::MultipleDel)->setVisible(false);
 
     addItems(addMenu(nullptr, bar, Menu::Play), Menu::TTS);
 
@@ -91,6 +91,11 @@ MainMenus::MainMenus(QMenuBar *bar, QObject *parent)
     m_menus.insert(int(Menu::PopUp), popUp);
     m_items.insert(MenuItemRef { Menu::PopUp, -1 }, popUp->menuAction());
     addItems(popUp, Menu::Pop);
+
+    for (const Localisation::CommandSpec &spec : Localisation::commandCatalog()) {
+        if (spec.hidden)
+            item(spec.item())->setVisible(false);
+    }
 }
 
 void MainMenus::setLanguageNames(const QStringList &names)
@@ -122,8 +127,10 @@ void MainMenus::addItems(QMenu *menu, Menu array)
     m_counts.insert(int(array), count);
     for (int i = 0; i < count; ++i) {
         QAction *action = nullptr;
-        if (array == Menu::TTS && i == Localisation::SpeechSeparatorIndex) {
+        // An index the catalog leaves out is a separator.
+        if (!Localisation::findCommand(MenuItemRef { array, i })) {
             action = menu->addSeparator();
+            action->setEnabled(false);
         } else {
             action = menu->addAction(QString());
             action->setCheckable(checkable(array));

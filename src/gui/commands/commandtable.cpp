@@ -1,6 +1,6 @@
-#include "app/commandtable.h"
+#include "commands/commandtable.h"
 
-#include "app/mainmenus.h"
+#include "commands/mainmenus.h"
 
 #include <QAction>
 #include <QMenu>
@@ -8,18 +8,10 @@
 
 namespace Dravik::Gui {
 
-using Localisation::Menu;
+using Localisation::CommandId;
+using Localisation::CommandRole;
+using Localisation::CommandSpec;
 using Localisation::MenuItemRef;
-
-namespace {
-
-// The menu arrays whose items are commands, and the single command items.
-constexpr Menu kArrays[] = { Menu::F, Menu::E, Menu::Tag, Menu::P, Menu::L, Menu::S, Menu::T, Menu::TTS,
-    Menu::C, Menu::CP, Menu::O, Menu::Tol, Menu::H, Menu::Pop };
-constexpr Menu kSingles[]
-    = { Menu::ClipBoard, Menu::SAutoLng, Menu::SChkLng, Menu::MultipleT, Menu::MultipleDel };
-
-} // namespace
 
 CommandTable::CommandTable(MainMenus &menus, QObject *parent)
     : QObject(parent)
@@ -30,19 +22,26 @@ CommandTable::CommandTable(MainMenus &menus, QObject *parent)
 
 void CommandTable::add(const CommandRow &row)
 {
+    const CommandSpec *spec = Localisation::findCommand(row.id);
+    if (!spec)
+        qFatal("A command handler has no command of the catalog");
+    const char *name = spec->caption;
+    if (m_handled.at(std::size_t(row.id)))
+        qFatal("The command \"%s\" (%d) has a second handler", name, int(row.id));
+    if (spec->role == CommandRole::Menu || spec->role == CommandRole::Inactive)
+        qFatal("The command \"%s\" (%d) is declared to have no handler", name, int(row.id));
+    if ((spec->role == CommandRole::Command) != bool(row.run))
+        qFatal("The item \"%s\" (%d) is a %s", name, int(row.id),
+            spec->role == CommandRole::Command ? "command without anything to run"
+                                               : "submenu, which runs nothing");
+    m_handled.at(std::size_t(row.id)) = true;
     const Entry entry { row.run, row.enabled, row.checked, row.refused };
-    const int first = row.first < 0 ? -1 : row.first;
-    const int last = row.first < 0 ? -1 : row.last;
-    for (int i = first; i <= last; ++i) {
-        const MenuItemRef item { row.menu, i };
+    for (int k = 0; k < spec->count; ++k) {
+        const MenuItemRef item = spec->item(k);
         m_rows.insert(item, entry);
         QAction *action = m_menus.item(item);
-        if (!action)
+        if (!action || !row.refused)
             continue;
-        if (!row.refused) {
-            m_refusing.remove(action);
-            continue;
-        }
         // A menu does not trigger a disabled item: its clicks are watched here.
         m_refusing.insert(action, item);
         for (QObject *holder : action->associatedObjects()) {
@@ -102,6 +101,12 @@ void CommandTable::run(const MenuItemRef &item)
     action->trigger();
 }
 
+void CommandTable::run(CommandId id, int k)
+{
+    if (const CommandSpec *spec = Localisation::findCommand(id))
+        run(spec->item(k));
+}
+
 bool CommandTable::enabled(const MenuItemRef &item) const
 {
     return m_menus.enabled(item.menu, item.index);
@@ -110,6 +115,12 @@ bool CommandTable::enabled(const MenuItemRef &item) const
 bool CommandTable::checked(const MenuItemRef &item) const
 {
     return m_menus.checked(item.menu, item.index);
+}
+
+bool CommandTable::checkable(const MenuItemRef &item) const
+{
+    const QAction *action = m_menus.item(item);
+    return action && action->isCheckable();
 }
 
 void CommandTable::onTriggered(const MenuItemRef &item, bool checked)
@@ -142,16 +153,13 @@ void CommandTable::refresh()
             action->setChecked(row->checked(item.index));
         }
     };
-    for (Menu menu : kArrays) {
-        for (int i = 0; i < m_menus.count(menu); ++i)
-            apply({ menu, i });
-    }
-    for (Menu single : kSingles)
-        apply({ single, -1 });
-    // Submenus are items too when a row names them (their enabled state only).
-    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
-        if (it.key().index < 0 && !it->run)
-            apply(it.key());
+    // Commands without a handler (the inactive ones) stay disabled; submenus
+    // follow their rows (their enabled state only); the menus themselves stay.
+    for (const CommandSpec &spec : Localisation::commandCatalog()) {
+        if (spec.role == CommandRole::Menu)
+            continue;
+        for (int k = 0; k < spec.count; ++k)
+            apply(spec.item(k));
     }
     emit refreshed();
 }

@@ -1,4 +1,4 @@
-#include "app/soundplayer.h"
+#include "services/soundplayer.h"
 
 #include <QCoreApplication>
 #include <QFile>

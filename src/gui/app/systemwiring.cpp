@@ -1,13 +1,13 @@
-#include "system/systemwiring.h"
+#include "app/systemwiring.h"
 
-#include "app/commandtable.h"
-#include "app/helpmenu.h"
-#include "app/mainmenus.h"
 #include "app/mainwindow.h"
 #include "clipboard/clipboardfeature.h"
+#include "commands/commandtable.h"
+#include "commands/mainmenus.h"
 #include "document/statusdisplay.h"
 #include "engine/interaction.h"
 #include "engine/zelmartranslator.h"
+#include "services/desktoppages.h"
 #include "settings/ini.h"
 #include "settings/settingkeys.h"
 #include "system/systemcontroller.h"
@@ -20,6 +20,7 @@
 
 namespace Dravik::Gui {
 
+using Localisation::CommandId;
 using Localisation::Menu;
 
 QString startupProgramPath()
@@ -91,18 +92,25 @@ std::unique_ptr<SystemController> makeSystemController(
 void addSystemCommands(CommandTable &commands, SystemController &system)
 {
     SystemController *s = &system;
-    const auto page
-        = [s](int k, bool) { s->openHelpPage(helpPageAddress(homePageAddress(s->settingsFile()), k)); };
+    const auto page = [s](CommandId command) {
+        return [s, command](int, bool) {
+            s->openHelpPage(helpPageAddress(homePageAddress(s->settingsFile()), command));
+        };
+    };
     commands.add({
-        { Menu::H, 0, 1, page },
-        { Menu::H, 3, 3, page },
-        { Menu::H, 5, 5, page },
-        { Menu::H, 2, 2, [s](int, bool) { s->checkVersion(true); } },
-        { Menu::H, 4, 4, [s](int, bool) { s->contact(QString::fromLatin1(kMakerMail)); } },
-        { Menu::H, 7, 7, [s](int, bool) { s->showAbout(); } },
+        { CommandId::HelpContents, page(CommandId::HelpContents) },
+        { CommandId::HelpLinks, page(CommandId::HelpLinks) },
+        { CommandId::HelpHomePage, page(CommandId::HelpHomePage) },
+        { CommandId::HelpContribute, page(CommandId::HelpContribute) },
+        { CommandId::HelpVersionCheck, [s](int, bool) { s->checkVersion(true); } },
+        { CommandId::HelpMail, [s](int, bool) { s->contact(QString::fromLatin1(kMakerMail)); } },
+        { CommandId::HelpAbout, [s](int, bool) { s->showAbout(); } },
         // The tray menu: Show, Exit, About, and the clipboard while it holds text.
-        { Menu::Pop, 0, 3, [s](int k, bool) { s->tray()->runItem(k); },
-            [s](int k) { return k != 3 || s->clipboardHasText(); } },
+        { CommandId::TrayShow, [s](int k, bool) { s->tray()->runItem(k); } },
+        { CommandId::TrayExit, [s](int k, bool) { s->tray()->runItem(k); } },
+        { CommandId::TrayAbout, [s](int k, bool) { s->tray()->runItem(k); } },
+        { CommandId::TrayClipboard, [s](int k, bool) { s->tray()->runItem(k); },
+            [s](int) { return s->clipboardHasText(); } },
     });
 }
 

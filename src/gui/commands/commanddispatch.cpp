@@ -1,76 +1,38 @@
-#include "app/commanddispatch.h"
+#include "commands/commanddispatch.h"
 
-#include "app/commandtable.h"
-#include "app/mainmenus.h"
+#include "commands/commandtable.h"
+#include "commands/mainmenus.h"
 #include "text/wrapping.h"
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QWidget>
 
-#include <array>
+#include <vector>
 
 namespace Dravik::Gui {
 
-using Localisation::Menu;
-
-namespace {
-
-constexpr Qt::KeyboardModifiers kNone = Qt::NoModifier;
-constexpr Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
-constexpr Qt::KeyboardModifiers kAlt = Qt::AltModifier;
-const Qt::KeyboardModifiers kCtrlAlt = Qt::ControlModifier | Qt::AltModifier;
-
-// The last items of the File and Help menus: exit and about.
-constexpr int kLastFileItem = 10;
-constexpr int kLastHelpItem = 7;
-
-const std::array<Shortcut, 37> kShortcuts { {
-    { Qt::Key_Escape, kNone, { Menu::F, 4 } },
-    { Qt::Key_F1, kNone, { Menu::H, 0 } },
-    { Qt::Key_F2, kNone, { Menu::F, 3 } },
-    { Qt::Key_F3, kNone, { Menu::E, 7 } },
-    { Qt::Key_F4, kNone, { Menu::L, 1 } },
-    { Qt::Key_F5, kNone, { Menu::L, 2 } },
-    { Qt::Key_F6, kNone, { Menu::SChkLng, -1 } },
-    { Qt::Key_F7, kNone, { Menu::H, 2 } },
-    { Qt::Key_F8, kNone, { Menu::Tol, 1 } },
-    { Qt::Key_F9, kNone, { Menu::ClipBoard, -1 }, false, true },
-    // Speech keys also reach the control, which may use them itself.
-    { Qt::Key_F10, kNone, { Menu::TTS, 0 }, true },
-    { Qt::Key_F11, kNone, { Menu::TTS, 1 }, true },
-    { Qt::Key_F12, kNone, { Menu::TTS, 2 }, true },
-    { Qt::Key_C, kAlt, { Menu::Tag, 0 } },
-    { Qt::Key_P, kAlt, { Menu::Tag, 1 } },
-    { Qt::Key_I, kAlt, { Menu::Tag, 2 } },
-    { Qt::Key_B, kAlt, { Menu::Tag, 3 } },
-    { Qt::Key_U, kAlt, { Menu::Tag, 4 } },
-    { Qt::Key_R, kAlt, { Menu::Tag, 5 } },
-    { Qt::Key_Delete, kCtrl, { Menu::F, 9 } },
-    { Qt::Key_A, kCtrl, { Menu::E, 5 } },
-    { Qt::Key_D, kCtrl, { Menu::H, 6 } },
-    { Qt::Key_E, kCtrl, { Menu::O, 19 } },
-    { Qt::Key_F, kCtrl, { Menu::E, 6 } },
-    { Qt::Key_H, kCtrl, { Menu::E, 8 } },
-    { Qt::Key_I, kCtrl, { Menu::H, kLastHelpItem } },
-    { Qt::Key_L, kCtrl, { Menu::H, 1 } },
-    { Qt::Key_M, kCtrl, { Menu::O, 7 } },
-    { Qt::Key_O, kCtrl, { Menu::F, 0 } },
-    { Qt::Key_Q, kCtrl, { Menu::F, kLastFileItem } },
-    { Qt::Key_R, kCtrl, { Menu::TTS, 3 } },
-    { Qt::Key_S, kCtrl, { Menu::F, 7 } },
-    { Qt::Key_U, kCtrl, { Menu::H, 5 } },
-    { Qt::Key_W, kCtrl, { Menu::H, 3 } },
-    { Qt::Key_Y, kCtrl, { Menu::E, 1 } },
-    { Qt::Key_Z, kCtrl, { Menu::E, 0 } },
-    { Qt::Key_S, kCtrlAlt, { Menu::F, 5 } },
-} };
-
-} // namespace
+using Localisation::CommandSpec;
+using Localisation::KeyUse;
 
 std::span<const Shortcut> shortcutTable()
 {
-    return kShortcuts;
+    // The keys of the catalog's rows, as they are shown beside the captions.
+    static const std::vector<Shortcut> table = [] {
+        std::vector<Shortcut> keys;
+        for (const CommandSpec &spec : Localisation::commandCatalog()) {
+            if (!*spec.key || spec.keyUse == KeyUse::Shown)
+                continue;
+            const QKeySequence sequence
+                = QKeySequence::fromString(QLatin1String(spec.key), QKeySequence::PortableText);
+            const QKeyCombination combination = sequence[0];
+            keys.push_back({ int(combination.key()), combination.keyboardModifiers(), spec.item(), spec.id,
+                spec.keyUse == KeyUse::PassedOn, spec.keyUse == KeyUse::Window });
+        }
+        return keys;
+    }();
+    return table;
 }
 
 namespace {
@@ -93,7 +55,7 @@ QKeySequence keysOf(const Shortcut &shortcut)
 
 void bindShortcuts(MainMenus &menus, QWidget &window, std::function<void()> clipboardKey)
 {
-    for (const Shortcut &shortcut : kShortcuts) {
+    for (const Shortcut &shortcut : shortcutTable()) {
         if (shortcut.reachesControl)
             continue;
         if (shortcut.clipboardKey) {
@@ -117,7 +79,7 @@ void bindShortcuts(MainMenus &menus, QWidget &window, std::function<void()> clip
 bool previewKey(const QKeyEvent &event, const MainMenus &menus, const QWidget &window, CommandTable &commands)
 {
     const QKeySequence keys = keysOf(event);
-    for (const Shortcut &shortcut : kShortcuts) {
+    for (const Shortcut &shortcut : shortcutTable()) {
         if (shortcut.reachesControl && keysOf(shortcut) == keys) {
             commands.run(shortcut.command);
             return false;

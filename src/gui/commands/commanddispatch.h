@@ -1,6 +1,6 @@
 #pragma once
 
-#include "localisation/menuitem.h"
+#include "localisation/commandcatalog.h"
 
 #include <QString>
 #include <Qt>
@@ -23,13 +23,16 @@ struct Shortcut
     int key;
     Qt::KeyboardModifiers modifiers;
     Localisation::MenuItemRef command;
+    Localisation::CommandId id;
     // The key also reaches the focused control after the command ran.
     bool reachesControl = false;
-    // F9: the clipboard translation rather than a menu command.
+    // The window's own action takes the key (F9: the clipboard translation,
+    // which also works while its item is disabled).
     bool clipboardKey = false;
 };
 
-// Every shortcut the main window handles; no other combination is handled.
+// Every shortcut the main window handles, from the keys of the command
+// catalog that are bound; no other combination is handled.
 std::span<const Shortcut> shortcutTable();
 
 // Puts the table's keys on the menu items as shortcuts of the window, and F9
@@ -52,8 +55,5 @@ bool previewKey(
 // cut there, with the number of characters left out and the word for them
 // (lower-cased) after it. An empty clipboard adds nothing.
 QString clipboardButtonTip(const QString &tip, const QString &clipboard, const QString &charactersWord);
-
-// The toolbar button that translates the clipboard.
-inline constexpr int kClipboardButton = 18;
 
 } // namespace Dravik::Gui

@@ -1,0 +1,54 @@
+#include "localisation/commandcatalog.h"
+
+namespace Dravik::Localisation {
+
+namespace {
+
+// Each id names exactly one row, and the rows are in the order of their ids.
+constexpr bool rowsInIdOrder()
+{
+    int id = 0;
+    for (const CommandSpec &spec : kCommandCatalog) {
+        if (int(spec.id) != id++)
+            return false;
+    }
+    return id == CommandCount;
+}
+static_assert(rowsInIdOrder(), "the catalog has one row per command id, in the order of the ids");
+
+// Every entry number from 0 to the count belongs to exactly one item. A new
+// item takes the next free number wherever its row stands, so no other entry
+// moves.
+constexpr bool entriesOnce()
+{
+    for (int n = 0; n < menuTextCount(); ++n) {
+        int holders = 0;
+        for (const CommandSpec &spec : kCommandCatalog) {
+            if (spec.entry >= 0 && n >= spec.entry && n < spec.entry + spec.count)
+                ++holders;
+        }
+        if (holders != 1)
+            return false;
+    }
+    return true;
+}
+static_assert(entriesOnce(), "each [Menus] entry number belongs to one item");
+
+} // namespace
+
+const CommandSpec *findCommand(CommandId id)
+{
+    const int k = int(id);
+    return k >= 0 && k < CommandCount ? &kCommandCatalog[k] : nullptr;
+}
+
+const CommandSpec *findCommand(const MenuItemRef &item)
+{
+    for (const CommandSpec &spec : kCommandCatalog) {
+        if (spec.holds(item))
+            return &spec;
+    }
+    return nullptr;
+}
+
+} // namespace Dravik::Localisation
