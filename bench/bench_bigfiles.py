@@ -42,22 +42,33 @@ ASS_HEAD = ("[Script Info]\r\nScriptType: v4.00+\r\n\r\n[V4+ Styles]\r\n"
 
 
 def convert(srt, path):
-    """Writes the SRT's entries as WebVTT or ASS, one entry at a time."""
+    """Writes the SRT's entries as WebVTT or ASS, line by line: this process's
+    own peak memory would count in the program's (a child starts with it)."""
+    def clock(t):
+        return f"{int(t[:2])}:{t[3:8]}.{t[9:11]}"
+
+    def write_entry(g, entry):
+        number, times, *lines = entry
+        start, end = times.split(" --> ")
+        if FORMAT == "vtt":
+            g.write(f"{number}\r\n{start.replace(',', '.')} --> {end.replace(',', '.')}\r\n")
+            g.write("\r\n".join(lines) + "\r\n\r\n")
+        else:
+            text = "\\N".join(lines).replace("<i>", "{\\i1}").replace("</i>", "{\\i0}")
+            g.write(f"Dialogue: 0,{clock(start)},{clock(end)},Default,,0,0,0,,{text}\r\n")
+
     with open(srt, newline="") as f, open(path, "w", newline="") as g:
         g.write("WEBVTT\r\n\r\n" if FORMAT == "vtt" else ASS_HEAD)
-        for entry in f.read().split("\r\n\r\n"):
-            if not entry:
-                continue
-            number, times, *lines = entry.split("\r\n")
-            start, end = times.split(" --> ")
-            if FORMAT == "vtt":
-                g.write(f"{number}\r\n{start.replace(',', '.')} --> {end.replace(',', '.')}\r\n")
-                g.write("\r\n".join(lines) + "\r\n\r\n")
-            else:
-                def clock(t):
-                    return f"{int(t[:2])}:{t[3:8]}.{t[9:11]}"
-                text = "\\N".join(lines).replace("<i>", "{\\i1}").replace("</i>", "{\\i0}")
-                g.write(f"Dialogue: 0,{clock(start)},{clock(end)},Default,,0,0,0,,{text}\r\n")
+        entry = []
+        for line in f:
+            line = line.rstrip("\r\n")
+            if line:
+                entry.append(line)
+            elif entry:
+                write_entry(g, entry)
+                entry = []
+        if entry:
+            write_entry(g, entry)
 
 
 def film(folder, megabytes, form="srt"):
