@@ -12,6 +12,8 @@ Makes dialogue subtitles of about 5, 20 and 50 MB (bench/dialogue.py) and
 - the window (bench_bigwindow, a process per file): peak memory over the file
   size, the time to open and paint 50 MB over 5 MB, and the median and 99th
   percentile of one keystroke, one undo and one redo at 50 MB against 50 KB.
+FORMAT=vtt or FORMAT=ass measures `dravik translate` on the same dialogue
+as WebVTT or SubStation Alpha (the window figures are taken for SRT only).
 Take the figures while no build runs on the machine.
 """
 import os
@@ -29,16 +31,61 @@ WINDOW = os.path.join(BUILD, "bench", "bench_bigwindow")
 TARGET = os.environ.get("TARGET", "en")
 KEYS = os.environ.get("KEYS", "200")
 SIZES_MB = [float(s) for s in os.environ.get("SIZES_MB", "5 20 50").split()]
+FORMAT = os.environ.get("FORMAT", "srt")
+if FORMAT not in ("srt", "vtt", "ass"):
+    raise SystemExit("FORMAT is srt, vtt or ass")
+
+ASS_HEAD = ("[Script Info]\r\nScriptType: v4.00+\r\n\r\n[V4+ Styles]\r\n"
+            "Format: Name, Fontname, Fontsize, PrimaryColour, Bold, Italic\r\n"
+            "Style: Default,Arial,20,&H00FFFFFF,0,0\r\n\r\n[Events]\r\n"
+            "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\r\n")
 
 
-def film(folder, megabytes):
-    """A dialogue subtitle of about the given size, made once per size."""
-    path = os.path.join(folder, f"film-{megabytes:g}MB.srt")
+def convert(srt, path):
+    """Writes the SRT's entries as WebVTT or ASS, line by line: this process's
+    own peak memory would count in the program's (a child starts with it)."""
+    def clock(t):
+        return f"{int(t[:2])}:{t[3:8]}.{t[9:11]}"
+
+    def write_entry(g, entry):
+        number, times, *lines = entry
+        start, end = times.split(" --> ")
+        if FORMAT == "vtt":
+            g.write(f"{number}\r\n{start.replace(',', '.')} --> {end.replace(',', '.')}\r\n")
+            g.write("\r\n".join(lines) + "\r\n\r\n")
+        else:
+            text = "\\N".join(lines).replace("<i>", "{\\i1}").replace("</i>", "{\\i0}")
+            g.write(f"Dialogue: 0,{clock(start)},{clock(end)},Default,,0,0,0,,{text}\r\n")
+
+    with open(srt, newline="") as f, open(path, "w", newline="") as g:
+        g.write("WEBVTT\r\n\r\n" if FORMAT == "vtt" else ASS_HEAD)
+        entry = []
+        for line in f:
+            line = line.rstrip("\r\n")
+            if line:
+                entry.append(line)
+            elif entry:
+                write_entry(g, entry)
+                entry = []
+        if entry:
+            write_entry(g, entry)
+
+
+def film(folder, megabytes, form="srt"):
+    """A dialogue subtitle of about the given size in a format, made once per size."""
+    path = os.path.join(folder, f"film-{megabytes:g}MB.{form}")
     if not os.path.exists(path):
-        sample = os.path.join(folder, "sample.srt")
-        dialogue.write_film(1000, sample, os.devnull)
+        srt = os.path.join(folder, "film.srt")
+
+        def write(n, target):
+            dialogue.write_film(n, srt if form != "srt" else target, os.devnull)
+            if form != "srt":
+                convert(srt, target)
+
+        sample = os.path.join(folder, f"sample.{form}")
+        write(1000, sample)
         per_entry = os.path.getsize(sample) / 1000
-        dialogue.write_film(max(1, int(megabytes * 1e6 / per_entry)), path, os.devnull)
+        write(max(1, int(megabytes * 1e6 / per_entry)), path)
     return path
 
 
@@ -82,10 +129,10 @@ def main():
     if subprocess.run(["pgrep", "-f", "cc1plus|ninja|clang"], stdout=subprocess.DEVNULL).returncode == 0:
         print("note: a build is running; the figures are taken under load")
     with tempfile.TemporaryDirectory() as folder:
-        print(f"translate (--to {TARGET}):")
+        print(f"translate {FORMAT} (--to {TARGET}):")
         times = {}
         for mb in SIZES_MB:
-            path = film(folder, mb)
+            path = film(folder, mb, FORMAT)
             size = os.path.getsize(path)
             seconds, peak = translate(folder, path)
             times[mb] = seconds
@@ -93,6 +140,8 @@ def main():
                   f"{peak / size:5.2f} x the file (target <= 4 at 20 and 50 MB)")
         if 20 in times and 50 in times:
             print(f"  time 50 MB / 20 MB = {times[50] / times[20]:.2f} (target <= 2.6)")
+        if FORMAT != "srt":
+            return
 
         print("window:")
         small = film(folder, 0.05)

@@ -320,74 +320,132 @@ struct EventsPlan
 {
     qsizetype afterFormat = -1; // the first event line's position
     qsizetype afterLastEvent = -1; // just after the last Dialogue or Comment line
+    // The same places as the number of lines before them.
+    qsizetype afterFormatLines = -1;
+    qsizetype afterLastEventLines = -1;
     QStringList fields;
     QString style;
     QString lineBreak;
 };
 
-EventsPlan planEvents(const QString &text)
+// Makes the plan from a text's lines, given in chunks. A line ends at LF,
+// CR LF or a lone CR.
+class EventsPlanner
 {
-    EventsPlan plan;
-    QString section;
-    QString firstStyle;
-    bool sawEvent = false;
-    qsizetype at = 0;
-    const qsizetype size = text.size();
-    while (at < size) {
-        qsizetype end = at;
-        while (end < size && text.at(end) != u'\n' && text.at(end) != u'\r')
-            ++end;
-        qsizetype next = end;
-        if (next < size && text.at(next) == u'\r')
-            ++next;
-        if (next < size && text.at(next) == u'\n')
-            ++next;
-        const QStringView line = skipMarks(QStringView(text).mid(at, end - at));
+public:
+    void feed(QStringView chunk, bool atEnd)
+    {
+        QString joined;
+        QStringView text = chunk;
+        if (!m_pending.isEmpty()) {
+            joined = m_pending;
+            joined += chunk;
+            text = joined;
+        }
+        const qsizetype size = text.size();
+        qsizetype at = 0;
+        while (at < size) {
+            qsizetype end = at;
+            while (end < size && text.at(end) != u'\n' && text.at(end) != u'\r')
+                ++end;
+            // The line, or whether its CR is followed by LF, ends in a later chunk.
+            if (!atEnd && (end == size || (end + 1 == size && text.at(end) == u'\r')))
+                break;
+            qsizetype next = end;
+            if (next < size && text.at(next) == u'\r')
+                ++next;
+            if (next < size && text.at(next) == u'\n')
+                ++next;
+            addLine(text.mid(at, end - at), text.mid(end, next - end));
+            at = next;
+        }
+        m_pending = text.mid(at).toString();
+    }
+
+    EventsPlan plan() const
+    {
+        EventsPlan plan = m_plan;
+        if (plan.style.isEmpty())
+            plan.style = m_firstStyle.isEmpty() ? QStringLiteral("Default") : m_firstStyle;
+        if (plan.fields.size() < 2)
+            plan.fields = { QStringLiteral("layer"), QStringLiteral("start"), QStringLiteral("end"),
+                QStringLiteral("style"), QStringLiteral("name"), QStringLiteral("marginl"),
+                QStringLiteral("marginr"), QStringLiteral("marginv"), QStringLiteral("effect"),
+                QStringLiteral("text") };
+        if (plan.lineBreak.isEmpty())
+            plan.lineBreak = m_firstBreak.isEmpty() ? QStringLiteral("\r\n") : m_firstBreak;
+        return plan;
+    }
+
+private:
+    void addLine(QStringView whole, QStringView lineBreak)
+    {
+        const qsizetype at = m_at;
+        const qsizetype next = at + whole.size() + lineBreak.size();
+        const qsizetype lines = m_lines;
+        m_at = next;
+        ++m_lines;
+        if (m_firstBreak.isEmpty())
+            m_firstBreak = lineBreak.toString();
+        const QStringView line = skipMarks(whole);
         const QStringView trimmed = line.trimmed();
         if (isSectionLine(line)) {
-            section = sectionName(line);
-            if (isEventsSection(section)) {
-                plan.afterFormat = next;
-                plan.afterLastEvent = next;
-                plan.lineBreak = text.mid(end, next - end);
+            m_section = sectionName(line);
+            if (isEventsSection(m_section)) {
+                m_plan.afterFormat = m_plan.afterLastEvent = next;
+                m_plan.afterFormatLines = m_plan.afterLastEventLines = m_lines;
+                m_plan.lineBreak = lineBreak.toString();
             }
-        } else if (isStylesSection(section)
+        } else if (isStylesSection(m_section)
             && startsWithWord(trimmed, QLatin1String("Style:"), QLatin1String(""))) {
             const QString name = trimmed.mid(6).split(u',').value(0).trimmed().toString();
-            if (firstStyle.isEmpty())
-                firstStyle = name;
-            if (name.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0 && plan.style.isEmpty())
-                plan.style = name;
-        } else if (isEventsSection(section)) {
+            if (m_firstStyle.isEmpty())
+                m_firstStyle = name;
+            if (name.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0 && m_plan.style.isEmpty())
+                m_plan.style = name;
+        } else if (isEventsSection(m_section)) {
             if (startsWithWord(trimmed, QLatin1String("Format:"), QLatin1String(""))) {
-                plan.fields = eventFields(trimmed);
-                if (!sawEvent)
-                    plan.afterFormat = next;
-                plan.afterLastEvent = std::max(plan.afterLastEvent, next);
-                if (next > end)
-                    plan.lineBreak = text.mid(end, next - end);
+                m_plan.fields = eventFields(trimmed);
+                if (!m_sawEvent) {
+                    m_plan.afterFormat = next;
+                    m_plan.afterFormatLines = m_lines;
+                }
+                if (next > m_plan.afterLastEvent) {
+                    m_plan.afterLastEvent = next;
+                    m_plan.afterLastEventLines = m_lines;
+                }
+                if (!lineBreak.isEmpty())
+                    m_plan.lineBreak = lineBreak.toString();
             } else if (startsWithWord(trimmed, QLatin1String("Dialogue:"), QLatin1String(""))
                 || startsWithWord(trimmed, QLatin1String("Comment:"), QLatin1String(""))) {
                 // The credits go before the first event, so a Format line
                 // wrapped onto the next lines stays whole.
-                if (!sawEvent)
-                    plan.afterFormat = at;
-                sawEvent = true;
-                plan.afterLastEvent = next;
+                if (!m_sawEvent) {
+                    m_plan.afterFormat = at;
+                    m_plan.afterFormatLines = lines;
+                }
+                m_sawEvent = true;
+                m_plan.afterLastEvent = next;
+                m_plan.afterLastEventLines = m_lines;
             }
         }
-        at = next;
     }
-    if (plan.style.isEmpty())
-        plan.style = firstStyle.isEmpty() ? QStringLiteral("Default") : firstStyle;
-    if (plan.fields.size() < 2)
-        plan.fields = { QStringLiteral("layer"), QStringLiteral("start"), QStringLiteral("end"),
-            QStringLiteral("style"), QStringLiteral("name"), QStringLiteral("marginl"),
-            QStringLiteral("marginr"), QStringLiteral("marginv"), QStringLiteral("effect"),
-            QStringLiteral("text") };
-    if (plan.lineBreak.isEmpty())
-        plan.lineBreak = firstLineBreak(text, QStringLiteral("\r\n"));
-    return plan;
+
+    EventsPlan m_plan;
+    QString m_section;
+    QString m_firstStyle;
+    QString m_firstBreak;
+    QString m_pending; // the start of a line whose end has not come yet
+    bool m_sawEvent = false;
+    qsizetype m_at = 0;
+    qsizetype m_lines = 0;
+};
+
+EventsPlan planEvents(const QString &text)
+{
+    EventsPlanner planner;
+    planner.feed(text, true);
+    return planner.plan();
 }
 
 QString dialogueLine(const EventsPlan &plan, qint64 startMs, qint64 endMs, const QString &text)
@@ -426,6 +484,178 @@ QString assCredit(const Translation::NoticeContext &notice)
     return kBlue + QStringLiteral("Auto translated by \"") + kGreen + notice.title
         + QStringLiteral("{\\b0\\c&HFF8000&}\" ") + notice.version;
 }
+
+QString noticeLine(
+    const EventsPlan &plan, const Translation::NoticeContext &notice, const QString &sourceCode)
+{
+    return dialogueLine(plan, 0, 10000,
+        assCredit(notice) + QStringLiteral("\\N{\\c&H80FFFF&\\i1}This file was translated from{\\i0\\b1} ")
+            + sourceCode + QStringLiteral("{\\b0} ") + notice.date);
+}
+
+QString manualLine(const EventsPlan &plan, const Translation::NoticeContext &notice)
+{
+    return dialogueLine(plan, 11000, 15000, kBlue + QStringLiteral("Manually edited by ") + notice.userName);
+}
+
+// The line after the last subtitle, starting a second after its end.
+QString downloadLine(const EventsPlan &plan, const Translation::NoticeContext &notice, qint64 endSeconds)
+{
+    const qint64 startMs = (endSeconds + 1) * 1000;
+    return dialogueLine(plan, startMs, startMs + 600000,
+        assCredit(notice) + QStringLiteral("\\NDownload for ") + kRed
+            + QStringLiteral("FREE{\\b0\\c&HFF8000&} at ") + kYellow + notice.homeHost
+            + QStringLiteral("{\\b0}"));
+}
+
+// A piece may end after any line; its reader first reads the section it
+// starts in and the events' field order.
+class AssPieceRule : public PieceRule
+{
+public:
+    bool mayEndAfter(QStringView whole) override
+    {
+        const QStringView line = skipMarks(whole);
+        const QStringView trimmed = line.trimmed();
+        if (isSectionLine(line)) {
+            m_section = line.toString();
+            m_inEvents = isEventsSection(sectionName(line));
+            m_context.clear();
+        } else if (m_inEvents && startsWithWord(trimmed, QLatin1String("Format:"), QLatin1String(""))) {
+            m_format = trimmed.toString();
+            m_context.clear();
+        }
+        return true;
+    }
+
+    QString context() const override
+    {
+        if (m_context.isEmpty() && (!m_format.isEmpty() || !m_section.isEmpty())) {
+            if (!m_format.isEmpty())
+                m_context = QStringLiteral("[Events]\n") + m_format + u'\n';
+            if (!m_section.isEmpty())
+                m_context += m_section + u'\n';
+        }
+        return m_context;
+    }
+
+private:
+    QString m_section; // the last section line
+    bool m_inEvents = false;
+    QString m_format; // the last Format line of an events section
+    mutable QString m_context;
+};
+
+// The plan comes from a survey of the whole source. The translation's lines
+// are the source's, one for one, so the places are counted in lines: the
+// notice lines go in front of the first event, the download line after the
+// last one, and what follows that is held until the end.
+class AssCreditWriter : public CreditWriter
+{
+public:
+    explicit AssCreditWriter(const CreditRequest &request)
+        : m_notice(*request.notice)
+        , m_sourceCode(request.sourceCode)
+        , m_manualEdit(request.manualEdit)
+    {
+    }
+
+    bool surveysSource() const override { return true; }
+    void survey(QStringView chunk) override { m_planner.feed(chunk, false); }
+    void endSurvey() override
+    {
+        m_planner.feed({}, true);
+        m_plan = m_planner.plan();
+    }
+
+    QString add(const QString &translated) override
+    {
+        if (m_plan.afterFormat < 0)
+            return translated;
+        QString out;
+        const qsizetype size = translated.size();
+        qsizetype at = 0;
+        for (;;) {
+            placeAtLine(out);
+            if (at == size)
+                break;
+            qsizetype end = at;
+            while (end < size && translated.at(end) != u'\n' && translated.at(end) != u'\r')
+                ++end;
+            qsizetype next = end;
+            if (next < size && translated.at(next) == u'\r')
+                ++next;
+            if (next < size && translated.at(next) == u'\n')
+                ++next;
+            take(out, QStringView(translated).mid(at, next - at));
+            at = next;
+            // A line without a break is the last; it is counted at the end.
+            if (next == end)
+                m_openLine = true;
+            else
+                ++m_lines;
+        }
+        return out;
+    }
+
+    QString finish(const QString &lastTimeLine, int) override
+    {
+        if (m_plan.afterFormat < 0)
+            return {};
+        QString out;
+        if (m_openLine)
+            ++m_lines;
+        placeAtLine(out);
+        QString trailer;
+        if (const std::optional<qint64> end = Translation::timeLineEndSeconds(lastTimeLine))
+            trailer = downloadLine(m_plan, m_notice, *end);
+        // The last event line may end the file without a line break.
+        if (!trailer.isEmpty() && !m_lastWritten.isNull() && m_lastWritten != u'\n' && m_lastWritten != u'\r')
+            out += m_plan.lineBreak;
+        if (m_held.isEmpty())
+            m_trailerLength = int(trailer.size());
+        return out + trailer + m_held;
+    }
+
+private:
+    // The notice lines, and the hold after the last event, where the lines so far reach them.
+    void placeAtLine(QString &out)
+    {
+        if (!m_headerPlaced && m_lines == m_plan.afterFormatLines) {
+            m_headerPlaced = true;
+            out += noticeLine(m_plan, m_notice, m_sourceCode);
+            if (m_manualEdit) {
+                const QString manual = manualLine(m_plan, m_notice);
+                m_manualLength = int(manual.size());
+                out += manual;
+            }
+        }
+        if (m_lines == m_plan.afterLastEventLines)
+            m_holding = true;
+    }
+
+    void take(QString &out, QStringView text)
+    {
+        if (m_holding) {
+            m_held += text;
+        } else if (!text.isEmpty()) {
+            out += text;
+            m_lastWritten = text.back();
+        }
+    }
+
+    Translation::NoticeContext m_notice;
+    QString m_sourceCode;
+    bool m_manualEdit = false;
+    EventsPlanner m_planner;
+    EventsPlan m_plan;
+    qsizetype m_lines = 0; // whole lines passed
+    bool m_openLine = false;
+    bool m_headerPlaced = false;
+    bool m_holding = false; // past the last event: held for the download line
+    QString m_held;
+    QChar m_lastWritten; // the last character before the download line's place
+};
 
 } // namespace
 
@@ -504,21 +734,11 @@ CreditedText AssFormat::addCredits(const QString &text, const CreditRequest &req
     if (plan.afterFormat < 0)
         return result;
     const Translation::NoticeContext &notice = *request.notice;
-    const QString header = dialogueLine(plan, 0, 10000,
-        assCredit(notice) + QStringLiteral("\\N{\\c&H80FFFF&\\i1}This file was translated from{\\i0\\b1} ")
-            + request.sourceCode + QStringLiteral("{\\b0} ") + notice.date);
-    QString manual;
-    if (request.manualEdit)
-        manual = dialogueLine(
-            plan, 11000, 15000, kBlue + QStringLiteral("Manually edited by ") + notice.userName);
+    const QString header = noticeLine(plan, notice, request.sourceCode);
+    const QString manual = request.manualEdit ? manualLine(plan, notice) : QString();
     QString trailer;
-    if (const std::optional<qint64> end = Translation::timeLineEndSeconds(request.lastTimeLine)) {
-        const qint64 startMs = (*end + 1) * 1000;
-        trailer = dialogueLine(plan, startMs, startMs + 600000,
-            assCredit(notice) + QStringLiteral("\\NDownload for ") + kRed
-                + QStringLiteral("FREE{\\b0\\c&HFF8000&} at ") + kYellow + notice.homeHost
-                + QStringLiteral("{\\b0}"));
-    }
+    if (const std::optional<qint64> end = Translation::timeLineEndSeconds(request.lastTimeLine))
+        trailer = downloadLine(plan, notice, *end);
 
     QString before = text.left(plan.afterLastEvent);
     // The last event line may end the file without a line break.
@@ -530,6 +750,16 @@ CreditedText AssFormat::addCredits(const QString &text, const CreditRequest &req
     if (plan.afterLastEvent == text.size())
         result.trailerLength = int(trailer.size());
     return result;
+}
+
+std::unique_ptr<PieceRule> AssFormat::newPieceRule() const
+{
+    return std::make_unique<AssPieceRule>();
+}
+
+std::unique_ptr<CreditWriter> AssFormat::newCreditWriter(const CreditRequest &request) const
+{
+    return std::make_unique<AssCreditWriter>(request);
 }
 
 } // namespace Dravik::Subtitle

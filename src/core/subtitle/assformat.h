@@ -21,6 +21,8 @@ public:
     std::unique_ptr<SubtitleReader> newReader() const override;
     std::unique_ptr<SubtitleWriter> newWriter(int firstNumber) const override;
     CreditedText addCredits(const QString &text, const CreditRequest &request) const override;
+    std::unique_ptr<PieceRule> newPieceRule() const override;
+    std::unique_ptr<CreditWriter> newCreditWriter(const CreditRequest &request) const override;
 
     // "H:MM:SS.cc" in milliseconds.
     static std::optional<qint64> parseTime(QStringView text);

@@ -63,6 +63,53 @@ private:
     QString m_lastTimeLine;
 };
 
+// Entries end at an empty line; each piece is laid out on its own.
+class SrtPieceRule : public PieceRule
+{
+public:
+    bool mayEndAfter(QStringView line) override { return isBlankLine(line); }
+};
+
+// The notice entries open the text; the download entry ends it.
+class SrtCreditWriter : public CreditWriter
+{
+public:
+    explicit SrtCreditWriter(const CreditRequest &request)
+        : m_notice(*request.notice)
+    {
+        m_start = Translation::translationNoticeEntry(m_notice, request.sourceCode);
+        m_headerLength = int(m_start.size());
+        if (request.manualEdit) {
+            const QString manual = Translation::manualEditEntry(m_notice);
+            m_manualLength = int(manual.size());
+            m_start += manual;
+        }
+    }
+
+    QString add(const QString &translated) override
+    {
+        return m_breaks.pass(std::exchange(m_start, {}) + translated);
+    }
+
+    QString finish(const QString &lastTimeLine, int nextNumber) override
+    {
+        QString out = m_breaks.pass(std::exchange(m_start, {}));
+        std::optional<QString> trailer;
+        if (!lastTimeLine.isEmpty())
+            trailer = Translation::downloadNoticeEntry(m_notice, lastTimeLine, nextNumber);
+        if (!trailer)
+            return out + m_breaks.release();
+        m_breaks.drop();
+        m_trailerLength = int(trailer->size());
+        return out + *trailer;
+    }
+
+private:
+    Translation::NoticeContext m_notice;
+    QString m_start; // the notice entries, until the first piece
+    TrailingBreaks m_breaks { TrailingBreaks::Kind::CrLfPairs };
+};
+
 } // namespace
 
 QString SrtFormat::name() const
@@ -132,6 +179,16 @@ CreditedText SrtFormat::addCredits(const QString &text, const CreditRequest &req
         }
     }
     return result;
+}
+
+std::unique_ptr<PieceRule> SrtFormat::newPieceRule() const
+{
+    return std::make_unique<SrtPieceRule>();
+}
+
+std::unique_ptr<CreditWriter> SrtFormat::newCreditWriter(const CreditRequest &request) const
+{
+    return std::make_unique<SrtCreditWriter>(request);
 }
 
 } // namespace Dravik::Subtitle

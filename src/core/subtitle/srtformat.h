@@ -18,6 +18,8 @@ public:
     std::unique_ptr<SubtitleReader> newReader() const override;
     std::unique_ptr<SubtitleWriter> newWriter(int firstNumber) const override;
     CreditedText addCredits(const QString &text, const CreditRequest &request) const override;
+    std::unique_ptr<PieceRule> newPieceRule() const override;
+    std::unique_ptr<CreditWriter> newCreditWriter(const CreditRequest &request) const override;
 };
 
 } // namespace Dravik::Subtitle

@@ -122,6 +122,55 @@ struct CreditedText
     int trailerLength = 0;
 };
 
+// Follows a text line by line as it is cut into pieces that are read and
+// translated one by one: says after which lines a piece may end, and what a
+// reader of the text from such a place on has to read first.
+class PieceRule
+{
+public:
+    virtual ~PieceRule() = default;
+
+    // The next whole line, its break left off. True when a piece may end after it.
+    virtual bool mayEndAfter(QStringView line) = 0;
+    // Lines that bring a new reader to where the whole text's reader stands
+    // after the lines so far (the header, the section and its field order).
+    // The format writes them back unchanged, so a piece's translation opens
+    // with them as they are.
+    virtual QString context() const { return {}; }
+};
+
+// Adds the credit entries to a translation written piece by piece, in the
+// same place and form as addCredits gives the whole translation. Text an
+// entry may still have to go in front of is held back until its place is known.
+class CreditWriter
+{
+public:
+    virtual ~CreditWriter() = default;
+
+    // True when the entries' place and form depend on the whole text: the
+    // source is then given to survey() once, in order, before the first add().
+    virtual bool surveysSource() const { return false; }
+    virtual void survey(QStringView chunk) { Q_UNUSED(chunk) }
+    virtual void endSurvey() { }
+
+    // The next piece of the translation; returns what can be written now.
+    virtual QString add(const QString &translated) = 0;
+    // What is still held, with the entry after the last subtitle when
+    // lastTimeLine holds the latest end (nextNumber: its number, where the
+    // format numbers its entries).
+    virtual QString finish(const QString &lastTimeLine, int nextNumber) = 0;
+
+    // The entries' lengths as addCredits counts them, known once finished.
+    int headerLength() const { return m_headerLength; }
+    int manualLength() const { return m_manualLength; }
+    int trailerLength() const { return m_trailerLength; }
+
+protected:
+    int m_headerLength = 0;
+    int m_manualLength = 0;
+    int m_trailerLength = 0;
+};
+
 class SubtitleFormat
 {
 public:
@@ -143,6 +192,12 @@ public:
 
     // The credit entries in the format's own form, each where a player reads it.
     virtual CreditedText addCredits(const QString &text, const CreditRequest &request) const = 0;
+
+    // For a text translated piece by piece: where the pieces may be cut, and
+    // the credit entries added as the pieces are written (request's
+    // lastTimeLine and nextNumber come to CreditWriter::finish instead).
+    virtual std::unique_ptr<PieceRule> newPieceRule() const = 0;
+    virtual std::unique_ptr<CreditWriter> newCreditWriter(const CreditRequest &request) const = 0;
 };
 
 // A whole text read in one go.

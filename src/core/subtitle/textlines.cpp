@@ -48,4 +48,23 @@ QStringList translatedLines(const QString &translation)
     return lines;
 }
 
+QString TrailingBreaks::pass(const QString &text)
+{
+    qsizetype keep = text.size();
+    if (m_kind == Kind::CrLfPairs) {
+        while (keep >= 2 && text.at(keep - 2) == u'\r' && text.at(keep - 1) == u'\n')
+            keep -= 2;
+    } else {
+        while (keep >= 1 && (text.at(keep - 1) == u'\r' || text.at(keep - 1) == u'\n'))
+            --keep;
+    }
+    if (keep == 0) {
+        m_held += text;
+        return {};
+    }
+    QString out = std::exchange(m_held, text.mid(keep));
+    out += QStringView(text).left(keep);
+    return out;
+}
+
 } // namespace Dravik::Subtitle

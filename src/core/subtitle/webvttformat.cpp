@@ -212,6 +212,162 @@ QString twoDigits(qint64 value)
     return QString::number(value).rightJustified(2, u'0');
 }
 
+QString creditLine(const Translation::NoticeContext &notice)
+{
+    return QStringLiteral("Auto translated by \"<b>") + notice.title + QStringLiteral("</b>\" ")
+        + notice.version;
+}
+
+QString cueTiming(qint64 startMs, qint64 endMs)
+{
+    return WebVttFormat::formatTimestamp(startMs) + QStringLiteral(" --> ")
+        + WebVttFormat::formatTimestamp(endMs);
+}
+
+// The cue that opens the text: who translated it and from which language.
+QString noticeCue(const Translation::NoticeContext &notice, const QString &sourceCode, const QString &eol)
+{
+    return cueTiming(0, 10000) + eol + creditLine(notice) + eol
+        + QStringLiteral("<i>This file was translated from</i> <b>") + sourceCode + QStringLiteral("</b> ")
+        + notice.date + eol + eol;
+}
+
+QString manualCue(const Translation::NoticeContext &notice, const QString &eol)
+{
+    return cueTiming(11000, 15000) + eol + QStringLiteral("Manually edited by ") + notice.userName + eol
+        + eol;
+}
+
+// The cue after the last subtitle, with the empty line before it.
+QString downloadCue(const Translation::NoticeContext &notice, qint64 endSeconds, const QString &eol)
+{
+    const qint64 startMs = (endSeconds + 1) * 1000;
+    return eol + eol + cueTiming(startMs, startMs + 600000) + eol + creditLine(notice) + eol
+        + QStringLiteral("Download for <b>FREE</b> at <b>") + notice.homeHost + QStringLiteral("</b>") + eol;
+}
+
+// Reads a text as far as its first cue, given in chunks, and tells where
+// that cue's lines start.
+class FirstCue
+{
+public:
+    void feed(QStringView chunk)
+    {
+        m_reader.feed(chunk);
+        look();
+    }
+    void finish()
+    {
+        m_reader.finish();
+        look();
+    }
+    bool found() const { return m_found; }
+    // The first cue's position in the text, -1 while none was read.
+    qsizetype position() const { return m_found ? m_at : -1; }
+
+private:
+    void look()
+    {
+        if (m_found)
+            return;
+        for (const Piece &piece : m_reader.take()) {
+            m_at += piece.kept.size();
+            if (piece.hasEntry) {
+                m_found = true;
+                return;
+            }
+            m_at += piece.head.size() + piece.original.size();
+        }
+    }
+
+    WebVttReader m_reader;
+    qsizetype m_at = 0;
+    bool m_found = false;
+};
+
+// Pieces end at an empty line, where the header lies behind; a reader takes
+// up a piece once it has read a header.
+class WebVttPieceRule : public PieceRule
+{
+public:
+    bool mayEndAfter(QStringView line) override { return isBlankLine(line); }
+    QString context() const override { return QStringLiteral("WEBVTT\n\n"); }
+};
+
+// The text up to the first cue is held until that cue is read; the download
+// cue takes the place of the line breaks at the end.
+class WebVttCreditWriter : public CreditWriter
+{
+public:
+    explicit WebVttCreditWriter(const CreditRequest &request)
+        : m_notice(*request.notice)
+        , m_sourceCode(request.sourceCode)
+        , m_manualEdit(request.manualEdit)
+    {
+    }
+
+    QString add(const QString &translated) override
+    {
+        if (!m_first)
+            return m_breaks.pass(translated);
+        m_held += translated;
+        m_first->feed(translated);
+        return m_first->found() ? place() : QString();
+    }
+
+    QString finish(const QString &lastTimeLine, int) override
+    {
+        QString out;
+        if (m_first) {
+            m_first->finish();
+            out = place();
+        }
+        if (const std::optional<qint64> end = Translation::timeLineEndSeconds(lastTimeLine)) {
+            m_breaks.drop();
+            const QString trailer = downloadCue(m_notice, *end, m_eol);
+            m_trailerLength = int(trailer.size());
+            return out + trailer;
+        }
+        return out + m_breaks.release();
+    }
+
+private:
+    // Everything held, with the entries before the first cue (or after the
+    // text, when it has none).
+    QString place()
+    {
+        m_eol = firstLineBreak(m_held, QStringLiteral("\n"));
+        const QString header = noticeCue(m_notice, m_sourceCode, m_eol);
+        const QString manual = m_manualEdit ? manualCue(m_notice, m_eol) : QString();
+        m_manualLength = int(manual.size());
+        const qsizetype insertAt = m_first->position();
+        m_first.reset();
+        QString text = std::exchange(m_held, {});
+        if (insertAt < 0) {
+            while (text.endsWith(u'\n') || text.endsWith(u'\r'))
+                text.chop(1);
+            if (text.isEmpty())
+                m_headerLength = int(header.size());
+            else
+                text += m_eol + m_eol;
+            text += header + manual;
+        } else {
+            if (insertAt == 0)
+                m_headerLength = int(header.size());
+            text.insert(insertAt, header + manual);
+        }
+        return m_breaks.pass(text);
+    }
+
+    Translation::NoticeContext m_notice;
+    QString m_sourceCode;
+    bool m_manualEdit = false;
+    std::optional<FirstCue> m_first { std::in_place }; // until the first cue is read
+    QString m_held; // the text before the first cue, while it is looked for
+    QString m_eol;
+    TrailingBreaks m_breaks { TrailingBreaks::Kind::AnyBreaks };
+};
+
 } // namespace
 
 QString WebVttFormat::name() const
@@ -286,43 +442,27 @@ CreditedText WebVttFormat::addCredits(const QString &text, const CreditRequest &
 {
     const Translation::NoticeContext &notice = *request.notice;
     const QString eol = firstLineBreak(text, QStringLiteral("\n"));
-    const QString credit = QStringLiteral("Auto translated by \"<b>") + notice.title
-        + QStringLiteral("</b>\" ") + notice.version;
-    const QString header = formatTimestamp(0) + QStringLiteral(" --> ") + formatTimestamp(10000) + eol
-        + credit + eol + QStringLiteral("<i>This file was translated from</i> <b>") + request.sourceCode
-        + QStringLiteral("</b> ") + notice.date + eol + eol;
-    QString manual;
-    if (request.manualEdit)
-        manual = formatTimestamp(11000) + QStringLiteral(" --> ") + formatTimestamp(15000) + eol
-            + QStringLiteral("Manually edited by ") + notice.userName + eol + eol;
+    const QString header = noticeCue(notice, request.sourceCode, eol);
+    const QString manual = request.manualEdit ? manualCue(notice, eol) : QString();
 
     // The entries go before the first cue: the header and the STYLE and
     // REGION blocks a player reads before any cue stay in front.
     // The text is read only as far as its first cue.
-    const std::unique_ptr<SubtitleReader> reader = newReader();
-    qsizetype insertAt = -1;
-    qsizetype at = 0;
+    FirstCue first;
     constexpr qsizetype chunk = 64 * 1024;
-    for (qsizetype fed = 0; insertAt < 0;) {
+    for (qsizetype fed = 0; !first.found();) {
         const bool last = fed >= text.size();
         if (last)
-            reader->finish();
+            first.finish();
         else
-            reader->feed(QStringView(text).mid(fed, chunk));
+            first.feed(QStringView(text).mid(fed, chunk));
         fed += chunk;
-        for (const Piece &piece : reader->take()) {
-            at += piece.kept.size();
-            if (piece.hasEntry) {
-                insertAt = at;
-                break;
-            }
-            at += piece.head.size() + piece.original.size();
-        }
         if (last)
             break;
     }
 
     CreditedText result;
+    const qsizetype insertAt = first.position();
     if (insertAt < 0) {
         // No cue: the entries follow what there is, after an empty line.
         QString before = text;
@@ -340,20 +480,24 @@ CreditedText WebVttFormat::addCredits(const QString &text, const CreditRequest &
     }
     result.manualLength = int(manual.size());
 
-    const std::optional<qint64> end = Translation::timeLineEndSeconds(request.lastTimeLine);
-    if (end) {
-        const qint64 startMs = (*end + 1) * 1000;
-        QString trailer = formatTimestamp(startMs) + QStringLiteral(" --> ")
-            + formatTimestamp(startMs + 600000) + eol + credit + eol
-            + QStringLiteral("Download for <b>FREE</b> at <b>") + notice.homeHost + QStringLiteral("</b>")
-            + eol;
+    if (const std::optional<qint64> end = Translation::timeLineEndSeconds(request.lastTimeLine)) {
         while (result.text.endsWith(u'\n') || result.text.endsWith(u'\r'))
             result.text.chop(1);
-        trailer.prepend(eol + eol);
+        const QString trailer = downloadCue(notice, *end, eol);
         result.text += trailer;
         result.trailerLength = int(trailer.size());
     }
     return result;
+}
+
+std::unique_ptr<PieceRule> WebVttFormat::newPieceRule() const
+{
+    return std::make_unique<WebVttPieceRule>();
+}
+
+std::unique_ptr<CreditWriter> WebVttFormat::newCreditWriter(const CreditRequest &request) const
+{
+    return std::make_unique<WebVttCreditWriter>(request);
 }
 
 } // namespace Dravik::Subtitle

@@ -21,6 +21,8 @@ public:
     std::unique_ptr<SubtitleReader> newReader() const override;
     std::unique_ptr<SubtitleWriter> newWriter(int firstNumber) const override;
     CreditedText addCredits(const QString &text, const CreditRequest &request) const override;
+    std::unique_ptr<PieceRule> newPieceRule() const override;
+    std::unique_ptr<CreditWriter> newCreditWriter(const CreditRequest &request) const override;
 
     // A timestamp "mm:ss.ttt" or "hh:mm:ss.ttt" in milliseconds.
     static std::optional<qint64> parseTimestamp(QStringView text);

@@ -2,14 +2,12 @@
 
 #include "subtitle/formatregistry.h"
 #include "system/files.h"
-#include "text/textfile.h"
 #include "text/textfilereader.h"
 #include "text/textfilewriter.h"
 #include "translation/folderjob.h"
 #include "translation/outputname.h"
 #include "translation/piececutter.h"
 #include "translation/subtitlelines.h"
-#include "translation/subtitlenotice.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -46,9 +44,9 @@ private:
 class PieceSource
 {
 public:
-    PieceSource(const FileJobRequest &request, bool subtitle)
+    PieceSource(const FileJobRequest &request, const Subtitle::SubtitleFormat *format)
         : m_request(request)
-        , m_cutter(subtitle, request.pieceChars)
+        , m_cutter(format ? format->newPieceRule() : nullptr, request.pieceChars)
     {
     }
 
@@ -65,13 +63,13 @@ public:
     }
 
     // The next piece; nothing after the last.
-    Result<std::optional<QString>> next()
+    Result<std::optional<TextPiece>> next()
     {
         for (;;) {
-            if (std::optional<QString> piece = m_cutter.next())
+            if (std::optional<TextPiece> piece = m_cutter.next())
                 return piece;
             if (m_done)
-                return std::optional<QString>();
+                return std::optional<TextPiece>();
             QString block;
             if (m_request.readSourceFile) {
                 Result<QString> read = m_reader.read();
@@ -91,6 +89,37 @@ public:
                 m_cutter.append(block);
             }
         }
+    }
+
+    // Shows the whole source to a credit writer that places its entries by
+    // it, read once more from the start as the pieces read it.
+    Status survey(Subtitle::CreditWriter &credits) const
+    {
+        const auto give = [&credits](QString block) {
+            block.remove(QChar(0));
+            credits.survey(block);
+        };
+        if (m_request.readSourceFile) {
+            Result<Text::TextFileReader> opened
+                = Text::TextFileReader::open(m_request.sourcePath, 1, m_request.readCodePage);
+            if (!opened)
+                return opened.error();
+            for (;;) {
+                Result<QString> read = opened.value().read();
+                if (!read)
+                    return read.error();
+                if (read->isEmpty())
+                    break;
+                give(std::move(read).value());
+            }
+        } else {
+            constexpr qsizetype slice = 64 * 1024;
+            const QStringView text(m_request.sourceText);
+            for (qsizetype at = 0; at < text.size(); at += slice)
+                give(text.mid(at, slice).toString());
+        }
+        credits.endSurvey();
+        return Done {};
     }
 
 private:
@@ -144,9 +173,8 @@ QString fileStart(const QString &path, int readCodePage)
 }
 
 // Translates the source into one target and writes it to an output opened
-// once the first piece is translated. Plain text and SRT go in pieces, the
-// credit entries written where translateText puts them; another format is
-// translated whole, as translateText does it.
+// once the first piece is translated. The text goes in pieces, a subtitle's
+// credit entries written where translateText puts them.
 struct TargetRun
 {
     const FileJobRequest &request;
@@ -156,45 +184,18 @@ struct TargetRun
     TargetOutcome &outcome;
 
     std::unique_ptr<TranslationOutput> output;
-    int pendingBreaks = 0; // CR LF pairs at the end so far, dropped before a download entry
+    std::unique_ptr<Subtitle::CreditWriter> credits;
     bool sameAsSource = true;
 
     bool subtitle() const { return options.format != Subtitle::Format::PlainText; }
 
-    Status put(QString chunk)
+    Status put(const QString &chunk)
     {
         if (chunk.isEmpty())
             return Done {};
-        int breaks = 0;
-        if (subtitle()) {
-            while (chunk.endsWith(QLatin1String("\r\n"))) {
-                chunk.chop(2);
-                ++breaks;
-            }
-            if (chunk.isEmpty()) {
-                pendingBreaks += breaks;
-                return Done {};
-            }
-        }
-        if (const Status flushed = flushBreaks(); !flushed)
-            return flushed;
         if (request.keepText)
             outcome.translated.text += chunk;
-        if (const Status written = output->append(chunk); !written)
-            return written;
-        pendingBreaks = breaks;
-        return Done {};
-    }
-
-    Status flushBreaks()
-    {
-        if (pendingBreaks == 0)
-            return Done {};
-        const QString breaks = QStringLiteral("\r\n").repeated(pendingBreaks);
-        pendingBreaks = 0;
-        if (request.keepText)
-            outcome.translated.text += breaks;
-        return output->append(breaks);
+        return output->append(chunk);
     }
 
     // Opens the output, taking the next free name when another program took the name meanwhile.
@@ -243,55 +244,35 @@ struct TargetRun
         return true;
     }
 
-    // A text translated in one go (a format whose credit entries need the whole text).
-    bool runWhole(
-        const QString &text, const std::function<QString(const QString &)> &nextFreeName, bool replace)
-    {
-        outcome.translated = translateText(hooks.translate, text, outcome.target.code, sourceCode, options);
-        sourceCode = outcome.translated.sourceCode;
-        if (outcome.translated.text.isEmpty()) {
-            if (outcome.translated.cancelled)
-                return fail(QString());
-            return fail(outcome.translated.errorText.isEmpty()
-                    ? QStringLiteral("the translation came back empty")
-                    : outcome.translated.errorText);
-        }
-        sameAsSource = !subtitle() && outcome.translated.text == text;
-        if (const Status opened = open(nextFreeName, replace); !opened)
-            return fail(opened.errorMessage());
-        if (const Status written = output->append(outcome.translated.text); !written)
-            return fail(written.errorMessage());
-        if (!request.keepText)
-            outcome.translated.text.clear();
-        return finish(nextFreeName, replace);
-    }
-
     // False when the target failed or was cancelled (outcome says which).
     bool run(const std::function<QString(const QString &)> &nextFreeName, bool replace)
     {
-        PieceSource source(request, subtitle());
+        const Subtitle::SubtitleFormat *format = Subtitle::formatOf(options.format);
+        PieceSource source(request, format);
         if (const Status opened = source.open(); !opened) {
             outcome.error = opened.errorMessage();
             return false;
         }
-        Result<std::optional<QString>> first = source.next();
+        Result<std::optional<TextPiece>> first = source.next();
         if (!first) {
             outcome.error = first.errorMessage();
             return false;
         }
         // An empty source is given to the translator once, which says why it has nothing to do.
-        std::optional<QString> piece = first->has_value() ? std::move(first).value() : QString();
+        std::optional<TextPiece> piece = first->has_value() ? std::move(first).value() : TextPiece();
         int nextNumber = subtitle() ? (options.manualEdit ? 3 : 2) : 0;
         QString lastTimeLine;
         std::optional<qint64> latestEnd;
         QStringList notes;
         for (int index = 0; piece; ++index) {
             // The piece after this one is read first, so that the translator knows the last.
-            Result<std::optional<QString>> following = source.next();
+            Result<std::optional<TextPiece>> following = source.next();
             if (!following)
                 return fail(following.errorMessage());
+            // The piece's context goes first and comes back as it was: it is taken off again.
+            const QString context = std::move(piece->context);
             TranslateCall call;
-            call.text = std::move(*piece);
+            call.text = context.isEmpty() ? std::move(piece->text) : context + piece->text;
             call.targetCode = outcome.target.code;
             call.sourceCode = sourceCode;
             call.noCache = options.noCache;
@@ -304,7 +285,7 @@ struct TargetRun
                 notes << call.infoText;
             outcome.translated.infoText = notes.join(QStringLiteral("; "));
             outcome.translated.engineNotes += call.engineNotes;
-            outcome.translated.bytes += call.bytes;
+            outcome.translated.bytes += std::max<qint64>(0, call.bytes - context.toUtf8().size());
             outcome.translated.sourceCode = call.sourceCode;
             outcome.translated.errorText = call.errorText;
             if (!call.sourceCode.isEmpty())
@@ -314,6 +295,12 @@ struct TargetRun
                 return fail(call.cancelled         ? QString()
                         : call.errorText.isEmpty() ? QStringLiteral("the translation came back empty")
                                                    : call.errorText);
+            }
+            if (!context.isEmpty()) {
+                if (!translated.startsWith(context))
+                    return fail(
+                        QStringLiteral("the translation of a piece lost the lines it was read after"));
+                translated.remove(0, context.size());
             }
             translated = applyFindReplace(std::move(translated), options.findReplace);
             sameAsSource = sameAsSource && !subtitle() && translated == call.text;
@@ -329,35 +316,31 @@ struct TargetRun
             if (index == 0) {
                 if (const Status opened = open(nextFreeName, replace); !opened)
                     return fail(opened.errorMessage());
-                if (subtitle()) {
-                    const QString header = translationNoticeEntry(options.notice, call.sourceCode);
-                    outcome.translated.headerLength = int(header.size());
-                    QString manual;
-                    if (options.manualEdit) {
-                        manual = manualEditEntry(options.notice);
-                        outcome.translated.manualLength = int(manual.size());
+                if (format) {
+                    Subtitle::CreditRequest credit;
+                    credit.notice = &options.notice;
+                    credit.sourceCode = call.sourceCode;
+                    credit.manualEdit = options.manualEdit;
+                    credits = format->newCreditWriter(credit);
+                    if (credits->surveysSource()) {
+                        if (const Status surveyed = source.survey(*credits); !surveyed)
+                            return fail(surveyed.errorMessage());
                     }
-                    if (const Status written = put(header + manual); !written)
-                        return fail(written.errorMessage());
                 }
             }
-            if (const Status written = put(std::move(translated)); !written)
+            if (credits)
+                translated = credits->add(translated);
+            if (const Status written = put(translated); !written)
                 return fail(written.errorMessage());
             piece = std::move(following).value();
         }
 
-        std::optional<QString> trailer;
-        if (!lastTimeLine.isEmpty())
-            trailer = downloadNoticeEntry(options.notice, lastTimeLine, nextNumber);
-        if (trailer) {
-            pendingBreaks = 0;
-            if (request.keepText)
-                outcome.translated.text += *trailer;
-            if (const Status written = output->append(*trailer); !written)
+        if (credits) {
+            if (const Status written = put(credits->finish(lastTimeLine, nextNumber)); !written)
                 return fail(written.errorMessage());
-            outcome.translated.trailerLength = int(trailer->size());
-        } else if (const Status flushed = flushBreaks(); !flushed) {
-            return fail(flushed.errorMessage());
+            outcome.translated.headerLength = credits->headerLength();
+            outcome.translated.manualLength = credits->manualLength();
+            outcome.translated.trailerLength = credits->trailerLength();
         }
         return finish(nextFreeName, replace);
     }
@@ -374,13 +357,6 @@ FileJobResult translateFile(const FileJobRequest &request, const FileJobHooks &h
     options.format = Subtitle::detectFormat(request.sourcePath,
         request.readSourceFile ? fileStart(request.sourcePath, request.readCodePage)
                                : QStringView(request.sourceText).left(4096));
-    // Plain text and SRT go in pieces; the other formats place their credit
-    // entries by what the whole text holds, so they are read whole.
-    const bool inPieces
-        = options.format == Subtitle::Format::PlainText || options.format == Subtitle::Format::Srt;
-    std::optional<Result<Text::LoadedText>> loaded;
-    if (!inPieces && request.readSourceFile)
-        loaded = Text::loadTextFile(request.sourcePath, 1, request.readCodePage);
     bool cancelled = false;
 
     for (int i = 0; i < request.targets.size(); ++i) {
@@ -459,15 +435,8 @@ FileJobResult translateFile(const FileJobRequest &request, const FileJobHooks &h
         if (hooks.targetStarting)
             hooks.targetStarting(i + 1, target, output);
         options.findReplace = hooks.findReplace ? hooks.findReplace(target.code) : FindReplaceList {};
-        TargetRun run { request, hooks, options, result.sourceCode, outcome, {} };
-        if (inPieces)
-            run.run(nextFreeName, replace);
-        else if (!loaded)
-            run.runWhole(request.sourceText, nextFreeName, replace);
-        else if (!*loaded)
-            outcome.error = loaded->errorMessage();
-        else
-            run.runWhole((*loaded)->text, nextFreeName, replace);
+        TargetRun run { request, hooks, options, result.sourceCode, outcome, {}, {} };
+        run.run(nextFreeName, replace);
         cancelled = outcome.translated.cancelled;
         result.cancelled = result.cancelled || cancelled;
         if (outcome.written)

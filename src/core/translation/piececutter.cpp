@@ -1,5 +1,7 @@
 #include "translation/piececutter.h"
 
+#include "subtitle/subtitleformat.h"
+
 namespace Dravik::Translation {
 
 namespace {
@@ -15,11 +17,13 @@ bool isBlankLine(QStringView line)
 
 } // namespace
 
-PieceCutter::PieceCutter(bool subtitle, qsizetype pieceChars)
-    : m_subtitle(subtitle)
+PieceCutter::PieceCutter(std::unique_ptr<Subtitle::PieceRule> rule, qsizetype pieceChars)
+    : m_rule(std::move(rule))
     , m_pieceChars(qMax<qsizetype>(pieceChars, 1))
 {
 }
+
+PieceCutter::~PieceCutter() = default;
 
 void PieceCutter::append(QStringView text)
 {
@@ -62,40 +66,47 @@ void PieceCutter::scan()
         const qsizetype next = end + breakLength;
         if (next == size && !m_finished)
             return; // the next line's first character decides whether a piece may end here
-        const bool blank = isBlankLine(QStringView(data + m_scan, end - m_scan));
+        const QStringView line(data + m_scan, end - m_scan);
+        const bool blank = isBlankLine(line);
         if (!blank) {
-            if (m_pendingCut > 0)
+            if (m_pendingCut > 0) {
                 m_cut = m_pendingCut;
+                m_cutContext = m_pendingContext;
+            }
             m_textSeen = true;
         }
+        const bool mayEnd = !m_rule || m_rule->mayEndAfter(line);
         // A byte-order mark at a piece's start would be taken for the text's signature.
-        const bool mayCut = (blank || !m_subtitle) && next < size && data[next] != QChar(0xFEFF);
-        if (m_textSeen && mayCut)
+        const bool mayCut = mayEnd && next < size && data[next] != QChar(0xFEFF);
+        if (m_textSeen && mayCut) {
             m_pendingCut = next;
+            if (m_rule)
+                m_pendingContext = m_rule->context();
+        }
         m_scan = next;
         if (m_cut >= m_pieceChars)
             return;
     }
 }
 
-std::optional<QString> PieceCutter::next()
+std::optional<TextPiece> PieceCutter::next()
 {
     scan();
     if (m_cut < m_pieceChars) {
         if (!m_finished || m_buffer.isEmpty())
             return std::nullopt;
         // The rest: every complete line was read and no further piece can be cut.
-        QString rest = std::move(m_buffer);
+        TextPiece rest { std::move(m_buffer), std::move(m_startContext) };
         m_buffer.clear();
         m_scan = 0;
         m_textSeen = false;
         m_pendingCut = m_cut = -1;
-        m_cutChars += rest.size();
+        m_cutChars += rest.text.size();
         return rest;
     }
-    QString piece = m_buffer.left(m_cut);
+    TextPiece piece { m_buffer.left(m_cut), std::exchange(m_startContext, m_cutContext) };
     m_buffer.remove(0, m_cut);
-    m_cutChars += piece.size();
+    m_cutChars += piece.text.size();
     // Everything after the cut was read already; its places to cut move with it.
     m_scan -= m_cut;
     m_pendingCut = m_pendingCut > m_cut ? m_pendingCut - m_cut : -1;

@@ -214,11 +214,15 @@ private slots:
     // Pieces of any size, from the file or from the text given, write what
     // the whole text translated at once gives: the credit entries, the
     // numbering across pieces, the find/replace pairs and the line breaks.
+    // WebVTT and ASS pieces start after headers, styles and field orders
+    // read in earlier pieces, and their credit entries go where the whole
+    // text puts them.
     void piecesWriteTheWholeTranslation_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("manualEdit");
+        QTest::addColumn<int>("coding"); // of the source file
         const QString entries = QStringLiteral(
             "1\r\n00:00:01,000 --> 00:00:02,000\r\nHello there\r\nsecond line\r\n\r\n"
             "2\r\n00:00:03,000 --> 00:00:04,000\r\nhello again\r\n\r\n  \r\n\r\n"
@@ -227,34 +231,92 @@ private slots:
             "\uFEFF8\r\n00:00:09,000 --> 00:00:10,500\r\nbehind a mark\r\n\r\n"
             "9\n00:00:11,000 --> 00:00:12,000\nunix\n\n10\r00:00:13,000 --> 00:00:14,000\rold mac\r\r"
             "11\r\n00:00:15,000 --> 00:00:16,000\r\nwith\0nul\r\n\r\n");
-        QTest::newRow("subtitles") << "a.srt" << entries.repeated(6) << false;
+        QTest::newRow("subtitles") << "a.srt" << entries.repeated(6) << false << int(Text::Utf8);
         QTest::newRow("subtitles, manual edit, trailing blank lines")
-            << "a.srt" << entries.repeated(3) + QStringLiteral("\r\n\r\n \r\n") << true;
+            << "a.srt" << entries.repeated(3) + QStringLiteral("\r\n\r\n \r\n") << true << int(Text::Utf8);
         QTest::newRow("subtitles without a time line")
-            << "a.srt" << QStringLiteral("just text\n\nmore\n") << false;
+            << "a.srt" << QStringLiteral("just text\n\nmore\n") << false << int(Text::Utf8);
         QTest::newRow("last entry without a line break")
-            << "a.srt" << entries + QStringLiteral("12\r\n00:00:17,000 --> 00:00:18,000\r\nend") << false;
+            << "a.srt" << entries + QStringLiteral("12\r\n00:00:17,000 --> 00:00:18,000\r\nend") << false
+            << int(Text::Utf8);
         QTest::newRow("plain text")
-            << "a.txt" << QStringLiteral("  one  \r\n\r\ntwo\nthree\r\rfour\r\r\nfive").repeated(20) << false;
+            << "a.txt" << QStringLiteral("  one  \r\n\r\ntwo\nthree\r\rfour\r\r\nfive").repeated(20) << false
+            << int(Text::Utf8);
         QTest::newRow("WebVTT") << "a.vtt"
                                 << QStringLiteral(
                                        "WEBVTT\n\nNOTE kept\n\n00:00:01.000 --> 00:00:02.000\nhello\n\n"
                                        "00:00:03.000 --> 00:00:09.000\nagain\n\n"
                                        "00:00:04.000 --> 00:00:05.000\nlast\n")
-                                << true;
+                                << true << int(Text::Utf8);
         QTest::newRow("ASS") << "a.ass"
                              << QStringLiteral("[Script Info]\r\nScriptType: v4.00+\r\n\r\n[Events]\r\n"
                                                "Format: Layer, Start, End, Style, Name, MarginL, MarginR, "
                                                "MarginV, Effect, Text\r\n"
                                                "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,hello\r\n"
                                                "Dialogue: 0,0:00:03.00,0:00:04.00,Default,,0,0,0,,again\r\n")
-                             << false;
+                             << false << int(Text::Utf8);
+
+        // The latest end comes early, cue text runs longer than a piece, and
+        // the blocks before the first cue take several pieces.
+        const QString cues = QStringLiteral(
+            "intro\n00:00:01.000 --> 00:00:02.000 align:start\n<v Roger>Hello</v> there, a cue longer than a "
+            "piece\nsecond line\n\n"
+            "00:00:03.000 --> 00:09:00.000\nhello, the latest end\n\nNOTE between cues\n\n"
+            "00:00:04.000 --> 00:00:05.000\nlast <c.loud>one</c>\n");
+        const QString blocks = QStringLiteral(
+            "WEBVTT - title\nKind: captions\n\nSTYLE\n::cue { color: yellow; background: black; "
+            "font-size: 120% }\n\nNOTE one\n\nREGION\nid:fred width:40%\n\n");
+        QString crLf = blocks + cues;
+        crLf.replace(u'\n', QLatin1String("\r\n"));
+        QString cr = blocks + cues;
+        cr.replace(u'\n', u'\r');
+        QTest::newRow("WebVTT, blocks longer than a piece")
+            << "a.vtt" << blocks + cues << true << int(Text::Utf8);
+        QTest::newRow("WebVTT, CR LF, signature")
+            << "a.vtt" << QStringLiteral("\uFEFF") + crLf << false << int(Text::Utf8);
+        QTest::newRow("WebVTT, CR, UTF-16") << "a.vtt" << cr << false << int(Text::Utf16LE);
+        QTest::newRow("WebVTT, no header") << "a.vtt" << cues << true << int(Text::Utf8);
+        QTest::newRow("WebVTT without cues")
+            << "a.vtt" << QStringLiteral("WEBVTT\n\nNOTE only a note\n\nNOTE and another\n\n\n") << true
+            << int(Text::Utf8);
+
+        const QString head = QStringLiteral(
+            "[Script Info]\r\n; a comment\r\nScriptType: v4.00+\r\nPlayResX: 1920\r\n\r\n[V4+ Styles]\r\n"
+            "Format: Name, Fontname, Fontsize\r\nStyle: Top,Arial,20\r\nStyle: Default,Arial,20\r\n\r\n");
+        const QString events = QStringLiteral(
+            "[Events]\r\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\r\n"
+            "Comment: 0,0:00:00.00,0:00:01.00,Default,,0,0,0,,a note\r\n"
+            "Dialogue: 0,0:00:01.00,0:09:02.00,Default,,0,0,0,,{\\i1}hello{\\i0}, the latest end\r\n"
+            "Dialogue: 0,0:00:03.00,0:00:04.00,Top,,0,0,0,,again\\Nwith, commas\r\n"
+            "Dialogue: 0,0:00:05.00,0:00:06.00,Default,,0,0,0,,last\r\n");
+        QString assCr = head + events;
+        assCr.replace(QLatin1String("\r\n"), QLatin1String("\r"));
+        assCr.chop(1);
+        QString ssa = head + events;
+        ssa.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        ssa.replace(QLatin1String("V4+ Styles"), QLatin1String("V4 Styles"));
+        ssa.replace(QLatin1String("Format: Layer"), QLatin1String("Format: Marked"));
+        ssa.replace(QLatin1String(": 0,"), QLatin1String(": Marked=0,"));
+        QTest::newRow("ASS, fonts after the events")
+            << "a.ass" << head + events + QStringLiteral("\r\n[Fonts]\r\nfontname: a.ttf\r\nM=AB\r\n") << true
+            << int(Text::Utf8);
+        QTest::newRow("ASS, CR, last event without a line break")
+            << "a.ass" << assCr << false << int(Text::Utf8);
+        QTest::newRow("SSA, LF, UTF-16") << "a.ssa" << ssa << true << int(Text::Utf16LE);
+        QTest::newRow("ASS, field order changed after the events") << "a.ass"
+                                                                   << head + events
+                + QStringLiteral(
+                    "Format: Start, End, Style, Text\r\nDialogue: 0:00:07.00,0:00:08.00,Default,late\r\n")
+                                                                   << false << int(Text::Utf8);
+        QTest::newRow("ASS without events") << "a.ass" << head << false << int(Text::Utf8);
     }
+
     void piecesWriteTheWholeTranslation()
     {
         QFETCH(QString, name);
         QFETCH(QString, text);
         QFETCH(bool, manualEdit);
+        QFETCH(int, coding);
         TranslateTextOptions options;
         options.manualEdit = manualEdit;
         options.format = Subtitle::detectFormat(name, text);
@@ -270,7 +332,7 @@ private slots:
             for (const qsizetype pieceChars : { qsizetype(1), qsizetype(40), qsizetype(1 << 20) }) {
                 QTemporaryDir dir;
                 const QString source = dir.filePath(name);
-                writeFile(source, Text::encodeText(text, Text::Utf8, 0));
+                writeFile(source, Text::encodeText(text, coding, 0));
                 QStringList asked, told;
                 FileJobHooks hooks = fileHooks(&asked, &told);
                 int calls = 0;
@@ -293,8 +355,7 @@ private slots:
                 QCOMPARE(outcome.translated.trailerLength, whole.trailerLength);
                 QCOMPARE(outcome.translated.manualLength, whole.manualLength);
                 QCOMPARE(outcome.sameAsSource, false);
-                // Formats whose credit entries need the whole text go in one piece.
-                if (pieceChars == 1 && (name.endsWith(".srt") || name.endsWith(".txt")))
+                if (pieceChars == 1)
                     QVERIFY2(calls > 1, qPrintable(row));
                 if (pieceChars == 1 << 20)
                     QCOMPARE(calls, 1);
