@@ -22,11 +22,6 @@ namespace {
 int s_messageCount = 0;
 constexpr int kMessageBurst = 500;
 
-QString toCrLf(QString text)
-{
-    return Text::toCrLf(std::move(text));
-}
-
 // The box's own form of a text: every line break (CR LF, CR, LF, and the
 // line and paragraph separators, which text() gives as CR LF) becomes one LF,
 // so that each line is a block of the document and positions count every
@@ -244,7 +239,7 @@ void UniText::applyLayout()
 QString UniText::text() const
 {
     if (!m_textCached)
-        cacheText(toCrLf(toPlainText()));
+        cacheText(Text::toCrLf(toPlainText()));
     return m_textCache;
 }
 
@@ -277,8 +272,8 @@ void UniText::setText(QString text)
         if (lineEnd >= 0)
             plain.truncate(lineEnd);
     }
-    if (m_maxLength > 0 && toCrLf(plain).size() > m_maxLength)
-        plain = fromCrLf(toCrLf(plain).left(m_maxLength));
+    if (m_maxLength > 0 && Text::toCrLf(plain).size() > m_maxLength)
+        plain = fromCrLf(Text::toCrLf(plain).left(m_maxLength));
     // A program change raises Change only on a single-line box.
     m_settingText = m_multiline;
     setPlainText(plain);

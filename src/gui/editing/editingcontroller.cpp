@@ -21,11 +21,6 @@ namespace {
 constexpr int kKeyUp = 38;
 constexpr int kKeyDown = 40;
 
-QString fromCrLf(QString text)
-{
-    return Text::toLineFeeds(std::move(text));
-}
-
 } // namespace
 
 EditingController::EditingController(EditingHost host, QObject *parent)
@@ -348,7 +343,7 @@ void EditingController::replaceRange(UniText *b, int start, int length, const QS
     cursor.setPosition(b->toDocumentPosition(end), QTextCursor::KeepAnchor);
     const bool replay = m_replay;
     m_replay = true;
-    cursor.insertText(fromCrLf(inserted));
+    cursor.insertText(Text::toLineFeeds(inserted));
     m_replay = replay;
 }
 
