@@ -8,8 +8,8 @@ namespace {
 constexpr bool rowsInIdOrder()
 {
     int id = 0;
-    for (const CommandSpec &spec : kCommandCatalog) {
-        if (int(spec.id) != id++)
+    for (const CommandDefinition &definition : kCommandCatalog) {
+        if (int(definition.id) != id++)
             return false;
     }
     return id == CommandCount;
@@ -23,8 +23,8 @@ constexpr bool entriesOnce()
 {
     for (int n = 0; n < menuTextCount(); ++n) {
         int holders = 0;
-        for (const CommandSpec &spec : kCommandCatalog) {
-            if (spec.entry >= 0 && n >= spec.entry && n < spec.entry + spec.count)
+        for (const CommandDefinition &definition : kCommandCatalog) {
+            if (definition.entry >= 0 && n >= definition.entry && n < definition.entry + definition.count)
                 ++holders;
         }
         if (holders != 1)
@@ -36,17 +36,17 @@ static_assert(entriesOnce(), "each [Menus] entry number belongs to one item");
 
 } // namespace
 
-const CommandSpec *findCommand(CommandId id)
+const CommandDefinition *findCommand(CommandId id)
 {
     const int k = int(id);
     return k >= 0 && k < CommandCount ? &kCommandCatalog[k] : nullptr;
 }
 
-const CommandSpec *findCommand(const MenuItemRef &item)
+const CommandDefinition *findCommand(const MenuItemRef &item)
 {
-    for (const CommandSpec &spec : kCommandCatalog) {
-        if (spec.holds(item))
-            return &spec;
+    for (const CommandDefinition &definition : kCommandCatalog) {
+        if (definition.holds(item))
+            return &definition;
     }
     return nullptr;
 }

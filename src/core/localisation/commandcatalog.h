@@ -159,7 +159,7 @@ enum class CaptionSource : quint8 {
 // first of a run), its language-file entry, caption, picture, key and
 // toolbar place. The entry numbers are the keys of a language file's [Menus]
 // section: they never change, so the files users keep stay valid.
-struct CommandSpec
+struct CommandDefinition
 {
     CommandId id = CommandId::Count;
     int entry = -1; // the [Menus] entry of the (first) item; -1 for none
@@ -178,30 +178,30 @@ struct CommandSpec
     CaptionSource captions = CaptionSource::Written;
     bool hidden = false; // the item exists but is never shown
 
-    constexpr CommandSpec keys(const char *text, KeyUse use = KeyUse::Item) const
+    constexpr CommandDefinition keys(const char *text, KeyUse use = KeyUse::Item) const
     {
-        CommandSpec spec = *this;
-        spec.key = text;
-        spec.keyUse = use;
-        return spec;
+        CommandDefinition definition = *this;
+        definition.key = text;
+        definition.keyUse = use;
+        return definition;
     }
-    constexpr CommandSpec button(int place) const
+    constexpr CommandDefinition button(int place) const
     {
-        CommandSpec spec = *this;
-        spec.toolbar = place;
-        return spec;
+        CommandDefinition definition = *this;
+        definition.toolbar = place;
+        return definition;
     }
-    constexpr CommandSpec inactive() const
+    constexpr CommandDefinition inactive() const
     {
-        CommandSpec spec = *this;
-        spec.role = CommandRole::Inactive;
-        return spec;
+        CommandDefinition definition = *this;
+        definition.role = CommandRole::Inactive;
+        return definition;
     }
-    constexpr CommandSpec hide() const
+    constexpr CommandDefinition hide() const
     {
-        CommandSpec spec = *this;
-        spec.hidden = true;
-        return spec;
+        CommandDefinition definition = *this;
+        definition.hidden = true;
+        return definition;
     }
 
     constexpr MenuItemRef item(int k = 0) const { return { menu, index < 0 ? -1 : index + k }; }
@@ -218,57 +218,59 @@ struct CommandSpec
 namespace CatalogRows {
 
 // The rows' builders: a menu of the bar, a submenu, one item, a generated run.
-constexpr CommandSpec menu(CommandId id, int entry, Menu menu, const char *caption, const char *picture = "")
+constexpr CommandDefinition menu(
+    CommandId id, int entry, Menu menu, const char *caption, const char *picture = "")
 {
-    CommandSpec spec;
-    spec.id = id;
-    spec.entry = entry;
-    spec.menu = menu;
-    spec.caption = caption;
-    spec.picture = picture;
-    spec.role = CommandRole::Menu;
-    return spec;
+    CommandDefinition definition;
+    definition.id = id;
+    definition.entry = entry;
+    definition.menu = menu;
+    definition.caption = caption;
+    definition.picture = picture;
+    definition.role = CommandRole::Menu;
+    return definition;
 }
 
-constexpr CommandSpec submenu(CommandId id, int entry, Menu menu, const char *caption, const char *picture)
+constexpr CommandDefinition submenu(
+    CommandId id, int entry, Menu menu, const char *caption, const char *picture)
 {
-    CommandSpec spec = CatalogRows::menu(id, entry, menu, caption, picture);
-    spec.role = CommandRole::Submenu;
-    return spec;
+    CommandDefinition definition = CatalogRows::menu(id, entry, menu, caption, picture);
+    definition.role = CommandRole::Submenu;
+    return definition;
 }
 
 inline constexpr bool dots = true;
 
-constexpr CommandSpec item(CommandId id, int entry, MenuItemRef item, const char *caption,
+constexpr CommandDefinition item(CommandId id, int entry, MenuItemRef item, const char *caption,
     const char *picture, bool ellipsis = false)
 {
-    CommandSpec spec;
-    spec.id = id;
-    spec.entry = entry;
-    spec.menu = item.menu;
-    spec.index = item.index;
-    spec.caption = caption;
-    spec.picture = picture;
-    spec.ellipsis = ellipsis;
-    return spec;
+    CommandDefinition definition;
+    definition.id = id;
+    definition.entry = entry;
+    definition.menu = item.menu;
+    definition.index = item.index;
+    definition.caption = caption;
+    definition.picture = picture;
+    definition.ellipsis = ellipsis;
+    return definition;
 }
 
-constexpr CommandSpec option(int entry, Settings::Option k, const char *picture)
+constexpr CommandDefinition option(int entry, Settings::Option k, const char *picture)
 {
     return item(optionCommand(k), entry, { Menu::O, int(k) },
         Settings::Options[std::size_t(k)].caption.data(), picture);
 }
 
-constexpr CommandSpec run(CommandId id, int entry, Menu menu, int count, CaptionSource captions)
+constexpr CommandDefinition run(CommandId id, int entry, Menu menu, int count, CaptionSource captions)
 {
-    CommandSpec spec;
-    spec.id = id;
-    spec.entry = entry;
-    spec.menu = menu;
-    spec.index = 0;
-    spec.count = count;
-    spec.captions = captions;
-    return spec;
+    CommandDefinition definition;
+    definition.id = id;
+    definition.entry = entry;
+    definition.menu = menu;
+    definition.index = 0;
+    definition.count = count;
+    definition.captions = captions;
+    return definition;
 }
 
 } // namespace CatalogRows
@@ -277,7 +279,7 @@ constexpr CommandSpec run(CommandId id, int entry, Menu menu, int count, Caption
 // buttons and the interface texts are all made from it; a new command needs
 // its id and row here and its handler. A new item takes the next free entry
 // number (the count below), wherever its row stands.
-inline constexpr CommandSpec kCommandCatalog[] = {
+inline constexpr CommandDefinition kCommandCatalog[] = {
     CatalogRows::menu(CommandId::FileMenu, 0, Menu::File, "File"),
     CatalogRows::item(CommandId::FileOpen, 1, { Menu::F, 0 }, "Open source file", "201", CatalogRows::dots)
         .keys("Ctrl+O")
@@ -492,21 +494,21 @@ inline constexpr CommandSpec kCommandCatalog[] = {
 constexpr int menuTextCount()
 {
     int count = 0;
-    for (const CommandSpec &spec : kCommandCatalog)
-        count += spec.entries();
+    for (const CommandDefinition &definition : kCommandCatalog)
+        count += definition.entries();
     return count;
 }
 
 // The catalog's rows.
-inline std::span<const CommandSpec> commandCatalog()
+inline std::span<const CommandDefinition> commandCatalog()
 {
     return kCommandCatalog;
 }
 
 // The row of a command; nullptr for CommandId::Count.
-const CommandSpec *findCommand(CommandId id);
+const CommandDefinition *findCommand(CommandId id);
 // The row that holds an item; nullptr for items of no row (the speech
 // menu's separator).
-const CommandSpec *findCommand(const MenuItemRef &item);
+const CommandDefinition *findCommand(const MenuItemRef &item);
 
 } // namespace Dravik::Localisation

@@ -22,17 +22,17 @@ MenuTextTable buildMenuTextTable(const ResourceText &resourceText, QStringList *
     // their keys in a language file.
     struct Pending
     {
-        const CommandSpec *spec = nullptr;
+        const CommandDefinition *definition = nullptr;
         int k = 0; // the item within the row's run
         QString caption;
     };
     std::vector<Pending> pending(static_cast<std::size_t>(MenuTextCount));
-    for (const CommandSpec &spec : commandCatalog()) {
-        for (int k = 0; k < spec.entries(); ++k) {
+    for (const CommandDefinition &definition : commandCatalog()) {
+        for (int k = 0; k < definition.entries(); ++k) {
             QString caption;
-            switch (spec.captions) {
+            switch (definition.captions) {
             case CaptionSource::Written:
-                caption = QString::fromUtf8(spec.caption);
+                caption = QString::fromUtf8(definition.caption);
                 break;
             case CaptionSource::Codings:
                 caption = Text::codingName(Text::codingForMenuItem(k));
@@ -47,13 +47,14 @@ MenuTextTable buildMenuTextTable(const ResourceText &resourceText, QStringList *
             case CaptionSource::Languages:
                 break;
             }
-            pending[std::size_t(spec.entry + k)] = { &spec, k, caption };
+            pending[std::size_t(definition.entry + k)] = { &definition, k, caption };
         }
     }
     MenuTextTable t;
     for (const Pending &entry : pending) {
-        t.registerMenuText(entry.spec->item(entry.k), entry.caption, QLatin1String(entry.spec->picture),
-            entry.spec->ellipsis, QLatin1String(entry.spec->key));
+        t.registerMenuText(entry.definition->item(entry.k), entry.caption,
+            QLatin1String(entry.definition->picture), entry.definition->ellipsis,
+            QLatin1String(entry.definition->key));
     }
     return t;
 }

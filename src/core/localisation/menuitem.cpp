@@ -9,17 +9,17 @@ namespace Dravik::Localisation {
 int menuItemCount(Menu menu)
 {
     int count = 0;
-    for (const CommandSpec &spec : commandCatalog()) {
-        if (spec.menu == menu && spec.index >= 0)
-            count = std::max(count, spec.index + spec.count);
+    for (const CommandDefinition &definition : commandCatalog()) {
+        if (definition.menu == menu && definition.index >= 0)
+            count = std::max(count, definition.index + definition.count);
     }
     return count > 0 ? count : 1;
 }
 
 bool isMenuArray(Menu menu)
 {
-    for (const CommandSpec &spec : commandCatalog()) {
-        if (spec.menu == menu && spec.index >= 0)
+    for (const CommandDefinition &definition : commandCatalog()) {
+        if (definition.menu == menu && definition.index >= 0)
             return true;
     }
     return false;

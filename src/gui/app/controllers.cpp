@@ -287,8 +287,8 @@ DocumentHost hostOf(MainController &main)
     host.settingsFile = [self] { return self->settingsFile(); };
     host.messageText = [self](int n) { return self->messageText(n); };
     host.caption = [self](CommandId command) {
-        const Localisation::CommandSpec *spec = Localisation::findCommand(command);
-        const QAction *action = spec ? self->window()->menus()->item(spec->item()) : nullptr;
+        const Localisation::CommandDefinition *definition = Localisation::findCommand(command);
+        const QAction *action = definition ? self->window()->menus()->item(definition->item()) : nullptr;
         if (!action)
             return QString();
         // Without the shown "...", which a dialog title adds itself when it wants one.

@@ -10,28 +10,28 @@
 
 namespace Dravik::Gui {
 
+using Localisation::CommandDefinition;
 using Localisation::CommandId;
-using Localisation::CommandSpec;
 using Localisation::Menu;
 
 const QList<ToolbarController::Button> &ToolbarController::buttons()
 {
     // The catalog's buttons by their places, a separator where the hundreds change.
     static const QList<Button> table = [] {
-        QList<const CommandSpec *> placed;
-        for (const CommandSpec &spec : Localisation::commandCatalog()) {
-            if (spec.toolbar >= 0)
-                placed.append(&spec);
+        QList<const CommandDefinition *> placed;
+        for (const CommandDefinition &definition : Localisation::commandCatalog()) {
+            if (definition.toolbar >= 0)
+                placed.append(&definition);
         }
         std::sort(placed.begin(), placed.end(),
-            [](const CommandSpec *a, const CommandSpec *b) { return a->toolbar < b->toolbar; });
+            [](const CommandDefinition *a, const CommandDefinition *b) { return a->toolbar < b->toolbar; });
         QList<Button> buttons;
         int group = -1;
-        for (const CommandSpec *spec : placed) {
-            if (group >= 0 && spec->toolbar / 100 != group)
+        for (const CommandDefinition *definition : placed) {
+            if (group >= 0 && definition->toolbar / 100 != group)
                 buttons.append({ -1, {}, CommandId::Count });
-            group = spec->toolbar / 100;
-            buttons.append({ QByteArray(spec->picture).toInt(), spec->item(), spec->id });
+            group = definition->toolbar / 100;
+            buttons.append({ QByteArray(definition->picture).toInt(), definition->item(), definition->id });
         }
         return buttons;
     }();

@@ -13,7 +13,7 @@
 
 namespace Dravik::Gui {
 
-using Localisation::CommandSpec;
+using Localisation::CommandDefinition;
 using Localisation::KeyUse;
 
 std::span<const Shortcut> shortcutTable()
@@ -21,14 +21,14 @@ std::span<const Shortcut> shortcutTable()
     // The keys of the catalog's rows, as they are shown beside the captions.
     static const std::vector<Shortcut> table = [] {
         std::vector<Shortcut> keys;
-        for (const CommandSpec &spec : Localisation::commandCatalog()) {
-            if (!*spec.key || spec.keyUse == KeyUse::Shown)
+        for (const CommandDefinition &definition : Localisation::commandCatalog()) {
+            if (!*definition.key || definition.keyUse == KeyUse::Shown)
                 continue;
             const QKeySequence sequence
-                = QKeySequence::fromString(QLatin1String(spec.key), QKeySequence::PortableText);
+                = QKeySequence::fromString(QLatin1String(definition.key), QKeySequence::PortableText);
             const QKeyCombination combination = sequence[0];
-            keys.push_back({ int(combination.key()), combination.keyboardModifiers(), spec.item(), spec.id,
-                spec.keyUse == KeyUse::PassedOn, spec.keyUse == KeyUse::Window });
+            keys.push_back({ int(combination.key()), combination.keyboardModifiers(), definition.item(),
+                definition.id, definition.keyUse == KeyUse::PassedOn, definition.keyUse == KeyUse::Window });
         }
         return keys;
     }();

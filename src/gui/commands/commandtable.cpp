@@ -8,9 +8,9 @@
 
 namespace Dravik::Gui {
 
+using Localisation::CommandDefinition;
 using Localisation::CommandId;
 using Localisation::CommandRole;
-using Localisation::CommandSpec;
 using Localisation::MenuItemRef;
 
 CommandTable::CommandTable(MainMenus &menus, QObject *parent)
@@ -22,22 +22,22 @@ CommandTable::CommandTable(MainMenus &menus, QObject *parent)
 
 void CommandTable::add(const CommandRow &row)
 {
-    const CommandSpec *spec = Localisation::findCommand(row.id);
-    if (!spec)
+    const CommandDefinition *definition = Localisation::findCommand(row.id);
+    if (!definition)
         qFatal("A command handler has no command of the catalog");
-    const char *name = spec->caption;
+    const char *name = definition->caption;
     if (m_handled.at(std::size_t(row.id)))
         qFatal("The command \"%s\" (%d) has a second handler", name, int(row.id));
-    if (spec->role == CommandRole::Menu || spec->role == CommandRole::Inactive)
+    if (definition->role == CommandRole::Menu || definition->role == CommandRole::Inactive)
         qFatal("The command \"%s\" (%d) is declared to have no handler", name, int(row.id));
-    if ((spec->role == CommandRole::Command) != bool(row.run))
+    if ((definition->role == CommandRole::Command) != bool(row.run))
         qFatal("The item \"%s\" (%d) is a %s", name, int(row.id),
-            spec->role == CommandRole::Command ? "command without anything to run"
-                                               : "submenu, which runs nothing");
+            definition->role == CommandRole::Command ? "command without anything to run"
+                                                     : "submenu, which runs nothing");
     m_handled.at(std::size_t(row.id)) = true;
     const Entry entry { row.run, row.enabled, row.checked, row.refused };
-    for (int k = 0; k < spec->count; ++k) {
-        const MenuItemRef item = spec->item(k);
+    for (int k = 0; k < definition->count; ++k) {
+        const MenuItemRef item = definition->item(k);
         m_rows.insert(item, entry);
         QAction *action = m_menus.item(item);
         if (!action || !row.refused)
@@ -103,8 +103,8 @@ void CommandTable::run(const MenuItemRef &item)
 
 void CommandTable::run(CommandId id, int k)
 {
-    if (const CommandSpec *spec = Localisation::findCommand(id))
-        run(spec->item(k));
+    if (const CommandDefinition *definition = Localisation::findCommand(id))
+        run(definition->item(k));
 }
 
 bool CommandTable::enabled(const MenuItemRef &item) const
@@ -155,11 +155,11 @@ void CommandTable::refresh()
     };
     // Commands without a handler (the inactive ones) stay disabled; submenus
     // follow their rows (their enabled state only); the menus themselves stay.
-    for (const CommandSpec &spec : Localisation::commandCatalog()) {
-        if (spec.role == CommandRole::Menu)
+    for (const CommandDefinition &definition : Localisation::commandCatalog()) {
+        if (definition.role == CommandRole::Menu)
             continue;
-        for (int k = 0; k < spec.count; ++k)
-            apply(spec.item(k));
+        for (int k = 0; k < definition.count; ++k)
+            apply(definition.item(k));
     }
     emit refreshed();
 }

@@ -92,9 +92,9 @@ MainMenus::MainMenus(QMenuBar *bar, QObject *parent)
     m_items.insert(MenuItemRef { Menu::PopUp, -1 }, popUp->menuAction());
     addItems(popUp, Menu::Pop);
 
-    for (const Localisation::CommandSpec &spec : Localisation::commandCatalog()) {
-        if (spec.hidden)
-            item(spec.item())->setVisible(false);
+    for (const Localisation::CommandDefinition &definition : Localisation::commandCatalog()) {
+        if (definition.hidden)
+            item(definition.item())->setVisible(false);
     }
 }
 

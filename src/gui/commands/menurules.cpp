@@ -11,8 +11,8 @@ namespace {
 
 CommandId commandOf(const Localisation::MenuItemRef &item)
 {
-    const Localisation::CommandSpec *spec = Localisation::findCommand(item);
-    return spec ? spec->id : CommandId::Count;
+    const Localisation::CommandDefinition *definition = Localisation::findCommand(item);
+    return definition ? definition->id : CommandId::Count;
 }
 
 bool staysDuringJob(const Localisation::MenuItemRef &item)

@@ -64,21 +64,21 @@ private slots:
         QSet<QString> keys;
         QSet<int> places;
         QSet<MenuItemRef> items;
-        for (const CommandSpec &spec : commandCatalog()) {
-            const QString name = menuItemName(spec.item());
-            QCOMPARE(findCommand(spec.id), &spec);
-            for (int k = 0; k < spec.count; ++k) {
-                QVERIFY2(!items.contains(spec.item(k)), qPrintable(name));
-                items.insert(spec.item(k));
-                QCOMPARE(findCommand(spec.item(k)), &spec);
+        for (const CommandDefinition &definition : commandCatalog()) {
+            const QString name = menuItemName(definition.item());
+            QCOMPARE(findCommand(definition.id), &definition);
+            for (int k = 0; k < definition.count; ++k) {
+                QVERIFY2(!items.contains(definition.item(k)), qPrintable(name));
+                items.insert(definition.item(k));
+                QCOMPARE(findCommand(definition.item(k)), &definition);
             }
-            if (*spec.key && spec.keyUse != KeyUse::Shown) {
-                QVERIFY2(!keys.contains(QLatin1String(spec.key)), spec.key);
-                keys.insert(QLatin1String(spec.key));
+            if (*definition.key && definition.keyUse != KeyUse::Shown) {
+                QVERIFY2(!keys.contains(QLatin1String(definition.key)), definition.key);
+                keys.insert(QLatin1String(definition.key));
             }
-            if (spec.toolbar >= 0) {
-                QVERIFY2(!places.contains(spec.toolbar), qPrintable(name));
-                places.insert(spec.toolbar);
+            if (definition.toolbar >= 0) {
+                QVERIFY2(!places.contains(definition.toolbar), qPrintable(name));
+                places.insert(definition.toolbar);
             }
         }
         QCOMPARE(findCommand({ Menu::TTS, SpeechSeparatorIndex }), nullptr);

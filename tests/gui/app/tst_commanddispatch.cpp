@@ -218,22 +218,23 @@ private slots:
     {
         using Localisation::CommandRole;
         using Localisation::KeyUse;
-        for (const Localisation::CommandSpec &spec : Localisation::commandCatalog()) {
-            const QString name = Localisation::menuItemName(spec.item());
-            const bool handled = spec.role == CommandRole::Command || spec.role == CommandRole::Submenu;
-            QVERIFY2(m_program->commands().handled(spec.id) == handled, qPrintable(name));
-            QAction *action = menus()->item(spec.item());
+        for (const Localisation::CommandDefinition &definition : Localisation::commandCatalog()) {
+            const QString name = Localisation::menuItemName(definition.item());
+            const bool handled
+                = definition.role == CommandRole::Command || definition.role == CommandRole::Submenu;
+            QVERIFY2(m_program->commands().handled(definition.id) == handled, qPrintable(name));
+            QAction *action = menus()->item(definition.item());
             QVERIFY2(action, qPrintable(name));
-            if (spec.role == CommandRole::Inactive)
+            if (definition.role == CommandRole::Inactive)
                 QVERIFY2(!action->isEnabled(), qPrintable(name));
             const QKeySequence keys
-                = QKeySequence::fromString(QLatin1String(spec.key), QKeySequence::PortableText);
+                = QKeySequence::fromString(QLatin1String(definition.key), QKeySequence::PortableText);
             // The key text is a key the window can bind, shown as written.
-            QCOMPARE(keys.toString(QKeySequence::PortableText), QLatin1String(spec.key));
-            if (*spec.key)
-                QVERIFY2(
-                    action->text().endsWith(QLatin1Char('\t') + QLatin1String(spec.key)), qPrintable(name));
-            const bool bound = spec.keyUse == KeyUse::Item;
+            QCOMPARE(keys.toString(QKeySequence::PortableText), QLatin1String(definition.key));
+            if (*definition.key)
+                QVERIFY2(action->text().endsWith(QLatin1Char('\t') + QLatin1String(definition.key)),
+                    qPrintable(name));
+            const bool bound = definition.keyUse == KeyUse::Item;
             QCOMPARE(action->shortcut(), bound ? keys : QKeySequence());
         }
     }
