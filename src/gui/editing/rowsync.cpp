@@ -6,6 +6,22 @@
 
 namespace Dravik::Gui {
 
+namespace {
+// A box's lines as the row index reads them: the document's blocks.
+class DocumentLines : public Editing::RowIndex::Lines
+{
+public:
+    explicit DocumentLines(const UniText *box)
+        : m_document(box->document())
+    {
+    }
+    QString line(int n) const override { return m_document->findBlockByNumber(n).text(); }
+
+private:
+    const QTextDocument *m_document;
+};
+} // namespace
+
 RowSync::RowSync(UniText *source, UniText *translated, QObject *parent)
     : QObject(parent)
     , m_source(source)
@@ -105,6 +121,8 @@ void RowSync::syncRows(int leader, bool rebuild)
     UniText::resetMessageCount();
     const Editing::RowIndex &source = index(Source);
     const Editing::RowIndex &translated = index(Translated);
+    const DocumentLines sourceLines(m_source);
+    const DocumentLines translatedLines(m_translated);
     if (!rebuild && !(source.hasTimeLines() && translated.hasTimeLines()))
         return;
     if (rebuild)
@@ -114,7 +132,8 @@ void RowSync::syncRows(int leader, bool rebuild)
     if (leader == Source) {
         if (off)
             return;
-        const std::optional<Editing::RowIndex::TimeLine> top = source.timeLineFrom(m_source->topTextLine());
+        const std::optional<Editing::RowIndex::TimeLine> top
+            = source.timeLineFrom(m_source->topTextLine(), sourceLines);
         // No time line below the top: the translated box stays where it is.
         if (!top)
             return;
@@ -122,7 +141,8 @@ void RowSync::syncRows(int leader, bool rebuild)
             m_syncTop[0] = top->line;
             m_source->scrollToTextLine(top->line);
         }
-        if (const std::optional<int> match = translated.lineWithHead(top->head, m_syncTop[1])) {
+        if (const std::optional<int> match
+            = translated.lineWithHead(top->head, translatedLines, m_syncTop[1])) {
             m_syncTop[1] = *match;
             m_translated->scrollToTextLine(*match);
         }
@@ -135,14 +155,14 @@ void RowSync::syncRows(int leader, bool rebuild)
     // The top is read after the caret was moved out of the notice entry, so
     // that the notice does not scroll back into view.
     const std::optional<Editing::RowIndex::TimeLine> top
-        = translated.timeLineFrom(m_translated->topTextLine());
+        = translated.timeLineFrom(m_translated->topTextLine(), translatedLines);
     if (!top)
         return;
     if (top->line != m_syncTop[1]) {
         m_syncTop[1] = top->line;
         m_translated->scrollToTextLine(top->line);
     }
-    if (const std::optional<int> match = source.timeLineWithHead(top->head))
+    if (const std::optional<int> match = source.timeLineWithHead(top->head, sourceLines))
         m_source->scrollToTextLine(*match);
 }
 
