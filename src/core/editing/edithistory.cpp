@@ -6,12 +6,16 @@ namespace Dravik::Editing {
 
 void EditHistory::reset(const QString &text, const EntryView &view)
 {
-    m_changes.clear();
-    m_views.clear();
-    m_currentText = PieceText();
-    m_last = -1;
+    reset(Text::PackedText(text), view);
+}
+
+void EditHistory::reset(const Text::PackedText &text, const EntryView &view)
+{
+    m_changes = { Change {} };
+    m_views = { view };
+    m_currentText = PieceText(text);
+    m_last = 0;
     m_current = 0;
-    record(text, view);
 }
 
 EditHistory::Change EditHistory::difference(const QString &from, const QString &to)

@@ -52,6 +52,8 @@ class EditHistory
 public:
     // Empties the history and records text as entry 0.
     void reset(const QString &text, const EntryView &view = {});
+    // The same for a text held packed (a loaded file's), kept as it is.
+    void reset(const Text::PackedText &text, const EntryView &view = {});
     // Appends text as the new last entry and makes it current.
     void record(const QString &text, const EntryView &view = {});
     // The same for a text that is the current entry's text with one edit, so

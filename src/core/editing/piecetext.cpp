@@ -5,6 +5,11 @@
 namespace Dravik::Editing {
 
 PieceText::PieceText(QString text)
+    : PieceText(Text::PackedText(std::move(text)))
+{
+}
+
+PieceText::PieceText(Text::PackedText text)
     : m_original(std::move(text))
     , m_size(m_original.size())
 {
@@ -12,9 +17,31 @@ PieceText::PieceText(QString text)
         m_pieces.push_back(Piece { false, 0, m_size });
 }
 
-QStringView PieceText::view(const Piece &piece) const
+template <typename Visit> bool PieceText::forEachPart(qsizetype position, qsizetype length, Visit visit) const
 {
-    return QStringView(piece.inserted ? m_inserted : m_original).mid(piece.start, piece.length);
+    qsizetype at = 0;
+    for (const Piece &piece : m_pieces) {
+        if (length <= 0)
+            break;
+        if (position < at + piece.length) {
+            const qsizetype offset = position - at;
+            const qsizetype take = std::min(piece.length - offset, length);
+            if (!visit(position, piece, offset, take))
+                return false;
+            position += take;
+            length -= take;
+        }
+        at += piece.length;
+    }
+    return true;
+}
+
+template <typename Visit>
+bool PieceText::visitPart(const Piece &piece, qsizetype offset, qsizetype length, Visit visit) const
+{
+    if (piece.inserted)
+        return visit(QStringView(m_inserted).mid(piece.start + offset, length));
+    return m_original.visit(piece.start + offset, length, visit);
 }
 
 std::size_t PieceText::splitAt(qsizetype position)
@@ -71,26 +98,21 @@ QString PieceText::mid(qsizetype position, qsizetype length) const
     length = std::clamp<qsizetype>(length, 0, m_size - position);
     QString result;
     result.reserve(length);
-    qsizetype at = 0;
-    for (const Piece &piece : m_pieces) {
-        if (length == 0)
-            break;
-        if (position < at + piece.length) {
-            const qsizetype offset = position - at;
-            const qsizetype take = std::min(piece.length - offset, length);
-            result += view(piece).mid(offset, take);
-            position += take;
-            length -= take;
-        }
-        at += piece.length;
-    }
+    const auto append = [&result](QStringView run) {
+        result += run;
+        return true;
+    };
+    forEachPart(
+        position, length, [this, &append](qsizetype, const Piece &piece, qsizetype offset, qsizetype take) {
+            return visitPart(piece, offset, take, append);
+        });
     return result;
 }
 
 QString PieceText::toString() const
 {
     if (m_pieces.size() == 1 && !m_pieces.front().inserted && m_pieces.front().length == m_original.size())
-        return m_original;
+        return m_original.toString();
     return mid(0, m_size);
 }
 
@@ -98,27 +120,42 @@ bool PieceText::equalsAt(qsizetype position, QStringView text) const
 {
     if (position < 0 || position > m_size || text.size() > m_size - position)
         return false;
-    qsizetype at = 0;
     qsizetype done = 0;
-    for (const Piece &piece : m_pieces) {
-        if (done == text.size())
-            break;
-        if (position < at + piece.length) {
-            const qsizetype offset = position - at;
-            const qsizetype take = std::min(piece.length - offset, text.size() - done);
-            if (view(piece).mid(offset, take) != text.mid(done, take))
-                return false;
-            position += take;
-            done += take;
-        }
-        at += piece.length;
-    }
-    return done == text.size();
+    const auto compare = [&text, &done](QStringView run) {
+        const bool same = run == text.mid(done, run.size());
+        done += run.size();
+        return same;
+    };
+    return forEachPart(position, text.size(),
+        [this, &compare](qsizetype, const Piece &piece, qsizetype offset, qsizetype take) {
+            return visitPart(piece, offset, take, compare);
+        });
+}
+
+bool PieceText::equalsAt(
+    qsizetype position, const Text::PackedText &text, qsizetype from, qsizetype length) const
+{
+    if (position < 0 || from < 0 || length < 0 || length > m_size - position || length > text.size() - from)
+        return false;
+    const bool shared = m_original.sharesDataWith(text);
+    return forEachPart(position, length,
+        [this, &text, from, position, shared](
+            qsizetype at, const Piece &piece, qsizetype offset, qsizetype take) {
+            const qsizetype there = from + (at - position);
+            if (shared && !piece.inserted && piece.start + offset == there)
+                return true;
+            qsizetype done = 0;
+            return visitPart(piece, offset, take, [&text, &done, there](QStringView run) {
+                const bool same = text.equalsAt(there + done, run);
+                done += run.size();
+                return same;
+            });
+        });
 }
 
 qsizetype PieceText::memoryBytes() const
 {
-    return (m_original.capacity() + m_inserted.capacity()) * qsizetype(sizeof(QChar))
+    return m_original.memoryBytes() + m_inserted.capacity() * qsizetype(sizeof(QChar))
         + qsizetype(m_pieces.capacity() * sizeof(Piece));
 }
 

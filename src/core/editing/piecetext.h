@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/packedtext.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -11,12 +13,14 @@ namespace Dravik::Editing {
 // was (shared with whoever else holds it, such as the kept copy of a loaded
 // file) and every inserted character goes to a buffer of its own; the text is
 // the run of pieces of the two. An edit costs the number of pieces, not the
-// length of the text, and no edit ever copies the original.
+// length of the text, and no edit ever copies the original, which may be
+// held compressed.
 class PieceText
 {
 public:
     PieceText() = default;
     explicit PieceText(QString text);
+    explicit PieceText(Text::PackedText text);
 
     qsizetype size() const { return m_size; }
     bool isEmpty() const { return m_size == 0; }
@@ -33,6 +37,10 @@ public:
     bool equals(QStringView text) const { return text.size() == m_size && equalsAt(0, text); }
     // True when text is found at position, compared piece by piece.
     bool equalsAt(qsizetype position, QStringView text) const;
+    // True when the characters [position, position + length) equal
+    // [from, from + length) of text. The pieces of an original shared with
+    // text that stand where they stood in it are equal without being read.
+    bool equalsAt(qsizetype position, const Text::PackedText &text, qsizetype from, qsizetype length) const;
 
     // Bytes held for the characters: the original, the inserted ones and the pieces.
     qsizetype memoryBytes() const;
@@ -45,12 +53,19 @@ private:
         qsizetype length = 0;
     };
 
-    QStringView view(const Piece &piece) const;
+    // Calls visit(qsizetype at, const Piece &piece, qsizetype offset,
+    // qsizetype length) for the part [offset, offset + length) of every piece
+    // that holds characters of [position, position + length), at being where
+    // that part starts in the text, until visit returns false; false then.
+    template <typename Visit> bool forEachPart(qsizetype position, qsizetype length, Visit visit) const;
+    // Calls visit(QStringView run) for the characters of a piece's part in runs.
+    template <typename Visit>
+    bool visitPart(const Piece &piece, qsizetype offset, qsizetype length, Visit visit) const;
     // The index of the piece that holds position, split so that a piece
     // starts there (pieces.size() at the end of the text).
     std::size_t splitAt(qsizetype position);
 
-    QString m_original;
+    Text::PackedText m_original;
     QString m_inserted;
     std::vector<Piece> m_pieces;
     qsizetype m_size = 0;

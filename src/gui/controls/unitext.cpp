@@ -5,6 +5,7 @@
 #include "text/codepages.h"
 #include "text/linebreaks.h"
 #include "text/textfile.h"
+#include "text/textfilereader.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
@@ -119,6 +120,7 @@ UniText::UniText(QWidget *parent)
         m_textCache.clear();
         m_textCached = false;
         m_known = KnownText {};
+        m_loaded = Text::PackedText();
         ++m_revision;
     });
     applyLayout();
@@ -239,8 +241,15 @@ void UniText::applyLayout()
 QString UniText::text() const
 {
     if (!m_textCached)
-        cacheText(Text::toCrLf(toPlainText()));
+        cacheText(showsLoadedText() ? m_loaded.toString() : Text::toCrLf(toPlainText()));
     return m_textCache;
+}
+
+Text::PackedText UniText::packedText() const
+{
+    if (showsLoadedText())
+        return m_loaded;
+    return Text::PackedText(text());
 }
 
 void UniText::cacheText(QString text) const
@@ -326,12 +335,37 @@ bool UniText::holdsKnownText(QStringView text) const
         && textBetween(m_known.from, m_known.boxEnd) == text.mid(m_known.from, m_known.boxEnd - m_known.from);
 }
 
+bool UniText::holdsKnownText(const Text::PackedText &text) const
+{
+    const Editing::PieceText &known = *m_known.text;
+    if (m_known.entryEnd < 0)
+        return known.size() == text.size() && known.equalsAt(0, text, 0, text.size());
+    const qsizetype size = known.size() - (m_known.entryEnd - m_known.from) + (m_known.boxEnd - m_known.from);
+    return text.size() == size && known.equalsAt(0, text, 0, m_known.from)
+        && known.equalsAt(m_known.entryEnd, text, m_known.boxEnd, size - m_known.boxEnd)
+        && text.equalsAt(m_known.from, textBetween(m_known.from, m_known.boxEnd));
+}
+
+bool UniText::holdsText(const Text::PackedText &text) const
+{
+    if (showsLoadedText() && m_loaded.sharesDataWith(text))
+        return true;
+    if (!text.isCompressed() || m_textCached)
+        return holdsText(QStringView(text.toString()));
+    if (m_known.text)
+        return holdsKnownText(text);
+    return text.equals(this->text());
+}
+
 bool UniText::holdsText(QStringView text) const
 {
-    // A text known to be this box's (the one text() made last, or one its
-    // owner noted) is compared as it is, without reading the document.
+    // A text known to be this box's (the one text() made last, the file it
+    // loaded, or one its owner noted) is compared as it is, without reading
+    // the document.
     if (m_textCached)
         return QStringView(m_textCache) == text;
+    if (showsLoadedText())
+        return m_loaded.equals(text);
     if (m_known.text)
         return holdsKnownText(text);
     // One pass over the document's own characters, mapped as text() maps
@@ -562,6 +596,8 @@ bool UniText::loadFile(const QString &fileName, int ifNoByteOrderMark)
         m_lastError = makeError(Error::InvalidArgument, tr("No file name was given."));
         return false;
     }
+    if (m_multiline && m_maxLength == 0)
+        return loadStreamed(fileName, ifNoByteOrderMark);
     Result<Text::LoadedText> loaded = Text::loadTextFile(fileName, ifNoByteOrderMark, m_fileCodepage);
     if (!loaded) {
         m_lastError = loaded.error();
@@ -570,13 +606,55 @@ bool UniText::loadFile(const QString &fileName, int ifNoByteOrderMark)
     }
     if (loaded->coding)
         m_bom = *loaded->coding;
-    QString text = std::move(loaded.value().text);
-    setText(text);
-    // Whoever asks for the text next (the kept copy of the file, the undo
-    // history) gets it made from the loaded text, which is mostly in that form
-    // already, instead of read back from the document.
-    if (m_multiline && m_maxLength == 0)
-        cacheText(asBoxText(std::move(text)));
+    setText(std::move(loaded.value().text));
+    return true;
+}
+
+// A multi-line box reads the file a part at a time into its document, and
+// keeps the text as text() gives it packed beside it: the whole text is never
+// held unpacked, so a large file costs the document and a packed copy.
+bool UniText::loadStreamed(const QString &fileName, int ifNoByteOrderMark)
+{
+    Result<Text::TextFileReader> opened
+        = Text::TextFileReader::open(fileName, ifNoByteOrderMark, m_fileCodepage);
+    if (!opened) {
+        m_lastError = opened.error();
+        setText(QString());
+        return false;
+    }
+    Text::TextFileReader &reader = opened.value();
+    m_settingText = true;
+    setPlainText(QString());
+    QTextDocument *doc = document();
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    Text::PackedText::Builder packed;
+    QTextCursor cursor(doc);
+    // One edit: the document reports one change and is laid out once.
+    cursor.beginEditBlock();
+    Error failed;
+    while (!reader.atEnd()) {
+        Result<QString> part = reader.read();
+        if (!part) {
+            failed = part.error();
+            break;
+        }
+        // Parts end after a line feed, so a CR LF is never split between two.
+        cursor.insertText(part->contains(QChar::LineSeparator) ? fromCrLf(*part) : *part);
+        packed.append(asBoxText(std::move(part.value())));
+    }
+    cursor.endEditBlock();
+    doc->setUndoRedoEnabled(undo);
+    m_settingText = false;
+    if (failed.code != Error::None) {
+        m_lastError = failed;
+        setText(QString());
+        return false;
+    }
+    if (reader.coding())
+        m_bom = *reader.coding();
+    m_loaded = packed.finish();
+    m_loadedRevision = m_revision;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editing/piecetext.h"
+#include "text/packedtext.h"
 #include "util/result.h"
 
 #include <QPlainTextEdit>
@@ -54,9 +55,13 @@ public:
     // Taken by value: a text handed over with std::move is not copied.
     void setText(QString text);
     bool isEmpty() const { return document()->isEmpty(); }
+    // text() held packed: the loaded file's text as it was read, while the
+    // box still shows it, else text() itself.
+    Text::PackedText packedText() const;
     // True when text() would equal text, found line by line without making
     // text() (a copy of the whole text).
     bool holdsText(QStringView text) const;
+    bool holdsText(const Text::PackedText &text) const;
     // Tells the box that *text equals text() until the text changes, so that
     // holdsText() compares with it instead of reading the document. The owner
     // of *text keeps it unchanged until then, or notes nullptr first.
@@ -145,6 +150,10 @@ protected:
 private:
     void applyLayout();
     bool holdsKnownText(QStringView text) const;
+    bool holdsKnownText(const Text::PackedText &text) const;
+    // True while the box shows the text of the file it loaded last.
+    bool showsLoadedText() const { return m_revision == m_loadedRevision; }
+    bool loadStreamed(const QString &fileName, int ifNoByteOrderMark);
     // Keeps text as text() until the text changes or the event loop turns.
     void cacheText(QString text) const;
     void countMessage();
@@ -170,6 +179,10 @@ private:
     mutable QString m_textCache;
     mutable bool m_textCached = false;
     quint64 m_revision = 0;
+    // The text of the file loaded last (as text() gives it), packed, and the
+    // revision the box had right after loading it.
+    Text::PackedText m_loaded;
+    quint64 m_loadedRevision = ~quint64(0);
     struct KnownText
     {
         const Editing::PieceText *text = nullptr;

@@ -96,11 +96,11 @@ bool DocumentController::changed(int box) const
     // Refreshes ask again without any change between: the answer stands
     // until the text or the kept text changes.
     const UniText *text = m_view.box(box);
-    const QString &kept = m_host.document->kept[box];
+    const Text::PackedText &kept = m_host.document->kept[box];
     ChangedAnswer &known = m_changedAnswers[box == 2 ? 1 : 0];
-    if (known.revision == text->revision() && known.kept == kept.constData() && known.keptSize == kept.size())
+    if (known.revision == text->revision() && known.kept == kept.identity() && known.keptSize == kept.size())
         return known.changed;
-    known = { text->revision(), kept.constData(), kept.size(),
+    known = { text->revision(), kept.identity(), kept.size(),
         text->length() != kept.size() || !text->holdsText(kept) };
     return known.changed;
 }
@@ -203,7 +203,7 @@ void DocumentController::openCommand()
     const QString earlier = documentOutputPath(path, targetOf(targets.first()).displayName);
     if (QFileInfo(earlier).isFile() && m_view.translation->loadFile(earlier)) {
         showPath(2, earlier);
-        m_host.document->kept[2] = m_view.translation->text();
+        m_host.document->kept[2] = m_view.translation->packedText();
         if (documentStarted)
             documentStarted();
         if (resynchronise)
@@ -241,7 +241,7 @@ bool DocumentController::loadSource(const QString &rawPath, bool fromFolderJob)
     }
     m_status.setLine2(compact(path, 70));
     showPath(1, path);
-    m_host.document->kept[1] = source->text();
+    m_host.document->kept[1] = source->packedText();
     if (documentStarted)
         documentStarted();
     if (fromFolderJob)
@@ -264,7 +264,7 @@ void DocumentController::clearDocument()
         m_view.box(box)->setText(QString());
         m_view.box(box)->setProperty("Tag", QString());
         m_view.box(box)->clearUndo();
-        m_host.document->kept[box].clear();
+        m_host.document->kept[box] = {};
         showPath(box, QString());
     }
     if (documentStarted)
@@ -284,7 +284,7 @@ int DocumentController::askSaveChanges()
     while (box <= 2) {
         UniText *text = m_view.box(box);
         const bool hasFile = !m_host.document->path(box).isEmpty();
-        if (text->text() == m_host.document->kept[box] || text->isEmpty()) {
+        if (text->holdsText(m_host.document->kept[box]) || text->isEmpty()) {
             ++box;
             continue;
         }
@@ -355,7 +355,7 @@ bool DocumentController::saveCommand(int box, bool saveAs)
         m_host.refresh();
         return false;
     }
-    m_host.document->kept[box] = text->text();
+    m_host.document->kept[box] = text->packedText();
     if (box == 1 && saveAs)
         loadSource(path);
     m_host.settings->saveFolder = System::rememberedFolder(path);
@@ -379,14 +379,14 @@ void DocumentController::startCommand()
     if (m_host.busy())
         return;
     const bool fileLoaded = !sourcePath().isEmpty();
-    if (fileLoaded && m_view.source->text() != m_host.document->kept[1]) {
+    if (fileLoaded && !m_view.source->holdsText(m_host.document->kept[1])) {
         const int answer
             = m_host.component->UniMsgBox(m_host.messageText(65) + kCrLf + kCrLf + m_host.messageText(66),
                 MsgBox::YesNoCancel | MsgBox::Question);
         if (answer == MsgBox::IdCancel)
             return;
         if (answer == MsgBox::IdYes)
-            m_host.document->kept[1] = m_view.source->text();
+            m_host.document->kept[1] = m_view.source->packedText();
     }
     if (targetPositions().isEmpty())
         return;
@@ -477,7 +477,7 @@ void DocumentController::showOutcome(const TargetOutcome &outcome, const QString
         translated->setRightToLeft(m_host.component->IsRightToLeft(outcome.target.code));
         stored = writeScrollDiff(outcome.translated);
     }
-    m_host.document->kept[2] = translated->text();
+    m_host.document->kept[2] = translated->packedText();
     if (translationShown)
         translationShown(stored ? m_scrollKey : QString());
     if (outcome.written)
@@ -507,7 +507,7 @@ void DocumentController::translateDocument()
     const QList<int> positions = targetPositions();
     FileJobRequest request;
     request.sourcePath = sourcePath();
-    request.sourceText = m_host.document->kept[1];
+    request.sourceText = m_host.document->kept[1].toString();
     request.sourceCode = sourceCode();
     for (int p : positions)
         request.targets << targetOf(p);

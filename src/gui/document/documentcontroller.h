@@ -101,7 +101,7 @@ private:
     struct ChangedAnswer
     {
         quint64 revision = ~quint64(0);
-        const QChar *kept = nullptr;
+        const void *kept = nullptr;
         qsizetype keptSize = -1;
         bool changed = false;
     };

@@ -223,7 +223,7 @@ void FolderJobController::runJob(
     hooks.load = [this](const QString &path) -> Result<QString> {
         if (!m_document.loadSource(path, true))
             return makeError(Error::Unreadable, QStringLiteral("cannot read '%1'").arg(path));
-        return m_host.document->kept[1];
+        return m_host.document->kept[1].toString();
     };
     hooks.fileStarting = [this](int n, int total, const QString &path) {
         m_status.progressPrefix = QLatin1Char('\'') + QFileInfo(path).fileName() + QStringLiteral("', ")

@@ -53,7 +53,7 @@ EditingController::EditingController(EditingHost host, QObject *parent)
 
     // The texts the boxes start with are the first entries.
     for (int k = 1; k <= 2; ++k) {
-        m_histories[k - 1].reset(box(k)->text(), viewOf(k));
+        m_histories[k - 1].reset(box(k)->packedText(), viewOf(k));
         markInHistory(k);
     }
 }
@@ -175,8 +175,11 @@ void EditingController::onContentsChange(int k, int position, int removed, int a
         box(k)->noteText(&m_histories[k - 1].currentPieces());
         return;
     }
+    // A new text (a file read into the box) is not a span worth following:
+    // reading it back would copy the whole text.
+    const int size = doc->characterCount();
     if (m_replay || (!first && !span.valid) || m_histories[k - 1].last() < 0 || position < 0 || removed < 0
-        || added < 0 || position + added > doc->characterCount() - 1) {
+        || added < 0 || position + added > size - 1 || added > size / 2) {
         span.valid = false;
         return;
     }
@@ -250,7 +253,7 @@ void EditingController::reset()
 {
     m_recordQueued = { false, false };
     for (int k = 1; k <= 2; ++k) {
-        m_histories[k - 1].reset(box(k)->text(), viewOf(k));
+        m_histories[k - 1].reset(box(k)->packedText(), viewOf(k));
         markInHistory(k);
     }
     fixMnuEdit();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/settingsstate.h"
+#include "text/packedtext.h"
 
 #include <QList>
 #include <QString>
@@ -16,8 +17,9 @@ struct Document
 {
     QString sourcePath; // "" while the source box holds no file
     QString outputPath; // the translation's file, "" before one was written or loaded
-    // Texts of box 1 (source) and 2 (translation) when last loaded or saved; index 0 unused.
-    std::array<QString, 3> kept;
+    // Texts of box 1 (source) and 2 (translation) when last loaded or saved,
+    // as the boxes give them (a loaded file's packed); index 0 unused.
+    std::array<Text::PackedText, 3> kept;
     // Checked "Save files with coding" item, and "File codepage" item; none for std::nullopt.
     std::optional<int> coding = Settings::Keys::Code.firstRun;
     std::optional<int> codePage = Settings::Keys::CodeP.firstRun;

@@ -140,14 +140,29 @@ private slots:
 
     // The current text as pieces follows a plain string through random
     // edits at the edges, in the middle and over earlier insertions, and
-    // never copies the text it started from.
+    // never copies the text it started from, held as given or packed.
+    void pieceTextFollowsAPlainString_data()
+    {
+        QTest::addColumn<bool>("packed");
+        QTest::newRow("held as given") << false;
+        QTest::newRow("packed") << true;
+    }
+
     void pieceTextFollowsAPlainString()
     {
+        QFETCH(bool, packed);
         QRandomGenerator random(11);
-        QString plain = QStringLiteral("0123456789abcdefghij").repeated(20);
+        // Packed, the text spans blocks, one of them beyond Latin-1.
+        QString plain = QStringLiteral("0123456789abcdefghij").repeated(packed ? 5000 : 20);
+        if (packed)
+            plain.insert(plain.size() / 2, QStringLiteral("\u0416\u4e2d"));
         const QString original = plain;
-        PieceText pieces(original);
-        QCOMPARE(pieces.toString().constData(), original.constData());
+        const Dravik::Text::PackedText kept
+            = packed ? Dravik::Text::PackedText::compressed(original) : Dravik::Text::PackedText(original);
+        PieceText pieces(kept);
+        if (!packed)
+            QCOMPARE(pieces.toString().constData(), original.constData());
+        QVERIFY(pieces.equalsAt(0, kept, 0, kept.size()));
         for (int i = 0; i < 2000; ++i) {
             const qsizetype at = random.bounded(int(plain.size()) + 1);
             const qsizetype cut = std::min<qsizetype>(random.bounded(6), plain.size() - at);
@@ -169,7 +184,33 @@ private slots:
         QVERIFY(!pieces.equalsAt(0, QStringView(other).left(other.size() / 2 + 1)));
         QVERIFY(pieces.equalsAt(0, QStringView(other).left(other.size() / 2)));
         QVERIFY(!pieces.equalsAt(1, plain));
-        QCOMPARE(original, QStringLiteral("0123456789abcdefghij").repeated(20));
+        // Against another packed text, piece by piece.
+        const Dravik::Text::PackedText same = Dravik::Text::PackedText::compressed(plain);
+        const Dravik::Text::PackedText differs = Dravik::Text::PackedText::compressed(other);
+        QVERIFY(pieces.equalsAt(0, same, 0, plain.size()));
+        QVERIFY(!pieces.equalsAt(0, differs, 0, plain.size()));
+        QVERIFY(pieces.equalsAt(0, differs, 0, other.size() / 2));
+        QVERIFY(!pieces.equalsAt(0, kept, 0, plain.size()) || plain == original);
+        QCOMPARE(kept.toString(), original);
+    }
+
+    // Pieces of the original that stand where they stood compare equal to it
+    // without reading; moved pieces are read and compared.
+    void piecesAgainstTheirOriginal()
+    {
+        const QString text = QStringLiteral("abcdefghij").repeated(8000);
+        const Dravik::Text::PackedText kept = Dravik::Text::PackedText::compressed(text);
+        PieceText pieces(kept);
+        pieces.replace(100, 0, u"XY");
+        // Before the insertion it stands in place; after it, it moved by two.
+        QVERIFY(pieces.equalsAt(0, kept, 0, 100));
+        QVERIFY(pieces.equalsAt(102, kept, 100, kept.size() - 100));
+        QVERIFY(!pieces.equalsAt(0, kept, 0, 101));
+        // Read and compared: ten characters on, the same letters; nine on, not.
+        QVERIFY(pieces.equalsAt(120, kept, 108, 50));
+        QVERIFY(!pieces.equalsAt(121, kept, 108, 50));
+        pieces.replace(100, 2, u"");
+        QVERIFY(pieces.equalsAt(0, kept, 0, kept.size()));
     }
 };
 

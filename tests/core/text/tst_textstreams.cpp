@@ -2,6 +2,7 @@
 
 #include "text/coding.h"
 #include "text/linebreaks.h"
+#include "text/packedtext.h"
 #include "text/textcodec.h"
 #include "text/textfile.h"
 #include "text/textfilereader.h"
@@ -239,6 +240,50 @@ private slots:
         QCOMPARE(Text::toLineFeeds(many), expected);
         QCOMPARE(Text::toCrLf(lineFeeds.repeated(20000)),
             QString(lineFeeds.repeated(20000)).replace(u'\n', QLatin1String("\r\n")));
+    }
+
+    // A packed text gives back exactly what it was built from, whatever the
+    // parts it was built in, in any range, across blocks that are Latin-1 and
+    // blocks that are not, and holds a large subtitle in a fraction of its size.
+    void packedTextReadsBack()
+    {
+        using Dravik::Text::PackedText;
+        QString text;
+        for (int i = 0; text.size() < 3 * PackedText::BlockChars; ++i)
+            text += QStringLiteral("%1\r\n00:00:%2,000 --> 00:00:%2,500\r\nLine %1, caf\u00e9\r\n\r\n")
+                        .arg(i)
+                        .arg(i % 60);
+        // The second block holds characters beyond Latin-1.
+        text.insert(PackedText::BlockChars + 10, QStringLiteral("\u0416\u4e2d\U0001F600"));
+        PackedText::Builder builder;
+        QRandomGenerator random(3);
+        for (qsizetype at = 0; at < text.size();) {
+            const qsizetype part = std::min<qsizetype>(random.bounded(50000), text.size() - at);
+            builder.append(QStringView(text).mid(at, part));
+            at += part;
+        }
+        const PackedText packed = builder.finish();
+        QVERIFY(packed.isCompressed());
+        QCOMPARE(packed.size(), text.size());
+        QCOMPARE(packed.toString(), text);
+        QVERIFY2(packed.memoryBytes() < text.size() / 2, qPrintable(QString::number(packed.memoryBytes())));
+        for (int i = 0; i < 200; ++i) {
+            const qsizetype from = random.bounded(int(text.size()) + 1);
+            const qsizetype length = random.bounded(int(PackedText::BlockChars) + 100);
+            QCOMPARE(packed.mid(from, length), text.mid(from, length));
+            QVERIFY(packed.equalsAt(from, QStringView(text).mid(from, length)));
+        }
+        QString other = text;
+        other[2 * PackedText::BlockChars + 5] = u'#';
+        QVERIFY(!packed.equals(other));
+        QVERIFY(packed.equals(text));
+        QVERIFY(!(packed == PackedText::compressed(other)));
+        QVERIFY(!(packed == PackedText(other)));
+        QVERIFY(packed == PackedText::compressed(text));
+        QVERIFY(packed == PackedText(text));
+        QVERIFY(!packed.equalsAt(1, text));
+        QVERIFY(PackedText::compressed(QString()).isEmpty());
+        QCOMPARE(PackedText(text).toString().constData(), text.constData());
     }
 };
 

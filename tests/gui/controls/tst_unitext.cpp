@@ -29,6 +29,7 @@ private slots:
     void loadSaveRoundTrip_data();
     void loadSaveRoundTrip();
     void loadFailures();
+    void largeFileReadInParts();
     void saveFailureKeepsFile();
 };
 
@@ -394,6 +395,45 @@ void TestUniText::loadFailures()
     QVERIFY(box.loadFile(lf));
     QCOMPARE(box.text(), QStringLiteral("one\r\ntwo\r\n"));
     QCOMPARE(box.getLine(2), QStringLiteral("two"));
+}
+
+// A file larger than the parts it is read in: the document and the text kept
+// beside it (packed) agree with a box given the whole text at once, with
+// every kind of line break and a character beyond the first plane on the way.
+void TestUniText::largeFileReadInParts()
+{
+    const QString unit
+        = QString::fromUtf16(u"1\r\n2\n\n3\ra\u2028b\u00A0c\uFDD0\r\r\nx\U0001F600 caf\u00e9\n");
+    const QString input = unit.repeated(1'500'000 / int(unit.toUtf8().size()));
+    UniText whole;
+    whole.setMultiline(true);
+    whole.setText(input);
+    const QString expected = whole.text();
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("large.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(input.toUtf8());
+    file.close();
+    UniText loaded;
+    loaded.setMultiline(true);
+    QVERIFY(loaded.loadFile(file.fileName()));
+    QCOMPARE(loaded.bom(), 1); // UTF-8 without a signature
+    QCOMPARE(loaded.length(), expected.size());
+    QCOMPARE(loaded.document()->blockCount(), whole.document()->blockCount());
+    QVERIFY(loaded.packedText().isCompressed());
+    QVERIFY(loaded.holdsText(expected));
+    QVERIFY(loaded.holdsText(Dravik::Text::PackedText(expected)));
+    QVERIFY(!loaded.holdsText(QString(expected).replace(expected.size() / 2, 1, u'#')));
+    QCOMPARE(loaded.text(), expected);
+    QCOMPARE(loaded.toPlainText(), whole.toPlainText());
+
+    // Once edited, the box no longer gives the loaded text.
+    const Dravik::Text::PackedText kept = loaded.packedText();
+    QTextCursor(loaded.document()).insertText(QStringLiteral("z"));
+    QVERIFY(!loaded.holdsText(kept));
+    QCOMPARE(loaded.text(), u'z' + expected);
+    QVERIFY(!loaded.packedText().isCompressed());
 }
 
 void TestUniText::saveFailureKeepsFile()
