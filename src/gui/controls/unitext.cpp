@@ -6,6 +6,7 @@
 #include "text/linebreaks.h"
 #include "text/textfile.h"
 #include "text/textfilereader.h"
+#include "text/textfilewriter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
@@ -22,6 +23,8 @@ namespace {
 
 int s_messageCount = 0;
 constexpr int kMessageBurst = 500;
+// Characters written to a file at a time.
+constexpr qsizetype kSavePart = qsizetype(1) << 19;
 
 // The box's own form of a text: every line break (CR LF, CR, LF, and the
 // line and paragraph separators, which text() gives as CR LF) becomes one LF,
@@ -120,7 +123,7 @@ UniText::UniText(QWidget *parent)
         m_textCache.clear();
         m_textCached = false;
         m_known = KnownText {};
-        m_loaded = Text::PackedText();
+        m_fileText = Text::PackedText();
         ++m_revision;
     });
     applyLayout();
@@ -241,14 +244,14 @@ void UniText::applyLayout()
 QString UniText::text() const
 {
     if (!m_textCached)
-        cacheText(showsLoadedText() ? m_loaded.toString() : Text::toCrLf(toPlainText()));
+        cacheText(showsFileText() ? m_fileText.toString() : Text::toCrLf(toPlainText()));
     return m_textCache;
 }
 
 Text::PackedText UniText::packedText() const
 {
-    if (showsLoadedText())
-        return m_loaded;
+    if (showsFileText())
+        return m_fileText;
     return Text::PackedText(text());
 }
 
@@ -348,7 +351,7 @@ bool UniText::holdsKnownText(const Text::PackedText &text) const
 
 bool UniText::holdsText(const Text::PackedText &text) const
 {
-    if (showsLoadedText() && m_loaded.sharesDataWith(text))
+    if (showsFileText() && m_fileText.sharesDataWith(text))
         return true;
     if (!text.isCompressed() || m_textCached)
         return holdsText(QStringView(text.toString()));
@@ -364,8 +367,8 @@ bool UniText::holdsText(QStringView text) const
     // the document.
     if (m_textCached)
         return QStringView(m_textCache) == text;
-    if (showsLoadedText())
-        return m_loaded.equals(text);
+    if (showsFileText())
+        return m_fileText.equals(text);
     if (m_known.text)
         return holdsKnownText(text);
     // One pass over the document's own characters, mapped as text() maps
@@ -653,8 +656,8 @@ bool UniText::loadStreamed(const QString &fileName, int ifNoByteOrderMark)
     }
     if (reader.coding())
         m_bom = *reader.coding();
-    m_loaded = packed.finish();
-    m_loadedRevision = m_revision;
+    m_fileText = packed.finish();
+    m_fileTextRevision = m_revision;
     return true;
 }
 
@@ -665,18 +668,41 @@ bool UniText::saveFile(const QString &fileName, int byteOrderMark, bool overwrit
         m_lastError = makeError(Error::InvalidArgument, tr("No file name was given."));
         return false;
     }
-    const QString content = text();
-    if (content.isEmpty()) {
+    if (isEmpty()) {
         m_lastError = makeError(Error::InvalidArgument, tr("There is no text to save."));
         return false;
     }
-    const Status saved
-        = Text::saveTextFile(fileName, content, byteOrderMark, m_fileCodepage, overwriteExisting);
-    if (!saved) {
-        m_lastError = saved.error();
+    // The document's lines are written a part at a time, as text() gives
+    // them, and packed on the way: the saved text is kept beside the box
+    // without the whole text ever being copied.
+    Text::TextFileWriter writer;
+    Status status = writer.open(fileName, byteOrderMark, m_fileCodepage, overwriteExisting);
+    Text::PackedText::Builder packed;
+    QString part;
+    const auto flush = [&] {
+        status = writer.write(part);
+        packed.append(part);
+        part.clear();
+    };
+    const QTextDocument *doc = document();
+    for (QTextBlock block = doc->begin(); status && block.isValid(); block = block.next()) {
+        if (block != doc->begin())
+            part += QLatin1String("\r\n");
+        part += asBoxText(block.text());
+        if (part.size() >= kSavePart)
+            flush();
+    }
+    if (status)
+        flush();
+    if (status)
+        status = writer.commit();
+    if (!status) {
+        m_lastError = status.error();
         return false;
     }
     m_bom = byteOrderMark;
+    m_fileText = packed.finish();
+    m_fileTextRevision = m_revision;
     return true;
 }
 

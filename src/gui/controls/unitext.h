@@ -55,8 +55,8 @@ public:
     // Taken by value: a text handed over with std::move is not copied.
     void setText(QString text);
     bool isEmpty() const { return document()->isEmpty(); }
-    // text() held packed: the loaded file's text as it was read, while the
-    // box still shows it, else text() itself.
+    // text() held packed: the text of the file loaded or saved last, while
+    // the box still shows it, else text() itself.
     Text::PackedText packedText() const;
     // True when text() would equal text, found line by line without making
     // text() (a copy of the whole text).
@@ -151,8 +151,8 @@ private:
     void applyLayout();
     bool holdsKnownText(QStringView text) const;
     bool holdsKnownText(const Text::PackedText &text) const;
-    // True while the box shows the text of the file it loaded last.
-    bool showsLoadedText() const { return m_revision == m_loadedRevision; }
+    // True while the box shows the text of the file it loaded or saved last.
+    bool showsFileText() const { return m_revision == m_fileTextRevision; }
     bool loadStreamed(const QString &fileName, int ifNoByteOrderMark);
     // Keeps text as text() until the text changes or the event loop turns.
     void cacheText(QString text) const;
@@ -179,10 +179,10 @@ private:
     mutable QString m_textCache;
     mutable bool m_textCached = false;
     quint64 m_revision = 0;
-    // The text of the file loaded last (as text() gives it), packed, and the
-    // revision the box had right after loading it.
-    Text::PackedText m_loaded;
-    quint64 m_loadedRevision = ~quint64(0);
+    // The text of the file loaded or saved last (as text() gives it),
+    // packed, and the revision the box had right after reading or writing it.
+    Text::PackedText m_fileText;
+    quint64 m_fileTextRevision = ~quint64(0);
     struct KnownText
     {
         const Editing::PieceText *text = nullptr;

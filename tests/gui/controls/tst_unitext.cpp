@@ -434,6 +434,17 @@ void TestUniText::largeFileReadInParts()
     QVERIFY(!loaded.holdsText(kept));
     QCOMPARE(loaded.text(), u'z' + expected);
     QVERIFY(!loaded.packedText().isCompressed());
+
+    // Saved in parts: the file holds text() whole, and the saved text is
+    // what the box keeps beside it, packed, until the next change.
+    const QString saved = dir.filePath(QStringLiteral("saved.txt"));
+    QVERIFY(loaded.saveFile(saved, 65001));
+    QFile back(saved);
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QCOMPARE(back.readAll(), "\xEF\xBB\xBF" + (u'z' + expected).toUtf8());
+    QVERIFY(loaded.packedText().isCompressed());
+    QCOMPARE(loaded.packedText().toString(), u'z' + expected);
+    QVERIFY(loaded.holdsText(u'z' + expected));
 }
 
 void TestUniText::saveFailureKeepsFile()
