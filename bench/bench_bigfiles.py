@@ -150,11 +150,15 @@ def main():
         for mb in SIZES_MB:
             path = film(folder, mb)
             figures[mb] = f = window(folder, path)
-            print(f"  {f['file_bytes'] / 1e6:6.1f} MB: open {f['open_ms']:8.1f} ms, peak after open "
+            print(f"  {f['file_bytes'] / 1e6:6.1f} MB: open {f['open_ms']:8.1f} ms, first click "
+                  f"{f['click_ms']:7.1f} ms, peak after open "
                   f"{f['peak_open_bytes'] / f['file_bytes']:5.2f} x, after editing "
                   f"{f['peak_bytes'] / f['file_bytes']:5.2f} x the file (target <= 10 at 20 MB)")
         if 5 in figures and 50 in figures:
-            print(f"  open 50 MB / 5 MB = {figures[50]['open_ms'] / figures[5]['open_ms']:.2f} (target <= 10)")
+            ratio = figures[50]['open_ms'] / figures[5]['open_ms']
+            sizes = figures[50]['file_bytes'] / figures[5]['file_bytes']
+            print(f"  open 50 MB / 5 MB = {ratio:.2f} (target <= 10); the files are {sizes:.2f} times apart, "
+                  f"so per byte {ratio / sizes:.3f}")
         big = figures[max(figures)]
         print(f"  {big['file_bytes'] / 1e6:.1f} MB against {base['file_bytes'] / 1e3:.0f} KB "
               f"({KEYS} of each; target p99 <= 50 ms):")

@@ -5,7 +5,7 @@
 // has painted it, clicks into the source box, then types KEYS characters into
 // it one at a time, undoes each of them and redoes them, each through the Edit
 // menu's own command. Prints one line of key=value figures:
-// the time to open and paint, the peak resident memory (VmHWM) and the file
+// the time to open and paint, the time of the first click, the peak resident memory (VmHWM) and the file
 // size, and the median and 99th percentile of one keystroke, one undo and one
 // redo in milliseconds, each measured until the window's event loop is idle
 // again (refreshes, the row index and the status included).
@@ -114,8 +114,8 @@ int main(int argc, char **argv)
 
     // A click in the box, as a user's first one: the row synchronisation
     // builds the box's row index.
-    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-    QCoreApplication::processEvents();
+    const double clickMs
+        = timed([&] { QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(5, 5)); });
 
     // Typing in the middle of the text, where the row index and the
     // history have the most on both sides.
@@ -141,10 +141,11 @@ int main(int argc, char **argv)
         redone.push_back(timed([&] { redo->trigger(); }));
     const qint64 peak = statusValue("VmHWM:");
 
-    std::printf("file_bytes=%lld open_ms=%.1f peak_open_bytes=%lld peak_bytes=%lld base_bytes=%lld "
-                "key_median_ms=%.2f key_p99_ms=%.2f undo_median_ms=%.2f undo_p99_ms=%.2f "
-                "redo_median_ms=%.2f redo_p99_ms=%.2f\n",
-        qlonglong(QFileInfo(film).size()), openMs, qlonglong(peakAfterOpen), qlonglong(peak),
+    std::printf(
+        "file_bytes=%lld open_ms=%.1f click_ms=%.1f peak_open_bytes=%lld peak_bytes=%lld base_bytes=%lld "
+        "key_median_ms=%.2f key_p99_ms=%.2f undo_median_ms=%.2f undo_p99_ms=%.2f "
+        "redo_median_ms=%.2f redo_p99_ms=%.2f\n",
+        qlonglong(QFileInfo(film).size()), openMs, clickMs, qlonglong(peakAfterOpen), qlonglong(peak),
         qlonglong(rssBefore), percentile(typed, 0.5), percentile(typed, 0.99), percentile(undone, 0.5),
         percentile(undone, 0.99), percentile(redone, 0.5), percentile(redone, 0.99));
     std::fflush(stdout);

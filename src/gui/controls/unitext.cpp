@@ -248,6 +248,12 @@ QString UniText::text() const
     return m_textCache;
 }
 
+QString UniText::textLine(QString blockText)
+{
+    blockText.replace(QChar::Nbsp, u' ');
+    return blockText;
+}
+
 Text::PackedText UniText::packedText() const
 {
     if (showsFileText())

@@ -5,6 +5,7 @@
 #include "util/result.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 
 namespace Dravik::Gui {
 
@@ -74,6 +75,14 @@ public:
     QString textBetween(int from, int to) const;
     // Counts every change of the text: equal counts mean the same text.
     quint64 revision() const { return m_revision; }
+    // Calls visit(int line, QStringView text) for every logical line of
+    // text() in order (as text() gives it: no-break spaces as spaces). While
+    // the box shows the file it loaded or saved, the lines are read from the
+    // packed text in one pass, without a look-up in the document per line.
+    template <typename Visit> void forEachLine(Visit visit) const;
+    // A line of the document as text() gives it.
+    static QString textLine(QString blockText);
+
     // Number of UTF-16 code units of text().
     int length() const;
     // Number of lines as the box shows them (wrapped lines count).
@@ -193,5 +202,37 @@ private:
     KnownText m_known;
     WrappedTextLayout *m_layout = nullptr;
 };
+
+template <typename Visit> void UniText::forEachLine(Visit visit) const
+{
+    int line = 0;
+    if (showsFileText()) {
+        // The packed text breaks its lines with CR LF alone; a line may run
+        // over from one run into the next.
+        QString carry;
+        const auto lineOf = [](QStringView text) { return text.endsWith(u'\r') ? text.chopped(1) : text; };
+        m_fileText.visit(0, m_fileText.size(), [&](QStringView run) {
+            qsizetype start = 0;
+            for (qsizetype lf = run.indexOf(u'\n'); lf >= 0; lf = run.indexOf(u'\n', start)) {
+                if (carry.isEmpty()) {
+                    visit(line++, lineOf(run.mid(start, lf - start)));
+                } else {
+                    carry += run.mid(start, lf - start);
+                    visit(line++, lineOf(carry));
+                    carry.clear();
+                }
+                start = lf + 1;
+            }
+            carry += run.mid(start);
+            return true;
+        });
+        visit(line, QStringView(carry));
+        return;
+    }
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const QString text = textLine(block.text());
+        visit(line++, QStringView(text));
+    }
+}
 
 } // namespace Dravik::Gui

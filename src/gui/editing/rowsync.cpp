@@ -15,7 +15,7 @@ public:
         : m_document(box->document())
     {
     }
-    QString line(int n) const override { return m_document->findBlockByNumber(n).text(); }
+    QString line(int n) const override { return UniText::textLine(m_document->findBlockByNumber(n).text()); }
 
 private:
     const QTextDocument *m_document;
@@ -65,7 +65,7 @@ void RowSync::followChange(int box, int position, int removed, int added)
     QStringList texts;
     QList<QStringView> lines;
     for (QTextBlock b = firstBlock; b.isValid() && b.blockNumber() <= lastBlock.blockNumber(); b = b.next())
-        texts << b.text();
+        texts << UniText::textLine(b.text());
     for (const QString &text : std::as_const(texts))
         lines << QStringView(text);
     entry.index.replaceLines(first, before, lines);
@@ -76,10 +76,10 @@ const Editing::RowIndex &RowSync::index(int box)
     BoxIndex &entry = m_indexes[box == Source ? 0 : 1];
     if (entry.stale) {
         entry.index.clear();
-        const QTextDocument *doc = (box == Source ? m_source : m_translated)->document();
+        const UniText *text = box == Source ? m_source : m_translated;
+        const QTextDocument *doc = text->document();
         entry.index.reserve(doc->blockCount());
-        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-            entry.index.addLine(b.blockNumber(), b.text());
+        text->forEachLine([&entry](int line, QStringView lineText) { entry.index.addLine(line, lineText); });
         entry.stale = false;
         entry.blockCount = doc->blockCount();
     }

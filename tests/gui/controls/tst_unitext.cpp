@@ -427,6 +427,18 @@ void TestUniText::largeFileReadInParts()
     QVERIFY(!loaded.holdsText(QString(expected).replace(expected.size() / 2, 1, u'#')));
     QCOMPARE(loaded.text(), expected);
     QCOMPARE(loaded.toPlainText(), whole.toPlainText());
+    // Its lines, read from the packed text and from the document alike.
+    const QStringList lines = expected.split(QStringLiteral("\r\n"));
+    const auto linesOf = [](const UniText &box) {
+        QStringList read;
+        box.forEachLine([&read](int line, QStringView text) {
+            QCOMPARE(line, read.size());
+            read << text.toString();
+        });
+        return read;
+    };
+    QVERIFY(linesOf(loaded) == lines);
+    QVERIFY(linesOf(whole) == lines);
 
     // Once edited, the box no longer gives the loaded text.
     const Dravik::Text::PackedText kept = loaded.packedText();
