@@ -177,6 +177,7 @@ struct CommandDefinition
     CommandRole role = CommandRole::Command;
     CaptionSource captions = CaptionSource::Written;
     bool hidden = false; // the item exists but is never shown
+    bool groupStart = false; // a separator stands before the item in its menu
 
     constexpr CommandDefinition keys(const char *text, KeyUse use = KeyUse::Item) const
     {
@@ -195,6 +196,12 @@ struct CommandDefinition
     {
         CommandDefinition definition = *this;
         definition.role = CommandRole::Inactive;
+        return definition;
+    }
+    constexpr CommandDefinition startsGroup() const
+    {
+        CommandDefinition definition = *this;
+        definition.groupStart = true;
         return definition;
     }
     constexpr CommandDefinition hide() const
@@ -275,8 +282,8 @@ constexpr CommandDefinition run(CommandId id, int entry, Menu menu, int count, C
 
 } // namespace CatalogRows
 
-// The catalog, one row per id in the order of the ids. Menus, keys, toolbar
-// buttons and the interface texts are all made from it; a new command needs
+// The catalog, one row per id in the order of the ids. Menus (their groups
+// too), keys, toolbar buttons and the interface texts are all made from it; a new command needs
 // its id and row here and its handler. A new item takes the next free entry
 // number (the count below), wherever its row stands.
 inline constexpr CommandDefinition kCommandCatalog[] = {
@@ -290,12 +297,14 @@ inline constexpr CommandDefinition kCommandCatalog[] = {
         "Translate all text files in folder", "203", CatalogRows::dots),
     CatalogRows::item(CommandId::FileStart, 4, { Menu::F, 3 }, "Start translating", "204")
         .keys("F2")
-        .button(1),
+        .button(1)
+        .startsGroup(),
     CatalogRows::item(CommandId::FileCancel, 5, { Menu::F, 4 }, "Cancel translation", "205")
         .keys("Esc")
         .button(2),
     CatalogRows::item(CommandId::FileSaveSource, 6, { Menu::F, 5 }, "Save original text", "245")
-        .keys("Ctrl+Alt+S"),
+        .keys("Ctrl+Alt+S")
+        .startsGroup(),
     CatalogRows::item(
         CommandId::FileSaveSourceAs, 7, { Menu::F, 6 }, "Save original text as", "246", CatalogRows::dots),
     CatalogRows::item(CommandId::FileSaveTranslation, 8, { Menu::F, 7 }, "Save translated text", "247")
@@ -305,8 +314,9 @@ inline constexpr CommandDefinition kCommandCatalog[] = {
         CatalogRows::dots),
     CatalogRows::item(CommandId::FileClear, 10, { Menu::F, 9 }, "Delete all text in the textboxes", "251")
         .keys("Ctrl+Del")
-        .button(4),
-    CatalogRows::item(CommandId::FileExit, 11, { Menu::F, 10 }, "Exit", "206").keys("Ctrl+Q"),
+        .button(4)
+        .startsGroup(),
+    CatalogRows::item(CommandId::FileExit, 11, { Menu::F, 10 }, "Exit", "206").keys("Ctrl+Q").startsGroup(),
 
     CatalogRows::menu(CommandId::EditMenu, 12, Menu::Edit, "Edit"),
     CatalogRows::item(CommandId::EditUndo, 13, { Menu::E, 0 }, "Undo", "253").keys("Ctrl+Z").button(100),
@@ -314,7 +324,8 @@ inline constexpr CommandDefinition kCommandCatalog[] = {
     // The text boxes handle their own cut, copy and paste keys.
     CatalogRows::item(CommandId::EditCut, 15, { Menu::E, 2 }, "Cut", "254")
         .keys("Ctrl+X", KeyUse::Shown)
-        .button(102),
+        .button(102)
+        .startsGroup(),
     CatalogRows::item(CommandId::EditCopy, 16, { Menu::E, 3 }, "Copy", "255")
         .keys("Ctrl+C", KeyUse::Shown)
         .button(103),
@@ -324,12 +335,13 @@ inline constexpr CommandDefinition kCommandCatalog[] = {
     CatalogRows::item(CommandId::EditSelectAll, 18, { Menu::E, 5 }, "Select all", "257").keys("Ctrl+A"),
     CatalogRows::item(CommandId::EditFind, 19, { Menu::E, 6 }, "Find", "258", CatalogRows::dots)
         .keys("Ctrl+F")
-        .button(105),
+        .button(105)
+        .startsGroup(),
     CatalogRows::item(CommandId::EditFindNext, 20, { Menu::E, 7 }, "Find Next", "259").keys("F3"),
     CatalogRows::item(CommandId::EditReplace, 21, { Menu::E, 8 }, "Replace", "260", CatalogRows::dots)
         .keys("Ctrl+H")
         .button(106),
-    CatalogRows::submenu(CommandId::FormatMenu, 22, Menu::TagHTML, "Format Text", "262"),
+    CatalogRows::submenu(CommandId::FormatMenu, 22, Menu::TagHTML, "Format Text", "262").startsGroup(),
     CatalogRows::item(
         CommandId::FormatTextColor, 23, { Menu::Tag, 0 }, "Text color", "263", CatalogRows::dots)
         .keys("Alt+C")
@@ -369,7 +381,7 @@ inline constexpr CommandDefinition kCommandCatalog[] = {
         "218", CatalogRows::dots),
     CatalogRows::item(
         CommandId::LanguageFileInfo, 37, { Menu::L, 4 }, "Info about it", "220", CatalogRows::dots),
-    CatalogRows::submenu(CommandId::SourceMenu, 38, Menu::Source, "Translate from", "211"),
+    CatalogRows::submenu(CommandId::SourceMenu, 38, Menu::Source, "Translate from", "211").startsGroup(),
     CatalogRows::run(CommandId::SourceLanguage, -1, Menu::S, 57, CaptionSource::Languages),
     CatalogRows::item(CommandId::SourceAutoDetect, 39, { Menu::SAutoLng, -1 },
         "Automatically check language in the source text before translation", "210"),
@@ -377,7 +389,7 @@ inline constexpr CommandDefinition kCommandCatalog[] = {
         CommandId::SourceDetect, 40, { Menu::SChkLng, -1 }, "Detect language in the source text", "209")
         .keys("F6")
         .button(201),
-    CatalogRows::submenu(CommandId::TargetMenu, 41, Menu::Translated, "Translate to", "214"),
+    CatalogRows::submenu(CommandId::TargetMenu, 41, Menu::Translated, "Translate to", "214").startsGroup(),
     CatalogRows::run(CommandId::TargetLanguage, -1, Menu::T, 57, CaptionSource::Languages),
     CatalogRows::item(CommandId::TargetMultiple, 42, { Menu::MultipleT, -1 },
         "Allow multiple select of languages to translate into", "213"),
@@ -411,7 +423,7 @@ inline constexpr CommandDefinition kCommandCatalog[] = {
     CatalogRows::submenu(CommandId::CodePageMenu, 63, Menu::CodeP, "File codepage", "271"),
     CatalogRows::run(
         CommandId::CodePage, 64, Menu::CP, Settings::FileCodePageCount, CaptionSource::CodePages),
-    CatalogRows::option(109, Settings::OpenWithAssociatedProgram, "228"),
+    CatalogRows::option(109, Settings::OpenWithAssociatedProgram, "228").startsGroup(),
     CatalogRows::option(110, Settings::OpenOutputFolder, "229"),
     CatalogRows::option(111, Settings::StartWithSystem, "230"),
     CatalogRows::option(112, Settings::MinimizeToTray, "231"),

@@ -40,6 +40,14 @@ bool checkable(Menu menu)
     }
 }
 
+// True when the catalog starts a group of its menu with the item (the first
+// of its run).
+bool startsGroup(const MenuItemRef &item)
+{
+    const Localisation::CommandDefinition *definition = Localisation::findCommand(item);
+    return definition && definition->groupStart && definition->item() == item;
+}
+
 } // namespace
 
 MainMenus::MainMenus(QMenuBar *bar, QObject *parent)
@@ -47,30 +55,18 @@ MainMenus::MainMenus(QMenuBar *bar, QObject *parent)
 {
     QMenu *file = addMenu(nullptr, bar, Menu::File);
     addItems(file, Menu::F);
-    // Groups: open and folder jobs, start and cancel, the saves, delete, exit.
-    const QList<QAction *> f = file->actions();
-    file->insertSeparator(f.at(3));
-    file->insertSeparator(f.at(5));
-    file->insertSeparator(f.at(9));
-    file->insertSeparator(f.at(10));
 
     QMenu *edit = addMenu(nullptr, bar, Menu::Edit);
     addItems(edit, Menu::E);
-    edit->insertSeparator(edit->actions().at(2));
-    edit->insertSeparator(edit->actions().at(7));
-    edit->addSeparator();
-    QMenu *tags = addMenu(edit, nullptr, Menu::TagHTML);
-    addItems(tags, Menu::Tag);
+    addItems(addMenu(edit, nullptr, Menu::TagHTML), Menu::Tag);
 
     QMenu *languages = addMenu(nullptr, bar, Menu::Languages);
     addItems(addMenu(languages, nullptr, Menu::Proglanguage), Menu::P);
     addSingle(languages, Menu::ClipBoard);
     addItems(addMenu(languages, nullptr, Menu::LngFile), Menu::L);
-    languages->addSeparator(); // mnuB1
     addItems(addMenu(languages, nullptr, Menu::Source), Menu::S);
     addSingle(languages, Menu::SAutoLng);
     addSingle(languages, Menu::SChkLng);
-    languages->addSeparator(); // mnuB2
     addItems(addMenu(languages, nullptr, Menu::Translated), Menu::T);
     addSingle(languages, Menu::MultipleT);
     addSingle(languages, Menu::MultipleDel);
@@ -80,7 +76,6 @@ MainMenus::MainMenus(QMenuBar *bar, QObject *parent)
     QMenu *options = addMenu(nullptr, bar, Menu::Options);
     addItems(addMenu(options, nullptr, Menu::Codes), Menu::C);
     addItems(addMenu(options, nullptr, Menu::CodeP), Menu::CP);
-    options->addSeparator();
     addItems(options, Menu::O);
 
     addItems(addMenu(nullptr, bar, Menu::Tools), Menu::Tol);
@@ -114,6 +109,8 @@ void MainMenus::setLanguageNames(const QStringList &names)
 
 QMenu *MainMenus::addMenu(QMenu *parent, QMenuBar *bar, Menu menu)
 {
+    if (parent && startsGroup(MenuItemRef { menu, -1 }))
+        parent->addSeparator();
     QMenu *created = parent ? parent->addMenu(QString()) : bar->addMenu(QString());
     created->setObjectName(Localisation::menuItemName(MenuItemRef { menu, -1 }));
     m_menus.insert(int(menu), created);
@@ -132,6 +129,8 @@ void MainMenus::addItems(QMenu *menu, Menu array)
             action = menu->addSeparator();
             action->setEnabled(false);
         } else {
+            if (startsGroup(MenuItemRef { array, i }))
+                menu->addSeparator();
             action = menu->addAction(QString());
             action->setCheckable(checkable(array));
             const MenuItemRef ref { array, i };
@@ -145,6 +144,8 @@ void MainMenus::addItems(QMenu *menu, Menu array)
 
 void MainMenus::addSingle(QMenu *menu, Menu single)
 {
+    if (startsGroup(MenuItemRef { single, -1 }))
+        menu->addSeparator();
     QAction *action = menu->addAction(QString());
     action->setCheckable(checkable(single));
     action->setObjectName(Localisation::menuItemName(MenuItemRef { single, -1 }));

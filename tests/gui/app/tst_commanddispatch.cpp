@@ -16,6 +16,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QToolButton>
 #include <QUrl>
 
@@ -348,6 +350,51 @@ private slots:
         if (preview.contains(QLatin1String("%1")))
             preview = preview.arg(m_program->messageText(33).toLower());
         QCOMPARE(bar->tip(button), ownTip + preview);
+    }
+
+    // The menus as the bar shows them, separators included: made from the
+    // catalog, they stand as the window has always shown them.
+    void menuLayout()
+    {
+        QMenuBar bar;
+        Gui::MainMenus built(&bar);
+        QStringList layout;
+        const std::function<void(const QMenu *)> walk = [&](const QMenu *menu) {
+            QStringList names;
+            for (const QAction *action : menu->actions())
+                names << (action->isSeparator() ? QStringLiteral("-")
+                        : action->menu()        ? action->menu()->objectName()
+                                                : action->objectName());
+            layout << menu->objectName() + QLatin1Char(':') + names.join(QLatin1Char(' '));
+            for (const QAction *action : menu->actions()) {
+                if (action->menu())
+                    walk(action->menu());
+            }
+        };
+        for (const QAction *action : bar.actions())
+            walk(action->menu());
+        // The menus of fixed items, and where the generated runs stand.
+        const QStringList expected {
+            "mnuFile:mnuF(0) mnuF(1) mnuF(2) - mnuF(3) mnuF(4) - mnuF(5) mnuF(6) mnuF(7) mnuF(8) - mnuF(9) - "
+            "mnuF(10)",
+            "mnuEdit:mnuE(0) mnuE(1) - mnuE(2) mnuE(3) mnuE(4) mnuE(5) - mnuE(6) mnuE(7) mnuE(8) - "
+            "mnuTagHTML",
+            "mnuTagHTML:mnuTag(0) mnuTag(1) mnuTag(2) mnuTag(3) mnuTag(4) mnuTag(5)",
+            "mnuLanguages:mnuProglanguage mnuClipBoard mnuLngFile - mnuSource mnuSAutoLng mnuSChkLng - "
+            "mnuTranslated mnuMultipleT mnuMultipleDel",
+            "mnuLngFile:mnuL(0) mnuL(1) mnuL(2) mnuL(3) mnuL(4)",
+            "mnuPlay:mnuTTS(0) mnuTTS(1) mnuTTS(2) mnuTTS(3) - mnuTTS(5) mnuTTS(6) mnuTTS(7) mnuTTS(8)",
+            "mnuTools:mnuTol(0) mnuTol(1) mnuTol(2) mnuTol(3) mnuTol(4) mnuTol(5) mnuTol(6) mnuTol(7) "
+            "mnuTol(8) "
+            "mnuTol(9) mnuTol(10)",
+            "mnuHelp:mnuH(0) mnuH(1) mnuH(2) mnuH(3) mnuH(4) mnuH(5) mnuH(6) mnuH(7)",
+        };
+        for (const QString &menu : expected)
+            QVERIFY2(layout.contains(menu), qPrintable(menu));
+        const auto options = std::find_if(layout.cbegin(), layout.cend(),
+            [](const QString &menu) { return menu.startsWith(QLatin1String("mnuOptions:")); });
+        QVERIFY(options != layout.cend());
+        QVERIFY(options->startsWith(QLatin1String("mnuOptions:mnuCodes mnuCodeP - mnuO(0) mnuO(1) ")));
     }
 };
 
