@@ -89,12 +89,15 @@ const QString kAppTitle = QStringLiteral("Dravik");
 MainController::MainController(Setup setup, QObject *parent)
     : QObject(parent)
     , m_setup(std::move(setup))
+    , m_shownTexts(m_texts, kAppTitle)
+    , m_soundService(m_settings, m_setup.beep)
 {
     m_app.developerMode = m_setup.developerMode;
     if (!m_setup.powerSwitch)
-        m_setup.powerSwitch = std::make_shared<SystemPowerSwitch>([this] { return m_settingsFile; });
+        m_setup.powerSwitch = std::make_shared<SystemPowerSwitch>([this] { return m_store.file(); });
     m_timer.setInterval(500);
     connect(&m_timer, &QTimer::timeout, this, &MainController::onTimer);
+    connect(&m_run, &RunState::refreshRequested, this, &MainController::refresh);
 }
 
 MainController::~MainController()
@@ -166,6 +169,8 @@ bool MainController::start()
             m_sounds = std::make_unique<SoundPlayer>([this](const QString &name) {
                 return m_component->LoadResBytes(name, QStringLiteral("WAV"));
             });
+            m_soundService.setPlayer(m_sounds.get());
+            m_desktop = std::make_unique<Desktop>(*m_component, m_shownTexts);
         }))
         return false;
 
@@ -218,6 +223,8 @@ void MainController::scheduleQuietVersionCheck()
 void MainController::createWindow()
 {
     m_window = new MainWindow;
+    m_windowPlace = std::make_unique<MainWindowPlace>(*m_window);
+    m_store.setWindow(m_windowPlace.get());
     m_window->onCloseRequest = [this](QCloseEvent *event) { closeRequest(event); };
     bindShortcuts(*m_window->menus(), *m_window, [this] {
         if (onClipboardKey)
@@ -237,11 +244,6 @@ void MainController::createWindow()
     }
 }
 
-DocumentHost MainController::host() const
-{
-    return hostOf(*const_cast<MainController *>(this));
-}
-
 void MainController::leaveStartupNote(const QString &note)
 {
     writeStartupNote(languageFile(), note);
@@ -249,23 +251,9 @@ void MainController::leaveStartupNote(const QString &note)
 
 void MainController::createControllers()
 {
-    Controllers::Hooks hooks;
-    hooks.refreshInterface = [this] {
-        if (m_app.started)
-            refreshInterface();
-    };
-    hooks.sizeWindow = [this] { sizeMainWindow(); };
-    hooks.clipboardAvailable = [this] { return m_clipboardAvailable; };
-    hooks.menuText = [this](int entry) {
-        return entry < m_texts.menus().size() ? m_texts.menus().entry(entry).caption : QString();
-    };
-    hooks.appVersion = appVersion();
-    hooks.appTitle = kAppTitle;
-    hooks.pauseTips = [this] { m_tips.showForeign(); };
-    hooks.beep = m_setup.beep;
-    hooks.markLanguageItems
-        = [this](const QHash<QAction *, QString> &tooltips) { m_menuLook->setUnreachable(tooltips); };
-    m_parts = std::make_unique<Controllers>(host(), *m_window, hooks);
+    const DocumentServices services { *m_component, m_run, m_document, m_store, m_languages, m_shownTexts,
+        *m_desktop, m_soundService, *this, m_window };
+    m_parts = std::make_unique<Controllers>(services, *m_window);
     // After every command the whole window follows the state.
     commands().setAfterRun([this] { refresh(); });
     onClipboardKey = [this] { clipboard()->mainWindowF9(); };
@@ -276,6 +264,8 @@ void MainController::createLanguageController()
 {
     m_menuLook = std::make_unique<MenuPresenter>(
         [this](const QString &id) { return resourcePicture(m_component, id); });
+    connect(languagePanel(), &LanguagePanel::unreachableItems, this,
+        [this](const QHash<QAction *, QString> &tooltips) { m_menuLook->setUnreachable(tooltips); });
 
     LanguageHost host;
     host.title = kAppTitle;
@@ -297,9 +287,9 @@ void MainController::createLanguageController()
         installQtTranslations(code);
     };
     host.resourceText = [this](int id) { return m_component->LoadResText(id); };
-    host.homePage = [this] { return homePageAddress(m_settingsFile); };
-    host.openFile = [this](const QString &path) { openOnDesktop(QUrl::fromLocalFile(path)); };
-    host.openUrl = [this](const QUrl &url) { openOnDesktop(url); };
+    host.homePage = [this] { return homePageAddress(m_store.file()); };
+    host.openFile = [this](const QString &path) { m_desktop->openFile(path); };
+    host.openUrl = [this](const QUrl &url) { m_desktop->open(url); };
     host.contact = [this](const QString &target, const QString &body, const QString &attachment) {
         system()->contact(target, body, attachment);
     };
@@ -325,14 +315,7 @@ void MainController::createLanguageController()
         }
         return m_component->UnreachableTargets(codes, names, QString()).tooltips.value(position);
     };
-    host.setBusy = [this](bool on) {
-        m_app.translationRunning = on;
-        if (on)
-            QApplication::setOverrideCursor(Qt::BusyCursor);
-        else
-            QApplication::restoreOverrideCursor();
-        refresh();
-    };
+    host.setBusy = [this](bool on) { m_run.setBusy(on); };
     host.unicodeMenus = [this] { return m_settings.options[Settings::UnicodeMenus]; };
     host.setUnicodeMenus = [this](bool on) { m_settings.options[Settings::UnicodeMenus] = on; };
     host.refreshWindow = [this] { refreshWindow(); };
@@ -348,7 +331,7 @@ void MainController::createLanguageController()
             m_settings.multipleTargets = { Localisation::EnglishPosition };
     };
     host.showMainWindow = [this] { showMainWindow(); };
-    host.sizeMainWindow = [this] { sizeMainWindow(); };
+    host.sizeMainWindow = [this] { sizeWindow(); };
     host.showTranslationSettings = [this] { m_component->ShowTranslationSettings(m_window); };
     m_language = std::make_unique<LanguageController>(std::move(host), m_texts, m_languages);
     m_language->setMenuPresenter(m_menuLook.get());
@@ -390,16 +373,16 @@ void MainController::createLanguageController()
 
 void MainController::initMain()
 {
-    m_settingsFile = m_component->SettingsFolder() + Settings::SettingsFileName;
+    m_store.setFile(m_component->SettingsFolder() + Settings::SettingsFileName);
     m_languages = Translation::LanguageTable::fromResourceTexts(
         [this](int id) { return m_component->LoadResText(id); });
     languagePanel()->showLanguages();
 
-    const Settings::SettingsStart start = Settings::startSettings(m_settingsFile, m_component->DocFolder(),
+    const Settings::SettingsStart start = Settings::startSettings(m_store.file(), m_component->DocFolder(),
         QCoreApplication::applicationDirPath() + QLatin1Char('/'),
         Settings::ReadContext { m_languages.positionCount() });
     m_app.firstRun = start.firstRun;
-    applyStartSettings(start.state, m_settingsFile, m_settings, m_document, *m_window);
+    applyStartSettings(start.state, m_store.file(), m_settings, m_document, *m_window);
     m_component->translationOptions().LoadTranslationOptions();
 
     m_texts = resourceTexts(*m_component);
@@ -417,8 +400,8 @@ void MainController::initMain()
     refreshInterface();
 
     // Position from the settings (twips), then the stored window state.
-    m_window->move(start.state.left / 15, start.state.top / 15);
-    sizeMainWindow();
+    m_window->move(start.state.left / TwipsPerPixel, start.state.top / TwipsPerPixel);
+    sizeWindow();
     // Started into the notification area (a stored WinState of -1) where
     // there is one: the window's close request puts it there.
     m_settings.startHidden = start.state.startHidden && QSystemTrayIcon::isSystemTrayAvailable();
@@ -443,6 +426,8 @@ void MainController::initMain()
 
 void MainController::refreshInterface()
 {
+    if (!m_app.started)
+        return;
     // The language controller applies the menus in their mode, then refreshWindow runs.
     m_language->refreshInterface(false);
 }
@@ -456,8 +441,8 @@ QString MainController::languageFile() const
 void MainController::refreshWindow()
 {
     MainWindow *w = m_window;
-    w->boxCaption(1)->setText(messageText(63));
-    w->boxCaption(2)->setText(messageText(64));
+    w->boxCaption(1)->setText(m_shownTexts.boxName(1));
+    w->boxCaption(2)->setText(m_shownTexts.boxName(2));
     if (!m_app.started)
         return;
     w->menus()->setAccessKeys();
@@ -492,9 +477,9 @@ void MainController::showStartupMessage()
     if (note.isEmpty() || !QFileInfo::exists(file))
         return;
     m_component->UniMsgBox(shownStartupNote(note), MsgBox::Information);
-    const QString dir = Settings::iniRead(m_settingsFile, Settings::SettingsSection, Keys::Dir.key);
+    const QString dir = m_store.read(Keys::Dir.key);
     if (!dir.isEmpty())
-        openOnDesktop(QUrl::fromLocalFile(dir));
+        m_desktop->openFile(dir);
     writeStartupNote(file, QString());
 }
 
@@ -515,8 +500,8 @@ void MainController::onTimer()
         return;
     if (m_window->isVisible() && m_splash && m_splash->isVisible())
         m_splash->hide();
-    m_clipboardHasText = !m_component->GetClipboardText().isEmpty();
-    m_clipboardAvailable = !m_app.translationRunning && clipboard()->clipboardTranslate(false);
+    m_app.clipboardHasText = !m_component->GetClipboardText().isEmpty();
+    m_app.clipboardAvailable = !m_app.translationRunning && clipboard()->clipboardTranslate(false);
     commands().refresh();
 
     // A shutdown announced while the window was hidden: the window closes,
@@ -588,7 +573,7 @@ void MainController::exitSequence()
     emit finished();
 }
 
-void MainController::sizeMainWindow()
+void MainController::sizeWindow()
 {
     if (!m_app.developerMode)
         m_window->showTextBoxes(m_settings.options[Settings::ShowTextBoxes]);
@@ -602,7 +587,7 @@ void MainController::hideToTray()
             widget->hide();
     }
     m_window->hide();
-    m_parts->system->trayAdd(messageText(77));
+    m_parts->system->trayAdd(m_shownTexts.message(Message::KeepsRunningInTray));
 }
 
 int MainController::ask(const QString &prompt, int style)
@@ -629,13 +614,24 @@ void MainController::showMainWindow()
 
 bool MainController::openOnDesktop(const QUrl &url)
 {
-    return Gui::openOnDesktop(url, *m_component, messageText(37));
+    return m_desktop->open(url);
 }
 
 void MainController::playSound(const QString &name, bool wait)
 {
-    if (!m_settings.options[Settings::SoundsOff] && m_sounds)
-        m_sounds->play(name, wait);
+    m_soundService.play(name, wait);
+}
+
+void MainController::showHint(const QString &text, const QString &fontName)
+{
+    UniLabel *tipLine = m_window->tipLine();
+    QFont font(fontName);
+    font.setPointSize(12);
+    font.setBold(false);
+    tipLine->setFont(font);
+    tipLine->setText(text);
+    // The rotating hints wait ten ticks before they take the line back.
+    m_tips.showForeign();
 }
 
 } // namespace Dravik::Gui

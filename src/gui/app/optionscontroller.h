@@ -1,6 +1,7 @@
 #pragma once
 
-#include "document/documenthost.h"
+#include "services/appstate.h"
+#include "settings/options.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -10,6 +11,8 @@
 namespace Dravik::Gui {
 
 class CommandTable;
+class RunState;
+class SettingsStore;
 
 // The Options menu: the 21 check-mark options with what switching each one
 // does at once (its effect in the options table), the save coding and the
@@ -35,11 +38,12 @@ public:
         std::function<void(bool on)> srtAssociation;
     };
 
-    OptionsController(DocumentHost host, Effects effects, QObject *parent = nullptr);
+    OptionsController(const RunState &run, SettingsStore &settings, Document &document, Effects effects,
+        QObject *parent = nullptr);
 
     void addCommands(CommandTable &commands);
 
-    bool option(Settings::Option k) const { return m_host.settings->options[k]; }
+    bool option(Settings::Option k) const;
     // Sets option k and carries out its effect.
     void setOption(Settings::Option k, bool on);
     void codingCommand(int k);
@@ -50,7 +54,9 @@ public:
     void followAssociation();
 
 private:
-    DocumentHost m_host;
+    const RunState &m_run;
+    SettingsStore &m_settings;
+    Document &m_document;
     Effects m_effects;
     QString m_owner;
     // When each file the owner was read from last changed.

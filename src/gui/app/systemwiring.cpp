@@ -4,10 +4,16 @@
 #include "clipboard/clipboardfeature.h"
 #include "commands/commandtable.h"
 #include "commands/mainmenus.h"
+#include "document/documentcontroller.h"
 #include "document/statusdisplay.h"
 #include "engine/interaction.h"
 #include "engine/zelmartranslator.h"
+#include "services/desktop.h"
 #include "services/desktoppages.h"
+#include "services/programshell.h"
+#include "services/runstate.h"
+#include "services/settingsstore.h"
+#include "services/texts.h"
 #include "settings/ini.h"
 #include "settings/settingkeys.h"
 #include "system/systemcontroller.h"
@@ -35,41 +41,48 @@ QString startupProgramPath()
 }
 
 std::unique_ptr<SystemController> makeSystemController(
-    const DocumentHost &host, MainWindow &window, StatusDisplay &status, ClipboardFeature &clipboard)
+    const DocumentServices &services, MainWindow &window, StatusDisplay &status, ClipboardFeature &clipboard)
 {
+    Zelmar::ZelmarTranslator *component = &services.component;
+    RunState *run = &services.run;
+    SettingsStore *settings = &services.settings;
+    const Texts *texts = &services.texts;
+    Desktop *desktop = &services.desktop;
+    ProgramShell *shell = &services.shell;
+    const Translation::LanguageTable *languages = &services.languages;
     SystemController::Host h;
-    h.appTitle = QStringLiteral("Dravik");
+    h.appTitle = texts->title();
     h.appVersion = QStringLiteral(DRAVIK_VERSION);
-    h.settingsFile = host.settingsFile;
+    h.settingsFile = [settings] { return settings->file(); };
     h.programPath = startupProgramPath();
-    h.component = host.component;
+    h.component = component;
     h.window = &window;
     h.trayMenu = window.menus()->menu(Menu::PopUp);
-    h.messageText = host.messageText;
-    h.msgBox = [host](const QString &prompt, int style) { return host.component->UniMsgBox(prompt, style); };
+    h.messageText = texts->byNumber();
+    h.msgBox = [component](const QString &prompt, int style) { return component->UniMsgBox(prompt, style); };
     h.statusLine = [&status] { return status.line1(); };
     h.secondStatusLine = [&status] { return status.line2(); };
     h.setStatusLine = [&status](const QString &text) { status.setStatus(text, 0, status.line2()); };
-    h.shareText = [host] { return host.app->jobError; };
-    h.setShareText = [host](const QString &text) { host.app->jobError = text; };
+    h.shareText = [run] { return run->app().jobError; };
+    h.setShareText = [run](const QString &text) { run->app().jobError = text; };
     h.busyCursor = [](bool busy) {
         if (busy)
             QApplication::setOverrideCursor(Qt::WaitCursor);
         else
             QApplication::restoreOverrideCursor();
     };
-    h.translationRunning = [host] { return host.app->translationRunning; };
-    h.trayNotice = [] { return QStringLiteral("Dravik"); };
-    h.showWindow = host.showMainWindow;
+    h.translationRunning = [run] { return run->busy(); };
+    h.trayNotice = [texts] { return texts->title(); };
+    h.showWindow = [shell] { shell->showMainWindow(); };
     h.closeWindow = [&window] { window.close(); };
     h.windowIcon = [&window] { return window.windowIcon(); };
-    h.clipboardHasText = host.clipboardHasText;
+    h.clipboardHasText = [run] { return run->app().clipboardHasText; };
     h.translateClipboard = [&clipboard] { clipboard.clipboardTranslate(true); };
-    const auto interfaceLanguage = [host]() -> const Translation::LanguageRecord * {
-        const int p = host.settings->interfaceLanguage;
-        if (!host.languages || p < 0 || p >= host.languages->positionCount())
+    const auto interfaceLanguage = [settings, languages]() -> const Translation::LanguageRecord * {
+        const int p = settings->state().interfaceLanguage;
+        if (p < 0 || p >= languages->positionCount())
             return nullptr;
-        return &host.languages->atPosition(p);
+        return &languages->atPosition(p);
     };
     h.interfaceLanguageName = [interfaceLanguage] {
         const Translation::LanguageRecord *record = interfaceLanguage();
@@ -79,13 +92,12 @@ std::unique_ptr<SystemController> makeSystemController(
         const Translation::LanguageRecord *record = interfaceLanguage();
         return record ? record->code : QStringLiteral("en");
     };
-    h.donate = [host, &window] {
-        host.component->ShowDonate(&window);
-        Settings::iniWrite(host.settingsFile(), Settings::SettingsSection, QStringLiteral(DRAVIK_VERSION),
-            QStringLiteral("-1"));
+    h.donate = [component, settings, &window] {
+        component->ShowDonate(&window);
+        settings->write(QStringLiteral(DRAVIK_VERSION), QStringLiteral("-1"));
     };
-    h.openUrl = host.openOnDesktop;
-    h.aboutOnTop = [host] { return host.option(Settings::ShowOnTop); };
+    h.openUrl = [desktop](const QUrl &url) { return desktop->open(url); };
+    h.aboutOnTop = [settings] { return settings->option(Settings::ShowOnTop); };
     return std::make_unique<SystemController>(std::move(h));
 }
 
