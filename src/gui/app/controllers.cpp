@@ -153,7 +153,8 @@ Controllers::Controllers(const DocumentServices &services, MainWindow &w)
     toolbar = std::make_unique<ToolbarController>(
         *w.toolbar(), *commands, services.component, services.run, services.texts);
     clipboard = makeClipboardFeature(*documents, *status, services);
-    system = makeSystemController(services, w, *status, *clipboard);
+    systemWindow = makeSystemWindow(w, *status, *clipboard, services.shell);
+    system = makeSystemController(services, w, *systemWindow);
     QObject::connect(status.get(), &StatusDisplay::shutdownDue, &w, &QWidget::close);
     editingWindow = std::make_unique<MainEditingWindow>(*this, services.shell);
     editing = std::make_unique<EditingController>(
@@ -261,6 +262,7 @@ Controllers::~Controllers()
     speechWindow.reset();
     editingWindow.reset();
     system.reset();
+    systemWindow.reset();
     clipboard.reset();
     toolbar.reset();
     languages.reset();

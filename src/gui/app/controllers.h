@@ -20,6 +20,7 @@ class SpeechTools;
 class SpeechWindow;
 class StatusDisplay;
 class SystemController;
+class SystemWindow;
 class ToolbarController;
 
 // The subsystems' controllers of the main window, made from the window's
@@ -44,6 +45,7 @@ struct Controllers
     std::unique_ptr<EditingController> editing;
     std::unique_ptr<SpeechController> speech;
     std::unique_ptr<SpeechTools> speechTools;
+    std::unique_ptr<SystemWindow> systemWindow;
     std::unique_ptr<SystemController> system;
 };
 

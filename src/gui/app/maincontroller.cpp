@@ -341,14 +341,7 @@ void MainController::createLanguageController()
             m_settings.interfaceLanguage = m_language->checkedLanguage();
     });
 
-    // The about box names the language file's author, or offers to edit the file.
     LanguageController *language = m_language.get();
-    system()->setLanguageFileAccess(
-        [language] {
-            const Localisation::LanguageFileInfoText info = language->languageFileInfo(true);
-            return QStringList { language->currentLanguageFile(), info.name, info.mail, info.comment };
-        },
-        [language] { language->openLanguageFile(); });
 
     // "User interface" and "Current language file" belong to the interface languages.
     const Translation::LanguageTable *languages = &m_languages;
@@ -620,6 +613,21 @@ bool MainController::openOnDesktop(const QUrl &url)
 void MainController::playSound(const QString &name, bool wait)
 {
     m_soundService.play(name, wait);
+}
+
+QStringList MainController::languageFileInfo() const
+{
+    // The about box names the language file's author, or offers to edit the file.
+    if (!m_language)
+        return {};
+    const Localisation::LanguageFileInfoText info = m_language->languageFileInfo(true);
+    return { m_language->currentLanguageFile(), info.name, info.mail, info.comment };
+}
+
+void MainController::editLanguageFile()
+{
+    if (m_language)
+        m_language->openLanguageFile();
 }
 
 void MainController::showHint(const QString &text, const QString &fontName)

@@ -133,6 +133,8 @@ public:
     void showHint(const QString &text, const QString &fontName) override;
     void refreshInterface() override;
     void sizeWindow() override;
+    QStringList languageFileInfo() const override;
+    void editLanguageFile() override;
 
     // Menus, toolbar, indicators, the changed markers and the title follow the state.
     void refresh();

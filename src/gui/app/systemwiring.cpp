@@ -40,65 +40,55 @@ QString startupProgramPath()
     return QCoreApplication::applicationFilePath();
 }
 
-std::unique_ptr<SystemController> makeSystemController(
-    const DocumentServices &services, MainWindow &window, StatusDisplay &status, ClipboardFeature &clipboard)
+namespace {
+
+// The system side's view of the main window.
+class MainSystemWindow : public SystemWindow
 {
-    Zelmar::ZelmarTranslator *component = &services.component;
-    RunState *run = &services.run;
-    SettingsStore *settings = &services.settings;
-    const Texts *texts = &services.texts;
-    Desktop *desktop = &services.desktop;
-    ProgramShell *shell = &services.shell;
-    const Translation::LanguageTable *languages = &services.languages;
-    SystemController::Host h;
-    h.appTitle = texts->title();
-    h.appVersion = QStringLiteral(DRAVIK_VERSION);
-    h.settingsFile = [settings] { return settings->file(); };
-    h.programPath = startupProgramPath();
-    h.component = component;
-    h.window = &window;
-    h.trayMenu = window.menus()->menu(Menu::PopUp);
-    h.messageText = texts->byNumber();
-    h.msgBox = [component](const QString &prompt, int style) { return component->UniMsgBox(prompt, style); };
-    h.statusLine = [&status] { return status.line1(); };
-    h.secondStatusLine = [&status] { return status.line2(); };
-    h.setStatusLine = [&status](const QString &text) { status.setStatus(text, 0, status.line2()); };
-    h.shareText = [run] { return run->app().jobError; };
-    h.setShareText = [run](const QString &text) { run->app().jobError = text; };
-    h.busyCursor = [](bool busy) {
-        if (busy)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    };
-    h.translationRunning = [run] { return run->busy(); };
-    h.trayNotice = [texts] { return texts->title(); };
-    h.showWindow = [shell] { shell->showMainWindow(); };
-    h.closeWindow = [&window] { window.close(); };
-    h.windowIcon = [&window] { return window.windowIcon(); };
-    h.clipboardHasText = [run] { return run->app().clipboardHasText; };
-    h.translateClipboard = [&clipboard] { clipboard.clipboardTranslate(true); };
-    const auto interfaceLanguage = [settings, languages]() -> const Translation::LanguageRecord * {
-        const int p = settings->state().interfaceLanguage;
-        if (p < 0 || p >= languages->positionCount())
-            return nullptr;
-        return &languages->atPosition(p);
-    };
-    h.interfaceLanguageName = [interfaceLanguage] {
-        const Translation::LanguageRecord *record = interfaceLanguage();
-        return record ? record->englishName : QStringLiteral("English");
-    };
-    h.interfaceLanguageCode = [interfaceLanguage] {
-        const Translation::LanguageRecord *record = interfaceLanguage();
-        return record ? record->code : QStringLiteral("en");
-    };
-    h.donate = [component, settings, &window] {
-        component->ShowDonate(&window);
-        settings->write(QStringLiteral(DRAVIK_VERSION), QStringLiteral("-1"));
-    };
-    h.openUrl = [desktop](const QUrl &url) { return desktop->open(url); };
-    h.aboutOnTop = [settings] { return settings->option(Settings::ShowOnTop); };
-    return std::make_unique<SystemController>(std::move(h));
+public:
+    MainSystemWindow(
+        MainWindow &window, StatusDisplay &status, ClipboardFeature &clipboard, ProgramShell &shell)
+        : m_window(window)
+        , m_status(status)
+        , m_clipboard(clipboard)
+        , m_shell(shell)
+    {
+    }
+
+    QString statusLine() const override { return m_status.line1(); }
+    void setStatusLine(const QString &text) override { m_status.setStatus(text, 0, m_status.line2()); }
+    // The window's close request, with the save question.
+    void endProgram() override { m_window.close(); }
+    QString secondStatusLine() const override { return m_status.line2(); }
+    void showWindow() override { m_shell.showMainWindow(); }
+    QIcon windowIcon() const override { return m_window.windowIcon(); }
+    void translateClipboard() override { m_clipboard.clipboardTranslate(true); }
+    QStringList languageFileInfo() const override { return m_shell.languageFileInfo(); }
+    void editLanguageFile() override { m_shell.editLanguageFile(); }
+
+private:
+    MainWindow &m_window;
+    StatusDisplay &m_status;
+    ClipboardFeature &m_clipboard;
+    ProgramShell &m_shell;
+};
+
+} // namespace
+
+std::unique_ptr<SystemWindow> makeSystemWindow(
+    MainWindow &window, StatusDisplay &status, ClipboardFeature &clipboard, ProgramShell &shell)
+{
+    return std::make_unique<MainSystemWindow>(window, status, clipboard, shell);
+}
+
+std::unique_ptr<SystemController> makeSystemController(
+    const DocumentServices &services, MainWindow &window, SystemWindow &around)
+{
+    return std::make_unique<SystemController>(
+        SystemServices { services.component, services.run, services.settings, services.languages,
+            services.texts, services.desktop, QStringLiteral(DRAVIK_VERSION), startupProgramPath(), &window,
+            window.menus()->menu(Menu::PopUp) },
+        around);
 }
 
 void addSystemCommands(CommandTable &commands, SystemController &system)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace Dravik::Gui {
 
@@ -20,6 +21,11 @@ public:
     virtual void refreshInterface() = 0;
     // The window takes the size its options ask for (text boxes shown or not).
     virtual void sizeWindow() = 0;
+    // The current interface language file: path, author, author's mail,
+    // comment; empty before the interface language is set up.
+    virtual QStringList languageFileInfo() const = 0;
+    // Opens the interface language file for editing.
+    virtual void editLanguageFile() = 0;
 };
 
 } // namespace Dravik::Gui
