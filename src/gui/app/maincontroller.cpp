@@ -267,73 +267,16 @@ void MainController::createLanguageController()
     connect(languagePanel(), &LanguagePanel::unreachableItems, this,
         [this](const QHash<QAction *, QString> &tooltips) { m_menuLook->setUnreachable(tooltips); });
 
-    LanguageHost host;
-    host.title = kAppTitle;
-    host.version = appVersion();
-    host.languageFolder = m_component->LngFolder();
-    host.programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    host.mailAddress = QString::fromLatin1(kMakerMail);
-    host.messageBox = [this](const QString &prompt, int style) { return ask(prompt, style); };
-    host.translate = [this](Translation::TranslateCall &call) {
-        return m_component->Translate(call.text, call.targetCode, call.sourceCode, call.noCache, QString(),
-            call.errorText, call.infoText, call.cancelled, call.lastTimeLine, call.nextNumber, call.format);
-    };
-    host.uiTexts = [this] { return m_component->UiTexts(); };
-    // The English texts, which the files' entry lines and machine translation start from.
-    host.speechTexts = [] { return Zelmar::Speech::defaultSpeechTexts(); };
-    host.setSpeechTexts = [this](const QStringList &texts) { m_component->speech().SetSpeechTexts(texts); };
-    host.setUiTexts = [this](const QStringList &ui, const QStringList &names, const QString &code) {
-        m_component->SetUiTexts(ui, names, code);
-        installQtTranslations(code);
-    };
-    host.resourceText = [this](int id) { return m_component->LoadResText(id); };
-    host.homePage = [this] { return homePageAddress(m_store.file()); };
-    host.openFile = [this](const QString &path) { m_desktop->openFile(path); };
-    host.openUrl = [this](const QUrl &url) { m_desktop->open(url); };
-    host.contact = [this](const QString &target, const QString &body, const QString &attachment) {
-        system()->contact(target, body, attachment);
-    };
-    // Reading aloud may find no voice; the completion message is shown anyway.
-    // It is an announcement, not a reading: no reading progress takes the
-    // status line from it.
-    host.speak = [this](const QString &text, const QString &code) {
-        m_component->speech().Speak(text, code, Zelmar::Speech::LanguageVoice, false);
-    };
-    host.setStatus = [this](const QString &line1, const QString &) {
-        status()->setStatus(line1, 0, QStringLiteral("|"));
-    };
-    host.showError = [this](const QString &error) {
-        m_app.jobError = error;
-        status()->setStatus(error, 0, QStringLiteral("|"));
-    };
-    host.unreachableReason = [this](int position) {
-        QStringList codes;
-        QStringList names;
-        for (int p = 0; p < m_languages.positionCount(); ++p) {
-            codes << m_languages.atPosition(p).code;
-            names << m_languages.atPosition(p).displayName;
-        }
-        return m_component->UnreachableTargets(codes, names, QString()).tooltips.value(position);
-    };
-    host.setBusy = [this](bool on) { m_run.setBusy(on); };
-    host.unicodeMenus = [this] { return m_settings.options[Settings::UnicodeMenus]; };
-    host.setUnicodeMenus = [this](bool on) { m_settings.options[Settings::UnicodeMenus] = on; };
-    host.refreshWindow = [this] { refreshWindow(); };
-    host.selectTarget = [this](int position) {
-        m_settings.targetLanguage = position;
-        if (m_settings.multiple)
-            m_settings.multipleTargets = { position };
-    };
-    host.firstStartChoices = [this] {
-        m_settings.autoDetect = true;
-        m_settings.targetLanguage = Localisation::EnglishPosition;
-        if (m_settings.multiple)
-            m_settings.multipleTargets = { Localisation::EnglishPosition };
-    };
-    host.showMainWindow = [this] { showMainWindow(); };
-    host.sizeMainWindow = [this] { sizeWindow(); };
-    host.showTranslationSettings = [this] { m_component->ShowTranslationSettings(m_window); };
-    m_language = std::make_unique<LanguageController>(std::move(host), m_texts, m_languages);
+    LanguageSetup setup;
+    setup.title = kAppTitle;
+    setup.version = appVersion();
+    setup.languageFolder = m_component->LngFolder();
+    setup.programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    setup.mailAddress = QString::fromLatin1(kMakerMail);
+    m_language = std::make_unique<LanguageController>(setup,
+        LanguageServices { *m_component, m_run, m_store, *m_desktop, *this, *this }, m_texts, m_languages);
+    // Qt's own texts (dialog buttons, file dialogs) follow the interface language.
+    connect(m_language.get(), &LanguageController::componentTextsSet, this, &installQtTranslations);
     m_language->setMenuPresenter(m_menuLook.get());
     m_language->setDeveloperMode(m_app.developerMode);
     connect(m_language.get(), &LanguageController::interfaceRefreshed, this, [this] {
@@ -362,6 +305,57 @@ void MainController::createLanguageController()
         { CommandId::LanguageFileMail, fileCommand, idle },
         { CommandId::LanguageFileInfo, fileCommand, idle },
     });
+}
+
+QString MainController::translate(Translation::TranslateCall &call)
+{
+    return m_component->Translate(call.text, call.targetCode, call.sourceCode, call.noCache, QString(),
+        call.errorText, call.infoText, call.cancelled, call.lastTimeLine, call.nextNumber, call.format);
+}
+
+Localisation::CaptionCatalog MainController::captionCatalog(const QString &code) const
+{
+    return Localisation::loadCaptionCatalog(code);
+}
+
+void MainController::speak(const QString &text, const QString &code)
+{
+    // Reading aloud may find no voice; the completion message is shown anyway.
+    // It is an announcement, not a reading: no reading progress takes the
+    // status line from it.
+    m_component->speech().Speak(text, code, Zelmar::Speech::LanguageVoice, false);
+}
+
+QString MainController::unreachableReason(int position) const
+{
+    QStringList codes;
+    QStringList names;
+    for (int p = 0; p < m_languages.positionCount(); ++p) {
+        codes << m_languages.atPosition(p).code;
+        names << m_languages.atPosition(p).displayName;
+    }
+    return m_component->UnreachableTargets(codes, names, QString()).tooltips.value(position);
+}
+
+void MainController::setStatus(const QString &line1)
+{
+    status()->setStatus(line1, 0, QStringLiteral("|"));
+}
+
+void MainController::showError(const QString &error)
+{
+    m_app.jobError = error;
+    status()->setStatus(error, 0, QStringLiteral("|"));
+}
+
+void MainController::contact(const QString &target, const QString &body, const QString &attachment)
+{
+    system()->contact(target, body, attachment);
+}
+
+void MainController::showTranslationSettings()
+{
+    m_component->ShowTranslationSettings(m_window);
 }
 
 void MainController::initMain()

@@ -6,6 +6,7 @@
 #include "app/tiprotation.h"
 #include "app/windowsettings.h"
 #include "localisation/interfacetexts.h"
+#include "localisation/languagewindow.h"
 #include "services/appstate.h"
 #include "services/desktop.h"
 #include "services/programshell.h"
@@ -59,7 +60,7 @@ class TipForm;
 // run state, the open document and the settings), the main window and the
 // controllers of the subsystems, which get the services they need and add
 // their menu commands to the one command table. One lives for the whole run.
-class MainController : public QObject, public ProgramShell
+class MainController : public QObject, public ProgramShell, private LanguageWindow
 {
     Q_OBJECT
 
@@ -163,8 +164,17 @@ private:
     void createWindow();
     void createControllers();
     void initMain();
+    // What the interface language asks of the window.
+    QString translate(Translation::TranslateCall &call) override;
+    Localisation::CaptionCatalog captionCatalog(const QString &code) const override;
+    void speak(const QString &text, const QString &code) override;
+    QString unreachableReason(int position) const override;
+    void setStatus(const QString &line1) override;
+    void showError(const QString &error) override;
+    void contact(const QString &target, const QString &body, const QString &attachment) override;
+    void showTranslationSettings() override;
     // Everything of the window but the menus after the interface texts changed.
-    void refreshWindow();
+    void refreshWindow() override;
     void createLanguageController();
     // The file of the interface language in use, which holds the start-up message.
     QString languageFile() const;
@@ -176,7 +186,7 @@ private:
     // Hides every window and puts the program into the notification area.
     void hideToTray();
     // The component's message box, with the splash out of its way.
-    int ask(const QString &prompt, int style);
+    int ask(const QString &prompt, int style) override;
     void exitSequence();
 
     Setup m_setup;
