@@ -96,31 +96,46 @@ private:
     Controllers &m_parts;
 };
 
-OptionsController::Effects optionEffects(MainWindow &w, ProgramShell &shell, Controllers &parts)
+// What switching an option does to the window and the other parts.
+class MainOptionEffects : public OptionsController::Effects
 {
-    OptionsController::Effects effects;
-    effects.topMost = [&w](bool on) {
-        const bool visible = w.isVisible();
-        w.setWindowFlag(Qt::WindowStaysOnTopHint, on);
+public:
+    MainOptionEffects(MainWindow &window, ProgramShell &shell, Controllers &parts)
+        : m_window(window)
+        , m_shell(shell)
+        , m_parts(parts)
+    {
+    }
+
+    void setTopMost(bool on) override
+    {
+        const bool visible = m_window.isVisible();
+        m_window.setWindowFlag(Qt::WindowStaysOnTopHint, on);
         if (visible)
-            w.show();
-    };
-    effects.refreshInterface = [&shell] { shell.refreshInterface(); };
-    effects.sizeWindow = [&shell] { shell.sizeWindow(); };
-    effects.keyboardHook = [&parts](bool on) {
+            m_window.show();
+    }
+    void refreshInterface() override { m_shell.refreshInterface(); }
+    void sizeWindow() override { m_shell.sizeWindow(); }
+    bool setKeyboardHook(bool on) override
+    {
         if (on)
-            return parts.clipboard->installKeyHook();
-        parts.clipboard->removeKeyHook();
+            return m_parts.clipboard->installKeyHook();
+        m_parts.clipboard->removeKeyHook();
         return true;
-    };
-    effects.setFileCodePage = [&w](int codePage) {
+    }
+    void setFileCodePage(int codePage) override
+    {
         for (int k = 1; k <= 2; ++k)
-            w.box(k)->setFileCodepage(codePage);
-    };
-    effects.autostart = [&parts](bool on) { parts.system->setAutostart(on); };
-    effects.srtAssociation = [&parts](bool on) { parts.system->setSrtAssociation(on); };
-    return effects;
-}
+            m_window.box(k)->setFileCodepage(codePage);
+    }
+    void setAutostart(bool on) override { m_parts.system->setAutostart(on); }
+    void setSrtAssociation(bool on) override { m_parts.system->setSrtAssociation(on); }
+
+private:
+    MainWindow &m_window;
+    ProgramShell &m_shell;
+    Controllers &m_parts;
+};
 
 } // namespace
 
@@ -148,8 +163,9 @@ Controllers::Controllers(const DocumentServices &services, MainWindow &w)
     QObject::connect(languages.get(), &LanguagePanel::filesDropped, folderJobs.get(),
         [jobs = folderJobs.get()](int p, const QStringList &files) { jobs->dropCommand(p, files); });
     QObject::connect(&w, &MainWindow::firstPaint, languages.get(), &LanguagePanel::windowPainted);
+    optionEffects = std::make_unique<MainOptionEffects>(w, services.shell, *this);
     options = std::make_unique<OptionsController>(
-        services.run, services.settings, services.document, optionEffects(w, services.shell, *this));
+        services.run, services.settings, services.document, *optionEffects);
     toolbar = std::make_unique<ToolbarController>(
         *w.toolbar(), *commands, services.component, services.run, services.texts);
     clipboard = makeClipboardFeature(*documents, *status, services);
@@ -270,6 +286,7 @@ Controllers::~Controllers()
     documents.reset();
     status.reset();
     options.reset();
+    optionEffects.reset();
     commands.reset();
 }
 

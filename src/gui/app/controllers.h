@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/optionscontroller.h"
 #include "document/documentcontroller.h"
 
 #include <memory>
@@ -14,7 +15,6 @@ class EditingWindow;
 class FolderJobController;
 class LanguagePanel;
 class MainWindow;
-class OptionsController;
 class SpeechController;
 class SpeechTools;
 class SpeechWindow;
@@ -36,6 +36,7 @@ struct Controllers
     std::unique_ptr<DocumentController> documents;
     std::unique_ptr<FolderJobController> folderJobs;
     std::unique_ptr<LanguagePanel> languages;
+    std::unique_ptr<OptionsController::Effects> optionEffects;
     std::unique_ptr<OptionsController> options;
     std::unique_ptr<ToolbarController> toolbar;
     std::unique_ptr<ClipboardFeature> clipboard;

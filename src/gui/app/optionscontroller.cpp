@@ -13,12 +13,12 @@ namespace Dravik::Gui {
 using Localisation::CommandId;
 
 OptionsController::OptionsController(
-    const RunState &run, SettingsStore &settings, Document &document, Effects effects, QObject *parent)
+    const RunState &run, SettingsStore &settings, Document &document, Effects &effects, QObject *parent)
     : QObject(parent)
     , m_run(run)
     , m_settings(settings)
     , m_document(document)
-    , m_effects(std::move(effects))
+    , m_effects(effects)
 {
 }
 
@@ -61,7 +61,7 @@ void OptionsController::setOption(Settings::Option k, bool on)
     m_settings.state().options[k] = on;
     switch (Settings::Options[k].effect) {
     case Settings::OptionEffect::TopMost:
-        m_effects.topMost(on);
+        m_effects.setTopMost(on);
         break;
     case Settings::OptionEffect::RefreshInterface:
         m_effects.refreshInterface();
@@ -70,16 +70,14 @@ void OptionsController::setOption(Settings::Option k, bool on)
         m_effects.sizeWindow();
         break;
     case Settings::OptionEffect::KeyboardHook:
-        if (!m_effects.keyboardHook(on))
+        if (!m_effects.setKeyboardHook(on))
             m_settings.state().options[k] = false;
         break;
     case Settings::OptionEffect::Autostart:
-        if (m_effects.autostart)
-            m_effects.autostart(on);
+        m_effects.setAutostart(on);
         break;
     case Settings::OptionEffect::SrtAssociation:
-        if (m_effects.srtAssociation)
-            m_effects.srtAssociation(on);
+        m_effects.setSrtAssociation(on);
         break;
     case Settings::OptionEffect::None:
         break;

@@ -6,8 +6,6 @@
 #include <QDateTime>
 #include <QObject>
 
-#include <functional>
-
 namespace Dravik::Gui {
 
 class CommandTable;
@@ -23,22 +21,24 @@ class OptionsController : public QObject
 
 public:
     // What the options' effects do to the window and the program.
-    struct Effects
+    class Effects
     {
-        std::function<void(bool on)> topMost;
-        std::function<void()> refreshInterface;
-        std::function<void()> sizeWindow;
+    public:
+        virtual ~Effects() = default;
+        virtual void setTopMost(bool on) = 0;
+        virtual void refreshInterface() = 0;
+        virtual void sizeWindow() = 0;
         // Installs (true) or removes the global key observer; false when the install failed.
-        std::function<bool(bool on)> keyboardHook;
+        virtual bool setKeyboardHook(bool on) = 0;
         // The code page the text boxes read and write files without a byte order mark in.
-        std::function<void(int codePage)> setFileCodePage;
+        virtual void setFileCodePage(int codePage) = 0;
         // Writes (true) or removes the autostart entry.
-        std::function<void(bool on)> autostart;
+        virtual void setAutostart(bool on) = 0;
         // Makes the program the SRT files' default (true) or gives that up.
-        std::function<void(bool on)> srtAssociation;
+        virtual void setSrtAssociation(bool on) = 0;
     };
 
-    OptionsController(const RunState &run, SettingsStore &settings, Document &document, Effects effects,
+    OptionsController(const RunState &run, SettingsStore &settings, Document &document, Effects &effects,
         QObject *parent = nullptr);
 
     void addCommands(CommandTable &commands);
@@ -57,7 +57,7 @@ private:
     const RunState &m_run;
     SettingsStore &m_settings;
     Document &m_document;
-    Effects m_effects;
+    Effects &m_effects;
     QString m_owner;
     // When each file the owner was read from last changed.
     QList<QDateTime> m_ownerStamps;

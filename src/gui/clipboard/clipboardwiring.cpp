@@ -6,10 +6,6 @@
 #include "services/settingsstore.h"
 #include "services/sounds.h"
 #include "services/texts.h"
-#include "system/files.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace Dravik::Gui {
 
@@ -20,7 +16,6 @@ std::unique_ptr<ClipboardFeature> makeClipboardFeature(
     const Texts *texts = &services.texts;
     RunState *run = &services.run;
     Sounds *sounds = &services.sounds;
-    const Document *document = &services.document;
 
     Session::ClipboardHost clip;
     clip.messageText = texts->byNumber();
@@ -37,22 +32,8 @@ std::unique_ptr<ClipboardFeature> makeClipboardFeature(
     clip.sourcePath = [&documents] { return documents.sourcePath(); };
     clip.defaultTarget = Settings::Keys::LngT.firstRun;
 
-    ResultWindow::Context windows;
-    windows.component = &services.component;
-    windows.messageText = texts->byNumber();
-    windows.menuText = [texts](int entry) { return texts->menuText(entry); };
-    windows.fontName = [settings] { return settings->state().fontName; };
-    windows.fontSize = [settings] { return settings->state().fontSize; };
-    windows.saveCodePage = [document] { return Settings::saveCodePage(document->coding); };
-    windows.saveFolder = [settings] {
-        const QString &folder = settings->state().saveFolder;
-        return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
-    };
-    windows.rememberSaveFolder
-        = [settings](const QString &path) { System::rememberFolder(path, settings->state().saveFolder); };
-    windows.shutdownPending = [run] { return run->app().shutdownPending; };
-    windows.closing = [run] { return run->app().closing; };
-    windows.mainWindow = services.window;
+    const ResultWindow::Services windows { services.component, services.texts, services.settings,
+        services.document, services.run, services.window };
     return std::make_unique<ClipboardFeature>(documents.session(), clip, windows);
 }
 
