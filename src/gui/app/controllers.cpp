@@ -1,7 +1,6 @@
 #include "app/controllers.h"
 
 #include "app/helpmenu.h"
-#include "app/maincontroller.h"
 #include "app/mainwindow.h"
 #include "app/optionscontroller.h"
 #include "app/splash.h"
@@ -22,10 +21,10 @@
 #include "editing/editingcontroller.h"
 #include "editing/rowsync.h"
 #include "engine/zelmartranslator.h"
-#include "localisation/captioncatalog.h"
+#include "services/programshell.h"
+#include "services/runstate.h"
 #include "speech/speechcontroller.h"
 #include "speech/speechtools.h"
-#include "subtitle/formatregistry.h"
 #include "system/systemcontroller.h"
 
 #include <QAction>
@@ -39,183 +38,172 @@ using Localisation::MenuItemRef;
 
 namespace {
 
-SpeechHost speechHost(
-    const DocumentHost &host, MainWindow &w, const Controllers::Hooks &hooks, Controllers &parts)
+// The editing side's view of the window, made of the other controllers.
+class MainEditingWindow : public EditingWindow
 {
-    SpeechHost speech;
-    AppState *app = host.app;
-    Document *document = host.document;
-    speech.featuresRestricted = [app] { return app->featuresRestricted; };
-    speech.beep = hooks.beep ? hooks.beep : [] { QApplication::beep(); };
-    speech.textBox = [&w](int k) { return w.box(k); };
-    speech.fileName = [document](int k) { return document->path(k); };
-    speech.translationRunning = [app] { return app->translationRunning; };
-    speech.setTranslationRunning = [app, host](bool on) {
-        app->translationRunning = on;
-        host.refresh();
-    };
-    StatusDisplay *status = parts.status.get();
-    speech.statusText = [status] { return status->line1(); };
-    speech.statusWidth = [status] { return status->lineWidth(); };
-    speech.setStatus = [status](const QString &text, int barWidth) {
-        status->setStatus(text, qMax(0, barWidth), QStringLiteral("|"));
-    };
-    speech.setStatusLine2 = [status](const QString &text) { status->setLine2(text); };
-    speech.setBusyPointer = [&w](bool busy) {
-        if (busy)
-            w.setCursor(Qt::BusyCursor);
-        else
-            w.unsetCursor();
-    };
-    CommandTable *commands = parts.commands.get();
-    speech.menuChanged = [commands] { commands->refresh(); };
-    // The spoken word's row is brought into view in the other box too.
-    speech.syncRows = [&parts](int k) {
-        if (parts.editing)
-            parts.editing->syncRows(k, false);
-    };
-    speech.clearRowOffsets = [&parts] {
-        if (parts.editing)
-            parts.editing->rowSync()->clearAddedEntries();
-    };
-    speech.checkMarks = &host.settings->speech;
-    return speech;
-}
+public:
+    MainEditingWindow(Controllers &parts, ProgramShell &shell)
+        : m_parts(parts)
+        , m_shell(shell)
+    {
+    }
 
-OptionsController::Effects optionEffects(MainWindow &w, const Controllers::Hooks &hooks, Controllers &parts)
-{
-    OptionsController::Effects effects;
-    effects.topMost = [&w](bool on) {
-        const bool visible = w.isVisible();
-        w.setWindowFlag(Qt::WindowStaysOnTopHint, on);
-        if (visible)
-            w.show();
-    };
-    effects.refreshInterface = hooks.refreshInterface;
-    effects.sizeWindow = hooks.sizeWindow;
-    effects.keyboardHook = [&parts](bool on) {
-        if (on)
-            return parts.clipboard->installKeyHook();
-        parts.clipboard->removeKeyHook();
-        return true;
-    };
-    effects.setFileCodePage = [&w](int codePage) {
-        for (int k = 1; k <= 2; ++k)
-            w.box(k)->setFileCodepage(codePage);
-    };
-    effects.autostart = [&parts](bool on) { parts.system->setAutostart(on); };
-    effects.srtAssociation = [&parts](bool on) { parts.system->setSrtAssociation(on); };
-    return effects;
-}
-
-EditingHost editingHost(
-    const DocumentHost &host, MainWindow &w, const Controllers::Hooks &hooks, Controllers &parts)
-{
-    EditingHost editing;
-    editing.window = &w;
-    editing.source = w.sourceBox();
-    editing.translated = w.translationBox();
-    editing.interaction = host.component->interaction();
-    editing.messageText = host.messageText;
-    editing.menuText = hooks.menuText;
-    editing.appTitle = [title = hooks.appTitle] { return title; };
-    editing.settingsFile = host.settingsFile;
-    editing.rowSyncOff = [host] { return host.option(Settings::NoRowSynchronisation); };
-    editing.translationRunning = [host] { return host.busy(); };
     // A cancelled translation, or a folder job stopping after one, rewrites
     // the boxes: those texts are no steps of the user's history.
-    editing.recordingSuspended = [documents = parts.documents.get()] { return documents->cancelled(); };
-    editing.speechReading = [&parts] { return parts.speech && parts.speech->reading(); };
-    editing.clipboardHasText = host.clipboardHasText;
+    bool recordingSuspended() const override { return m_parts.documents->cancelled(); }
+    bool speechReading() const override { return m_parts.speech && m_parts.speech->reading(); }
     // Keys and clicks in the boxes refresh the command states only; the whole
     // window follows after the commands.
-    editing.fixMnuEdit = [&parts] {
-        if (parts.commands)
-            parts.commands->refresh();
-    };
-    editing.fixMnu = host.refresh;
-    Settings::SettingsState *settings = host.settings;
-    editing.fontName = [settings] { return settings->fontName; };
-    editing.fontSize = [settings] { return settings->fontSize; };
-    editing.setTextFont = [settings](const QString &name, int size) {
-        settings->fontName = name;
-        settings->fontSize = size;
-    };
-    editing.fontList = [] { return QFontDatabase::families(); };
-    UniLabel *tipLine = w.tipLine();
-    editing.showHint = [tipLine, pause = hooks.pauseTips](const QString &text, const QString &fontName) {
-        QFont font(fontName);
-        font.setPointSize(12);
-        font.setBold(false);
-        tipLine->setFont(font);
-        tipLine->setText(text);
-        if (pause)
-            pause();
-    };
-    // A translation not saved yet is of the source's kind.
-    editing.boxFormat = [documents = host.document](int box) {
-        const QString path = documents->path(box);
-        return Subtitle::formatIdForPath(path.isEmpty() ? documents->path(1) : path);
-    };
-    editing.tagColors = [settings] { return settings->tagColors; };
-    editing.setTagColors = [settings](const Editing::TagColors &colors) { settings->tagColors = colors; };
-    return editing;
-}
+    void refreshCommands() override { m_parts.commands->refresh(); }
+    void showHint(const QString &text, const QString &fontName) override { m_shell.showHint(text, fontName); }
+    QStringList fontFamilies() const override { return QFontDatabase::families(); }
+
+private:
+    Controllers &m_parts;
+    ProgramShell &m_shell;
+};
+
+// The speech side's view of the window: the status lines and the editing side's rows.
+class MainSpeechWindow : public SpeechWindow
+{
+public:
+    explicit MainSpeechWindow(Controllers &parts)
+        : m_parts(parts)
+    {
+    }
+
+    QString statusText() const override { return m_parts.status->line1(); }
+    int statusWidth() const override { return m_parts.status->lineWidth(); }
+    void setStatus(const QString &text, int barWidth) override
+    {
+        m_parts.status->setStatus(text, qMax(0, barWidth), QStringLiteral("|"));
+    }
+    void setStatusLine2(const QString &text) override { m_parts.status->setLine2(text); }
+    // The spoken word's row is brought into view in the other box too.
+    void syncRows(int box) override
+    {
+        if (m_parts.editing)
+            m_parts.editing->syncRows(box, false);
+    }
+    void clearRowOffsets() override
+    {
+        if (m_parts.editing)
+            m_parts.editing->rowSync()->clearAddedEntries();
+    }
+    void refreshCommands() override { m_parts.commands->refresh(); }
+
+private:
+    Controllers &m_parts;
+};
+
+// What switching an option does to the window and the other parts.
+class MainOptionEffects : public OptionsController::Effects
+{
+public:
+    MainOptionEffects(MainWindow &window, ProgramShell &shell, Controllers &parts)
+        : m_window(window)
+        , m_shell(shell)
+        , m_parts(parts)
+    {
+    }
+
+    void setTopMost(bool on) override
+    {
+        const bool visible = m_window.isVisible();
+        m_window.setWindowFlag(Qt::WindowStaysOnTopHint, on);
+        if (visible)
+            m_window.show();
+    }
+    void refreshInterface() override { m_shell.refreshInterface(); }
+    void sizeWindow() override { m_shell.sizeWindow(); }
+    bool setKeyboardHook(bool on) override
+    {
+        if (on)
+            return m_parts.clipboard->installKeyHook();
+        m_parts.clipboard->removeKeyHook();
+        return true;
+    }
+    void setFileCodePage(int codePage) override
+    {
+        for (int k = 1; k <= 2; ++k)
+            m_window.box(k)->setFileCodepage(codePage);
+    }
+    void setAutostart(bool on) override { m_parts.system->setAutostart(on); }
+    void setSrtAssociation(bool on) override { m_parts.system->setSrtAssociation(on); }
+
+private:
+    MainWindow &m_window;
+    ProgramShell &m_shell;
+    Controllers &m_parts;
+};
 
 } // namespace
 
-Controllers::Controllers(const DocumentHost &host, MainWindow &w, const Hooks &hooks)
+Controllers::Controllers(const DocumentServices &services, MainWindow &w)
 {
     commands = std::make_unique<CommandTable>(*w.menus());
-    const AppState *app = host.app;
+    const AppState *app = &services.run.app();
     commands->setCommonRule([app](const MenuItemRef &item) {
         return itemAllowed(item, app->featuresRestricted, app->translationRunning);
     });
-    status = std::make_unique<StatusDisplay>(
-        host, StatusDisplay::View { w.statusLine(1), w.statusBar(1), w.statusLine(2), w.statusBar(2) });
+    status = std::make_unique<StatusDisplay>(services.component, services.run, services.document,
+        services.texts, services.sounds, services.shell,
+        StatusDisplay::View { w.statusLine(1), w.statusBar(1), w.statusLine(2), w.statusBar(2) });
     documents = std::make_unique<DocumentController>(
-        host, DocumentView { w.sourceBox(), w.translationBox(), w.pathLine(1), w.pathLine(2) }, *status);
-    folderJobs = std::make_unique<FolderJobController>(host, *status, *documents);
+        services, DocumentView { w.sourceBox(), w.translationBox(), w.pathLine(1), w.pathLine(2) }, *status);
+    folderJobs = std::make_unique<FolderJobController>(services, *status, *documents);
     using Indicator = MainWindow::Indicator;
-    LanguagePanel::View languageView { &w, [&w](int p) { return w.flag(p); }, MainWindow::kFlagCount,
-        w.indicator(Indicator::InterfaceFlag), w.indicator(Indicator::Clipboard),
-        w.indicator(Indicator::Source), w.indicator(Indicator::Targets), w.indicator(Indicator::TargetFlag),
-        w.targetCount(), w.sourceBox() };
-    languages = std::make_unique<LanguagePanel>(host, languageView, *status);
-    languages->onFilesDropped
-        = [this](int p, const QStringList &files) { folderJobs->dropCommand(p, files); };
-    languages->onUnreachableItems = hooks.markLanguageItems;
+    QList<UniLabel *> flags;
+    for (int p = 0; p < MainWindow::kFlagCount; ++p)
+        flags << w.flag(p);
+    LanguagePanel::View languageView { &w, flags, w.indicator(Indicator::InterfaceFlag),
+        w.indicator(Indicator::Clipboard), w.indicator(Indicator::Source), w.indicator(Indicator::Targets),
+        w.indicator(Indicator::TargetFlag), w.targetCount(), w.sourceBox() };
+    languages = std::make_unique<LanguagePanel>(services, languageView, *status);
+    QObject::connect(languages.get(), &LanguagePanel::filesDropped, folderJobs.get(),
+        [jobs = folderJobs.get()](int p, const QStringList &files) { jobs->dropCommand(p, files); });
     QObject::connect(&w, &MainWindow::firstPaint, languages.get(), &LanguagePanel::windowPainted);
-    options = std::make_unique<OptionsController>(host, optionEffects(w, hooks, *this));
-    toolbar = std::make_unique<ToolbarController>(*w.toolbar(), *commands, *host.component);
-    toolbar->translationRunning = [app] { return app->translationRunning; };
-    toolbar->charactersWord = [host] { return host.messageText(33); };
-    clipboard = makeClipboardFeature(*documents, *status, host, hooks.menuText);
-    system = makeSystemController(host, w, *status, *clipboard);
+    optionEffects = std::make_unique<MainOptionEffects>(w, services.shell, *this);
+    options = std::make_unique<OptionsController>(
+        services.run, services.settings, services.document, *optionEffects);
+    toolbar = std::make_unique<ToolbarController>(
+        *w.toolbar(), *commands, services.component, services.run, services.texts);
+    clipboard = makeClipboardFeature(*documents, *status, services);
+    systemWindow = makeSystemWindow(w, *status, *clipboard, services.shell);
+    system = makeSystemController(services, w, *systemWindow);
     QObject::connect(status.get(), &StatusDisplay::shutdownDue, &w, &QWidget::close);
-    editing = std::make_unique<EditingController>(editingHost(host, w, hooks, *this));
+    editingWindow = std::make_unique<MainEditingWindow>(*this, services.shell);
+    editing = std::make_unique<EditingController>(
+        EditingServices { &w, w.sourceBox(), w.translationBox(), *services.component.interaction(),
+            services.texts, services.run, services.settings, services.document, *editingWindow });
     EditingController *edit = editing.get();
     // A new document starts both histories over; a translation's result is
     // one change of the translated box and brings the boxes onto one entry.
-    documents->documentStarted = [edit] { edit->reset(); };
-    documents->resynchronise = [edit](const QString &sourcePath) { edit->findScrollDiffIni(sourcePath); };
-    documents->translationShown = [edit](const QString &scrollKey) {
-        if (!edit->recordingSuspended())
-            edit->record(2);
-        if (!scrollKey.isEmpty())
-            edit->findScrollDiffIni(scrollKey);
-    };
-    speech = std::make_unique<SpeechController>(*host.component, speechHost(host, w, hooks, *this));
+    QObject::connect(documents.get(), &DocumentController::documentStarted, edit, [edit] { edit->reset(); });
+    QObject::connect(documents.get(), &DocumentController::resynchronise, edit,
+        [edit](const QString &sourcePath) { edit->findScrollDiffIni(sourcePath); });
+    QObject::connect(
+        documents.get(), &DocumentController::translationShown, edit, [edit](const QString &scrollKey) {
+            if (!edit->recordingSuspended())
+                edit->record(2);
+            if (!scrollKey.isEmpty())
+                edit->findScrollDiffIni(scrollKey);
+        });
+    speechWindow = std::make_unique<MainSpeechWindow>(*this);
+    speech = std::make_unique<SpeechController>(services.component,
+        SpeechServices { w.sourceBox(), w.translationBox(), services.run, services.document,
+            services.settings, services.sounds, *speechWindow });
     // The box a translation filled is read in the language it was translated into.
-    documents->translationEnded
-        = [sp = speech.get(), &w] { sp->setLastSpokenText(w.box(sp->boxToRead())->text()); };
-    speechTools = std::make_unique<SpeechTools>(*host.component, SpeechToolsHost { [&w] { return &w; } });
+    QObject::connect(documents.get(), &DocumentController::translationEnded, speech.get(),
+        [sp = speech.get(), &w] { sp->setLastSpokenText(w.box(sp->boxToRead())->text()); });
+    speechTools = std::make_unique<SpeechTools>(services.component, &w);
 
     documents->addCommands(*commands);
     folderJobs->addCommands(*commands);
     languages->addCommands(*commands, *w.menus());
     options->addCommands(*commands);
-    addHelpAndToolsCommands(*commands, host, hooks.appVersion, w.settingsPicture());
+    addHelpAndToolsCommands(*commands, services.component, &w, services.settings, services.desktop,
+        QStringLiteral(DRAVIK_VERSION), w.settingsPicture());
     addSystemCommands(*commands, *system);
     // The Edit menu and "Format Text" are the editing controller's.
     const auto editRow = [edit, app](CommandId id, EditingController::EditItem k) {
@@ -258,7 +246,7 @@ Controllers::Controllers(const DocumentHost &host, MainWindow &w, const Hooks &h
     const auto tool = [tools = speechTools.get()](int k, bool) { tools->command(k); };
     commands->add({
         { CommandId::ClipboardTranslate, [clip](int, bool) { clip->clipboardTranslate(true); },
-            [hooks](int) { return hooks.clipboardAvailable(); } },
+            [app](int) { return app->clipboardAvailable; } },
         { CommandId::FileExit, [&w](int, bool) { w.close(); } },
         speechCommand(CommandId::SpeechRead),
         speechCommand(CommandId::SpeechPause),
@@ -279,34 +267,6 @@ Controllers::Controllers(const DocumentHost &host, MainWindow &w, const Hooks &h
     });
 }
 
-DocumentHost hostOf(MainController &main)
-{
-    DocumentHost host { main.component(), &main.app(), &main.document(), &main.settings(), &main.languages(),
-        main.window() };
-    MainController *self = &main;
-    host.settingsFile = [self] { return self->settingsFile(); };
-    host.messageText = [self](int n) { return self->messageText(n); };
-    host.caption = [self](CommandId command) {
-        const Localisation::CommandDefinition *definition = Localisation::findCommand(command);
-        const QAction *action = definition ? self->window()->menus()->item(definition->item()) : nullptr;
-        if (!action)
-            return QString();
-        // Without the shown "...", which a dialog title adds itself when it wants one.
-        QString caption = Localisation::withoutAccessKeys(action->text().section(QLatin1Char('\t'), 0, 0));
-        while (caption.endsWith(u'.') || caption.endsWith(u' ') || caption.endsWith(QChar(0x2026)))
-            caption.chop(1);
-        return caption;
-    };
-    host.playSound = [self](const QString &name) { self->playSound(name); };
-    host.refresh = [self] { self->refresh(); };
-    host.showMainWindow = [self] { self->showMainWindow(); };
-    host.openOnDesktop = [self](const QUrl &url) { return self->openOnDesktop(url); };
-    host.saveSettings = [self] { self->saveSettings(); };
-    host.clipboardHasText = [self] { return self->clipboardHasText(); };
-    host.leaveStartupNote = [self](const QString &note) { self->leaveStartupNote(note); };
-    return host;
-}
-
 Controllers::~Controllers()
 {
     // The editing controller watches the boxes' documents.
@@ -315,7 +275,10 @@ Controllers::~Controllers()
     // panel removes its event filters from the window's flags.
     speechTools.reset();
     speech.reset();
+    speechWindow.reset();
+    editingWindow.reset();
     system.reset();
+    systemWindow.reset();
     clipboard.reset();
     toolbar.reset();
     languages.reset();
@@ -323,6 +286,7 @@ Controllers::~Controllers()
     documents.reset();
     status.reset();
     options.reset();
+    optionEffects.reset();
     commands.reset();
 }
 

@@ -1,14 +1,9 @@
 #pragma once
 
-#include "document/documenthost.h"
+#include "app/optionscontroller.h"
+#include "document/documentcontroller.h"
 
-#include <QHash>
-#include <QString>
-
-#include <functional>
 #include <memory>
-
-class QAction;
 
 namespace Dravik::Gui {
 
@@ -16,42 +11,24 @@ class ClipboardFeature;
 class CommandTable;
 class DocumentController;
 class EditingController;
+class EditingWindow;
 class FolderJobController;
 class LanguagePanel;
-class MainController;
 class MainWindow;
-class OptionsController;
 class SpeechController;
 class SpeechTools;
+class SpeechWindow;
 class StatusDisplay;
 class SystemController;
+class SystemWindow;
 class ToolbarController;
 
-// The subsystems' controllers of the main window, made from one host and the
-// window's widgets, each with its commands in the command table. They go
+// The subsystems' controllers of the main window, made from the window's
+// services and widgets, each with its commands in the command table. They go
 // before the window does.
 struct Controllers
 {
-    // What the controllers ask of the program beyond the host.
-    struct Hooks
-    {
-        std::function<void()> refreshInterface;
-        std::function<void()> sizeWindow;
-        // "Translate the clipboard text" can run (as the main timer last saw it).
-        std::function<bool()> clipboardAvailable;
-        // Caption of menu text entry n of the current interface texts.
-        std::function<QString(int entry)> menuText;
-        QString appVersion;
-        QString appTitle;
-        // The tip line shows a message of another part for ten ticks.
-        std::function<void()> pauseTips;
-        // The system beep (a disabled speech item's key); null: the desktop's.
-        std::function<void()> beep;
-        // Language menu items out of the engine's reach get their look and tooltip.
-        std::function<void(const QHash<QAction *, QString> &tooltips)> markLanguageItems;
-    };
-
-    Controllers(const DocumentHost &host, MainWindow &window, const Hooks &hooks);
+    Controllers(const DocumentServices &services, MainWindow &window);
     ~Controllers();
 
     std::unique_ptr<CommandTable> commands;
@@ -59,16 +36,18 @@ struct Controllers
     std::unique_ptr<DocumentController> documents;
     std::unique_ptr<FolderJobController> folderJobs;
     std::unique_ptr<LanguagePanel> languages;
+    std::unique_ptr<OptionsController::Effects> optionEffects;
     std::unique_ptr<OptionsController> options;
     std::unique_ptr<ToolbarController> toolbar;
     std::unique_ptr<ClipboardFeature> clipboard;
+    // What the editing and speech sides ask of the window, made of the others.
+    std::unique_ptr<EditingWindow> editingWindow;
+    std::unique_ptr<SpeechWindow> speechWindow;
     std::unique_ptr<EditingController> editing;
     std::unique_ptr<SpeechController> speech;
     std::unique_ptr<SpeechTools> speechTools;
+    std::unique_ptr<SystemWindow> systemWindow;
     std::unique_ptr<SystemController> system;
 };
-
-// The host the controllers share, made from the main controller's state and services.
-DocumentHost hostOf(MainController &main);
 
 } // namespace Dravik::Gui

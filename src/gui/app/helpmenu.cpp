@@ -4,8 +4,8 @@
 #include "controls/unilabel.h"
 #include "engine/translationoptions.h"
 #include "engine/zelmartranslator.h"
-#include "settings/ini.h"
-#include "settings/settingkeys.h"
+#include "services/desktop.h"
+#include "services/settingsstore.h"
 
 #include <QUrl>
 
@@ -13,30 +13,31 @@ namespace Dravik::Gui {
 
 using Localisation::CommandId;
 
-void addHelpAndToolsCommands(
-    CommandTable &commands, const DocumentHost &host, const QString &appVersion, UniLabel *settingsPicture)
+void addHelpAndToolsCommands(CommandTable &commands, Zelmar::ZelmarTranslator &component, QWidget *window,
+    SettingsStore &settings, Desktop &desktop, const QString &appVersion, UniLabel *settingsPicture)
 {
+    Zelmar::ZelmarTranslator *zelmar = &component;
+    SettingsStore *store = &settings;
     const auto openPage
-        = [host](const QString &address) { host.openOnDesktop(QUrl(address, QUrl::StrictMode)); };
+        = [desktop = &desktop](const QString &address) { desktop->open(QUrl(address, QUrl::StrictMode)); };
     commands.add({
         { CommandId::HelpDonate,
-            [host, appVersion](int, bool) {
-                host.component->ShowDonate(host.window);
-                Settings::iniWrite(
-                    host.settingsFile(), Settings::SettingsSection, appVersion, QStringLiteral("-1"));
+            [zelmar, window, store, appVersion](int, bool) {
+                zelmar->ShowDonate(window);
+                store->write(appVersion, QStringLiteral("-1"));
             } },
         { CommandId::ToolsTranslationSettings,
-            [host, settingsPicture](int, bool) {
-                host.component->ShowTranslationSettings(host.window);
-                settingsPicture->setToolTip(host.component->translationOptions().ServiceName(true));
+            [zelmar, window, settingsPicture](int, bool) {
+                zelmar->ShowTranslationSettings(window);
+                settingsPicture->setToolTip(zelmar->translationOptions().ServiceName(true));
             } },
-        { CommandId::ToolsStatistics, [host](int, bool) { host.component->ShowStatistics(host.window); } },
+        { CommandId::ToolsStatistics, [zelmar, window](int, bool) { zelmar->ShowStatistics(window); } },
         { CommandId::ToolsPlayerDownload,
-            [host, openPage](
-                int, bool) { openPage(playerDownloadAddress(homePageAddress(host.settingsFile()))); } },
+            [store, openPage](
+                int, bool) { openPage(playerDownloadAddress(homePageAddress(store->file()))); } },
         { CommandId::ToolsComponentDownload,
-            [host, openPage](
-                int, bool) { openPage(componentDownloadAddress(homePageAddress(host.settingsFile()))); } },
+            [store, openPage](
+                int, bool) { openPage(componentDownloadAddress(homePageAddress(store->file()))); } },
     });
 }
 

@@ -89,12 +89,15 @@ const QString kAppTitle = QStringLiteral("Dravik");
 MainController::MainController(Setup setup, QObject *parent)
     : QObject(parent)
     , m_setup(std::move(setup))
+    , m_shownTexts(m_texts, kAppTitle)
+    , m_soundService(m_settings, m_setup.beep)
 {
     m_app.developerMode = m_setup.developerMode;
     if (!m_setup.powerSwitch)
-        m_setup.powerSwitch = std::make_shared<SystemPowerSwitch>([this] { return m_settingsFile; });
+        m_setup.powerSwitch = std::make_shared<SystemPowerSwitch>([this] { return m_store.file(); });
     m_timer.setInterval(500);
     connect(&m_timer, &QTimer::timeout, this, &MainController::onTimer);
+    connect(&m_run, &RunState::refreshRequested, this, &MainController::refresh);
 }
 
 MainController::~MainController()
@@ -166,6 +169,8 @@ bool MainController::start()
             m_sounds = std::make_unique<SoundPlayer>([this](const QString &name) {
                 return m_component->LoadResBytes(name, QStringLiteral("WAV"));
             });
+            m_soundService.setPlayer(m_sounds.get());
+            m_desktop = std::make_unique<Desktop>(*m_component, m_shownTexts);
         }))
         return false;
 
@@ -218,6 +223,8 @@ void MainController::scheduleQuietVersionCheck()
 void MainController::createWindow()
 {
     m_window = new MainWindow;
+    m_windowPlace = std::make_unique<MainWindowPlace>(*m_window);
+    m_store.setWindow(m_windowPlace.get());
     m_window->onCloseRequest = [this](QCloseEvent *event) { closeRequest(event); };
     bindShortcuts(*m_window->menus(), *m_window, [this] {
         if (onClipboardKey)
@@ -237,11 +244,6 @@ void MainController::createWindow()
     }
 }
 
-DocumentHost MainController::host() const
-{
-    return hostOf(*const_cast<MainController *>(this));
-}
-
 void MainController::leaveStartupNote(const QString &note)
 {
     writeStartupNote(languageFile(), note);
@@ -249,23 +251,9 @@ void MainController::leaveStartupNote(const QString &note)
 
 void MainController::createControllers()
 {
-    Controllers::Hooks hooks;
-    hooks.refreshInterface = [this] {
-        if (m_app.started)
-            refreshInterface();
-    };
-    hooks.sizeWindow = [this] { sizeMainWindow(); };
-    hooks.clipboardAvailable = [this] { return m_clipboardAvailable; };
-    hooks.menuText = [this](int entry) {
-        return entry < m_texts.menus().size() ? m_texts.menus().entry(entry).caption : QString();
-    };
-    hooks.appVersion = appVersion();
-    hooks.appTitle = kAppTitle;
-    hooks.pauseTips = [this] { m_tips.showForeign(); };
-    hooks.beep = m_setup.beep;
-    hooks.markLanguageItems
-        = [this](const QHash<QAction *, QString> &tooltips) { m_menuLook->setUnreachable(tooltips); };
-    m_parts = std::make_unique<Controllers>(host(), *m_window, hooks);
+    const DocumentServices services { *m_component, m_run, m_document, m_store, m_languages, m_shownTexts,
+        *m_desktop, m_soundService, *this, m_window };
+    m_parts = std::make_unique<Controllers>(services, *m_window);
     // After every command the whole window follows the state.
     commands().setAfterRun([this] { refresh(); });
     onClipboardKey = [this] { clipboard()->mainWindowF9(); };
@@ -276,81 +264,19 @@ void MainController::createLanguageController()
 {
     m_menuLook = std::make_unique<MenuPresenter>(
         [this](const QString &id) { return resourcePicture(m_component, id); });
+    connect(languagePanel(), &LanguagePanel::unreachableItems, this,
+        [this](const QHash<QAction *, QString> &tooltips) { m_menuLook->setUnreachable(tooltips); });
 
-    LanguageHost host;
-    host.title = kAppTitle;
-    host.version = appVersion();
-    host.languageFolder = m_component->LngFolder();
-    host.programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    host.mailAddress = QString::fromLatin1(kMakerMail);
-    host.messageBox = [this](const QString &prompt, int style) { return ask(prompt, style); };
-    host.translate = [this](Translation::TranslateCall &call) {
-        return m_component->Translate(call.text, call.targetCode, call.sourceCode, call.noCache, QString(),
-            call.errorText, call.infoText, call.cancelled, call.lastTimeLine, call.nextNumber, call.format);
-    };
-    host.uiTexts = [this] { return m_component->UiTexts(); };
-    // The English texts, which the files' entry lines and machine translation start from.
-    host.speechTexts = [] { return Zelmar::Speech::defaultSpeechTexts(); };
-    host.setSpeechTexts = [this](const QStringList &texts) { m_component->speech().SetSpeechTexts(texts); };
-    host.setUiTexts = [this](const QStringList &ui, const QStringList &names, const QString &code) {
-        m_component->SetUiTexts(ui, names, code);
-        installQtTranslations(code);
-    };
-    host.resourceText = [this](int id) { return m_component->LoadResText(id); };
-    host.homePage = [this] { return homePageAddress(m_settingsFile); };
-    host.openFile = [this](const QString &path) { openOnDesktop(QUrl::fromLocalFile(path)); };
-    host.openUrl = [this](const QUrl &url) { openOnDesktop(url); };
-    host.contact = [this](const QString &target, const QString &body, const QString &attachment) {
-        system()->contact(target, body, attachment);
-    };
-    // Reading aloud may find no voice; the completion message is shown anyway.
-    // It is an announcement, not a reading: no reading progress takes the
-    // status line from it.
-    host.speak = [this](const QString &text, const QString &code) {
-        m_component->speech().Speak(text, code, Zelmar::Speech::LanguageVoice, false);
-    };
-    host.setStatus = [this](const QString &line1, const QString &) {
-        status()->setStatus(line1, 0, QStringLiteral("|"));
-    };
-    host.showError = [this](const QString &error) {
-        m_app.jobError = error;
-        status()->setStatus(error, 0, QStringLiteral("|"));
-    };
-    host.unreachableReason = [this](int position) {
-        QStringList codes;
-        QStringList names;
-        for (int p = 0; p < m_languages.positionCount(); ++p) {
-            codes << m_languages.atPosition(p).code;
-            names << m_languages.atPosition(p).displayName;
-        }
-        return m_component->UnreachableTargets(codes, names, QString()).tooltips.value(position);
-    };
-    host.setBusy = [this](bool on) {
-        m_app.translationRunning = on;
-        if (on)
-            QApplication::setOverrideCursor(Qt::BusyCursor);
-        else
-            QApplication::restoreOverrideCursor();
-        refresh();
-    };
-    host.unicodeMenus = [this] { return m_settings.options[Settings::UnicodeMenus]; };
-    host.setUnicodeMenus = [this](bool on) { m_settings.options[Settings::UnicodeMenus] = on; };
-    host.refreshWindow = [this] { refreshWindow(); };
-    host.selectTarget = [this](int position) {
-        m_settings.targetLanguage = position;
-        if (m_settings.multiple)
-            m_settings.multipleTargets = { position };
-    };
-    host.firstStartChoices = [this] {
-        m_settings.autoDetect = true;
-        m_settings.targetLanguage = Localisation::EnglishPosition;
-        if (m_settings.multiple)
-            m_settings.multipleTargets = { Localisation::EnglishPosition };
-    };
-    host.showMainWindow = [this] { showMainWindow(); };
-    host.sizeMainWindow = [this] { sizeMainWindow(); };
-    host.showTranslationSettings = [this] { m_component->ShowTranslationSettings(m_window); };
-    m_language = std::make_unique<LanguageController>(std::move(host), m_texts, m_languages);
+    LanguageSetup setup;
+    setup.title = kAppTitle;
+    setup.version = appVersion();
+    setup.languageFolder = m_component->LngFolder();
+    setup.programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    setup.mailAddress = QString::fromLatin1(kMakerMail);
+    m_language = std::make_unique<LanguageController>(setup,
+        LanguageServices { *m_component, m_run, m_store, *m_desktop, *this, *this }, m_texts, m_languages);
+    // Qt's own texts (dialog buttons, file dialogs) follow the interface language.
+    connect(m_language.get(), &LanguageController::componentTextsSet, this, &installQtTranslations);
     m_language->setMenuPresenter(m_menuLook.get());
     m_language->setDeveloperMode(m_app.developerMode);
     connect(m_language.get(), &LanguageController::interfaceRefreshed, this, [this] {
@@ -358,14 +284,7 @@ void MainController::createLanguageController()
             m_settings.interfaceLanguage = m_language->checkedLanguage();
     });
 
-    // The about box names the language file's author, or offers to edit the file.
     LanguageController *language = m_language.get();
-    system()->setLanguageFileAccess(
-        [language] {
-            const Localisation::LanguageFileInfoText info = language->languageFileInfo(true);
-            return QStringList { language->currentLanguageFile(), info.name, info.mail, info.comment };
-        },
-        [language] { language->openLanguageFile(); });
 
     // "User interface" and "Current language file" belong to the interface languages.
     const Translation::LanguageTable *languages = &m_languages;
@@ -388,18 +307,69 @@ void MainController::createLanguageController()
     });
 }
 
+QString MainController::translate(Translation::TranslateCall &call)
+{
+    return m_component->Translate(call.text, call.targetCode, call.sourceCode, call.noCache, QString(),
+        call.errorText, call.infoText, call.cancelled, call.lastTimeLine, call.nextNumber, call.format);
+}
+
+Localisation::CaptionCatalog MainController::captionCatalog(const QString &code) const
+{
+    return Localisation::loadCaptionCatalog(code);
+}
+
+void MainController::speak(const QString &text, const QString &code)
+{
+    // Reading aloud may find no voice; the completion message is shown anyway.
+    // It is an announcement, not a reading: no reading progress takes the
+    // status line from it.
+    m_component->speech().Speak(text, code, Zelmar::Speech::LanguageVoice, false);
+}
+
+QString MainController::unreachableReason(int position) const
+{
+    QStringList codes;
+    QStringList names;
+    for (int p = 0; p < m_languages.positionCount(); ++p) {
+        codes << m_languages.atPosition(p).code;
+        names << m_languages.atPosition(p).displayName;
+    }
+    return m_component->UnreachableTargets(codes, names, QString()).tooltips.value(position);
+}
+
+void MainController::setStatus(const QString &line1)
+{
+    status()->setStatus(line1, 0, QStringLiteral("|"));
+}
+
+void MainController::showError(const QString &error)
+{
+    m_app.jobError = error;
+    status()->setStatus(error, 0, QStringLiteral("|"));
+}
+
+void MainController::contact(const QString &target, const QString &body, const QString &attachment)
+{
+    system()->contact(target, body, attachment);
+}
+
+void MainController::showTranslationSettings()
+{
+    m_component->ShowTranslationSettings(m_window);
+}
+
 void MainController::initMain()
 {
-    m_settingsFile = m_component->SettingsFolder() + Settings::SettingsFileName;
+    m_store.setFile(m_component->SettingsFolder() + Settings::SettingsFileName);
     m_languages = Translation::LanguageTable::fromResourceTexts(
         [this](int id) { return m_component->LoadResText(id); });
     languagePanel()->showLanguages();
 
-    const Settings::SettingsStart start = Settings::startSettings(m_settingsFile, m_component->DocFolder(),
+    const Settings::SettingsStart start = Settings::startSettings(m_store.file(), m_component->DocFolder(),
         QCoreApplication::applicationDirPath() + QLatin1Char('/'),
         Settings::ReadContext { m_languages.positionCount() });
     m_app.firstRun = start.firstRun;
-    applyStartSettings(start.state, m_settingsFile, m_settings, m_document, *m_window);
+    applyStartSettings(start.state, m_store.file(), m_settings, m_document, *m_window);
     m_component->translationOptions().LoadTranslationOptions();
 
     m_texts = resourceTexts(*m_component);
@@ -417,8 +387,8 @@ void MainController::initMain()
     refreshInterface();
 
     // Position from the settings (twips), then the stored window state.
-    m_window->move(start.state.left / 15, start.state.top / 15);
-    sizeMainWindow();
+    m_window->move(start.state.left / TwipsPerPixel, start.state.top / TwipsPerPixel);
+    sizeWindow();
     // Started into the notification area (a stored WinState of -1) where
     // there is one: the window's close request puts it there.
     m_settings.startHidden = start.state.startHidden && QSystemTrayIcon::isSystemTrayAvailable();
@@ -443,6 +413,8 @@ void MainController::initMain()
 
 void MainController::refreshInterface()
 {
+    if (!m_app.started)
+        return;
     // The language controller applies the menus in their mode, then refreshWindow runs.
     m_language->refreshInterface(false);
 }
@@ -456,8 +428,8 @@ QString MainController::languageFile() const
 void MainController::refreshWindow()
 {
     MainWindow *w = m_window;
-    w->boxCaption(1)->setText(messageText(63));
-    w->boxCaption(2)->setText(messageText(64));
+    w->boxCaption(1)->setText(m_shownTexts.boxName(1));
+    w->boxCaption(2)->setText(m_shownTexts.boxName(2));
     if (!m_app.started)
         return;
     w->menus()->setAccessKeys();
@@ -492,9 +464,9 @@ void MainController::showStartupMessage()
     if (note.isEmpty() || !QFileInfo::exists(file))
         return;
     m_component->UniMsgBox(shownStartupNote(note), MsgBox::Information);
-    const QString dir = Settings::iniRead(m_settingsFile, Settings::SettingsSection, Keys::Dir.key);
+    const QString dir = m_store.read(Keys::Dir.key);
     if (!dir.isEmpty())
-        openOnDesktop(QUrl::fromLocalFile(dir));
+        m_desktop->openFile(dir);
     writeStartupNote(file, QString());
 }
 
@@ -515,8 +487,8 @@ void MainController::onTimer()
         return;
     if (m_window->isVisible() && m_splash && m_splash->isVisible())
         m_splash->hide();
-    m_clipboardHasText = !m_component->GetClipboardText().isEmpty();
-    m_clipboardAvailable = !m_app.translationRunning && clipboard()->clipboardTranslate(false);
+    m_app.clipboardHasText = !m_component->GetClipboardText().isEmpty();
+    m_app.clipboardAvailable = !m_app.translationRunning && clipboard()->clipboardTranslate(false);
     commands().refresh();
 
     // A shutdown announced while the window was hidden: the window closes,
@@ -588,7 +560,7 @@ void MainController::exitSequence()
     emit finished();
 }
 
-void MainController::sizeMainWindow()
+void MainController::sizeWindow()
 {
     if (!m_app.developerMode)
         m_window->showTextBoxes(m_settings.options[Settings::ShowTextBoxes]);
@@ -602,7 +574,7 @@ void MainController::hideToTray()
             widget->hide();
     }
     m_window->hide();
-    m_parts->system->trayAdd(messageText(77));
+    m_parts->system->trayAdd(m_shownTexts.message(Message::KeepsRunningInTray));
 }
 
 int MainController::ask(const QString &prompt, int style)
@@ -629,13 +601,39 @@ void MainController::showMainWindow()
 
 bool MainController::openOnDesktop(const QUrl &url)
 {
-    return Gui::openOnDesktop(url, *m_component, messageText(37));
+    return m_desktop->open(url);
 }
 
 void MainController::playSound(const QString &name, bool wait)
 {
-    if (!m_settings.options[Settings::SoundsOff] && m_sounds)
-        m_sounds->play(name, wait);
+    m_soundService.play(name, wait);
+}
+
+QStringList MainController::languageFileInfo() const
+{
+    // The about box names the language file's author, or offers to edit the file.
+    if (!m_language)
+        return {};
+    const Localisation::LanguageFileInfoText info = m_language->languageFileInfo(true);
+    return { m_language->currentLanguageFile(), info.name, info.mail, info.comment };
+}
+
+void MainController::editLanguageFile()
+{
+    if (m_language)
+        m_language->openLanguageFile();
+}
+
+void MainController::showHint(const QString &text, const QString &fontName)
+{
+    UniLabel *tipLine = m_window->tipLine();
+    QFont font(fontName);
+    font.setPointSize(12);
+    font.setBold(false);
+    tipLine->setFont(font);
+    tipLine->setText(text);
+    // The rotating hints wait ten ticks before they take the line back.
+    m_tips.showForeign();
 }
 
 } // namespace Dravik::Gui

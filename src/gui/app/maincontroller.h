@@ -5,9 +5,15 @@
 #include "app/splash.h"
 #include "app/tiprotation.h"
 #include "app/windowsettings.h"
-#include "document/documenthost.h"
 #include "localisation/interfacetexts.h"
+#include "localisation/languagewindow.h"
 #include "services/appstate.h"
+#include "services/desktop.h"
+#include "services/programshell.h"
+#include "services/runstate.h"
+#include "services/settingsstore.h"
+#include "services/sounds.h"
+#include "services/texts.h"
 #include "settings/settingsstate.h"
 #include "translation/languagetable.h"
 #include "util/result.h"
@@ -52,9 +58,9 @@ class TipForm;
 
 // The program's run from start to exit. It owns the state as values (the
 // run state, the open document and the settings), the main window and the
-// controllers of the subsystems, which get a host of what they need and add
+// controllers of the subsystems, which get the services they need and add
 // their menu commands to the one command table. One lives for the whole run.
-class MainController : public QObject
+class MainController : public QObject, public ProgramShell, private LanguageWindow
 {
     Q_OBJECT
 
@@ -92,7 +98,7 @@ public:
     AppState &app() { return m_app; }
     Document &document() { return m_document; }
     Settings::SettingsState &settings() { return m_settings; }
-    QString settingsFile() const { return m_settingsFile; }
+    QString settingsFile() const { return m_store.file(); }
     QString appVersion() const { return QStringLiteral(DRAVIK_VERSION); }
     const Localisation::InterfaceTexts &texts() const { return m_texts; }
     const Translation::LanguageTable &languages() const { return m_languages; }
@@ -115,28 +121,33 @@ public:
     SystemController *system() const { return m_parts->system.get(); }
     EditingController *editing() const { return m_parts->editing.get(); }
     SpeechController *speech() const { return m_parts->speech.get(); }
-    // What a subsystem's controller gets of the program.
-    DocumentHost host() const;
+    // The services the subsystems' controllers work with.
+    RunState &runState() { return m_run; }
+    const Texts &shownTexts() const { return m_shownTexts; }
+    SettingsStore &settingsStore() { return m_store; }
     // The clipboard holds text (as the main timer last saw it).
-    bool clipboardHasText() const { return m_clipboardHasText; }
-    // A message the next start shows once.
-    void leaveStartupNote(const QString &note);
+    bool clipboardHasText() const { return m_app.clipboardHasText; }
 
-    // Menus, toolbar, indicators and title follow the state (FixMnu).
+    // What the window's parts ask of the program.
+    void showMainWindow() override;
+    void leaveStartupNote(const QString &note) override;
+    void showHint(const QString &text, const QString &fontName) override;
+    void refreshInterface() override;
+    void sizeWindow() override;
+    QStringList languageFileInfo() const override;
+    void editLanguageFile() override;
+
+    // Menus, toolbar, indicators, the changed markers and the title follow the state.
     void refresh();
     // A message of a second instance: a file to open, or "ShowMe".
     void handleInstanceMessage(const QString &message);
-    void showMainWindow();
     // Opens a file, folder or page on the desktop; tells the user when that fails.
     bool openOnDesktop(const QUrl &url);
     void playSound(const QString &name, bool wait = false);
 
     // The settings as the exit writes them.
-    Settings::SettingsState currentSettings() const
-    {
-        return Gui::currentSettings(m_settings, m_document, *m_window);
-    }
-    void saveSettings() { saveWindowSettings(m_settingsFile, m_settings, m_document, *m_window); }
+    Settings::SettingsState currentSettings() const { return m_store.current(); }
+    void saveSettings() { m_store.save(); }
 
     // Where the startup time measurement reports the first paint.
     std::function<void()> onFirstPaint;
@@ -153,9 +164,17 @@ private:
     void createWindow();
     void createControllers();
     void initMain();
-    void refreshInterface();
+    // What the interface language asks of the window.
+    QString translate(Translation::TranslateCall &call) override;
+    Localisation::CaptionCatalog captionCatalog(const QString &code) const override;
+    void speak(const QString &text, const QString &code) override;
+    QString unreachableReason(int position) const override;
+    void setStatus(const QString &line1) override;
+    void showError(const QString &error) override;
+    void contact(const QString &target, const QString &body, const QString &attachment) override;
+    void showTranslationSettings() override;
     // Everything of the window but the menus after the interface texts changed.
-    void refreshWindow();
+    void refreshWindow() override;
     void createLanguageController();
     // The file of the interface language in use, which holds the start-up message.
     QString languageFile() const;
@@ -167,19 +186,15 @@ private:
     // Hides every window and puts the program into the notification area.
     void hideToTray();
     // The component's message box, with the splash out of its way.
-    int ask(const QString &prompt, int style);
+    int ask(const QString &prompt, int style) override;
     void exitSequence();
-    void sizeMainWindow();
 
     Setup m_setup;
     AppState m_app;
     Document m_document;
     Settings::SettingsState m_settings;
-    QString m_settingsFile;
     QString m_fileToOpen;
     QString m_languageFile; // the interface language's file, "" when none was read
-    bool m_clipboardHasText = false;
-    bool m_clipboardAvailable = false;
     bool m_deactivated = false;
     TipRotation m_tips;
 
@@ -194,6 +209,12 @@ private:
     std::unique_ptr<LanguageController> m_language;
     Localisation::InterfaceTexts m_texts;
     Translation::LanguageTable m_languages;
+    RunState m_run { m_app };
+    Texts m_shownTexts;
+    SettingsStore m_store { m_settings, m_document };
+    Sounds m_soundService;
+    std::unique_ptr<Desktop> m_desktop;
+    std::unique_ptr<MainWindowPlace> m_windowPlace;
     QTimer m_timer;
 };
 

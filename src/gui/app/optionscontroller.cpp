@@ -1,6 +1,8 @@
 #include "app/optionscontroller.h"
 
 #include "commands/commandtable.h"
+#include "services/runstate.h"
+#include "services/settingsstore.h"
 #include "settings/options.h"
 #include "system/desktopintegration.h"
 
@@ -10,18 +12,26 @@ namespace Dravik::Gui {
 
 using Localisation::CommandId;
 
-OptionsController::OptionsController(DocumentHost host, Effects effects, QObject *parent)
+OptionsController::OptionsController(
+    const RunState &run, SettingsStore &settings, Document &document, Effects &effects, QObject *parent)
     : QObject(parent)
-    , m_host(std::move(host))
-    , m_effects(std::move(effects))
+    , m_run(run)
+    , m_settings(settings)
+    , m_document(document)
+    , m_effects(effects)
 {
+}
+
+bool OptionsController::option(Settings::Option k) const
+{
+    return m_settings.option(k);
 }
 
 void OptionsController::addCommands(CommandTable &commands)
 {
-    Settings::SettingsState &s = *m_host.settings;
-    Document &document = *m_host.document;
-    const auto idle = [this](int) { return !m_host.busy(); };
+    Settings::SettingsState &s = m_settings.state();
+    Document &document = m_document;
+    const auto idle = [this](int) { return !m_run.busy(); };
     for (int i = 0; i < Settings::OptionCount; ++i) {
         const auto k = Settings::Option(i);
         commands.add({ Localisation::optionCommand(k),
@@ -32,7 +42,7 @@ void OptionsController::addCommands(CommandTable &commands)
                         && m_owner.compare(QLatin1String(System::kDesktopEntryId), Qt::CaseInsensitive) != 0))
                     return false;
                 // The shutdown option stays at hand during a job.
-                return k == Settings::ShutDownWhenDone || !m_host.busy();
+                return k == Settings::ShutDownWhenDone || !m_run.busy();
             },
             [&s, k](int) { return s.options[k]; } });
     }
@@ -48,10 +58,10 @@ void OptionsController::addCommands(CommandTable &commands)
 
 void OptionsController::setOption(Settings::Option k, bool on)
 {
-    m_host.settings->options[k] = on;
+    m_settings.state().options[k] = on;
     switch (Settings::Options[k].effect) {
     case Settings::OptionEffect::TopMost:
-        m_effects.topMost(on);
+        m_effects.setTopMost(on);
         break;
     case Settings::OptionEffect::RefreshInterface:
         m_effects.refreshInterface();
@@ -60,16 +70,14 @@ void OptionsController::setOption(Settings::Option k, bool on)
         m_effects.sizeWindow();
         break;
     case Settings::OptionEffect::KeyboardHook:
-        if (!m_effects.keyboardHook(on))
-            m_host.settings->options[k] = false;
+        if (!m_effects.setKeyboardHook(on))
+            m_settings.state().options[k] = false;
         break;
     case Settings::OptionEffect::Autostart:
-        if (m_effects.autostart)
-            m_effects.autostart(on);
+        m_effects.setAutostart(on);
         break;
     case Settings::OptionEffect::SrtAssociation:
-        if (m_effects.srtAssociation)
-            m_effects.srtAssociation(on);
+        m_effects.setSrtAssociation(on);
         break;
     case Settings::OptionEffect::None:
         break;
@@ -78,12 +86,12 @@ void OptionsController::setOption(Settings::Option k, bool on)
 
 void OptionsController::codingCommand(int k)
 {
-    m_host.document->coding = k;
+    m_document.coding = k;
 }
 
 void OptionsController::codePageCommand(int k)
 {
-    m_host.document->codePage = Settings::clickCodePageItem(m_host.document->codePage, k);
+    m_document.codePage = Settings::clickCodePageItem(m_document.codePage, k);
     // Unchecking the item keeps its code page in the boxes.
     m_effects.setFileCodePage(Settings::fileCodePage(k));
 }
@@ -104,7 +112,7 @@ void OptionsController::followAssociation()
     }
     if (m_owner.isEmpty()
         || m_owner.compare(QLatin1String(System::kDesktopEntryId), Qt::CaseInsensitive) == 0)
-        m_host.settings->options[Settings::OpenWithAssociatedProgram] = false;
+        m_settings.state().options[Settings::OpenWithAssociatedProgram] = false;
 }
 
 } // namespace Dravik::Gui

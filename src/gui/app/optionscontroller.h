@@ -1,15 +1,16 @@
 #pragma once
 
-#include "document/documenthost.h"
+#include "services/appstate.h"
+#include "settings/options.h"
 
 #include <QDateTime>
 #include <QObject>
 
-#include <functional>
-
 namespace Dravik::Gui {
 
 class CommandTable;
+class RunState;
+class SettingsStore;
 
 // The Options menu: the 21 check-mark options with what switching each one
 // does at once (its effect in the options table), the save coding and the
@@ -20,26 +21,29 @@ class OptionsController : public QObject
 
 public:
     // What the options' effects do to the window and the program.
-    struct Effects
+    class Effects
     {
-        std::function<void(bool on)> topMost;
-        std::function<void()> refreshInterface;
-        std::function<void()> sizeWindow;
+    public:
+        virtual ~Effects() = default;
+        virtual void setTopMost(bool on) = 0;
+        virtual void refreshInterface() = 0;
+        virtual void sizeWindow() = 0;
         // Installs (true) or removes the global key observer; false when the install failed.
-        std::function<bool(bool on)> keyboardHook;
+        virtual bool setKeyboardHook(bool on) = 0;
         // The code page the text boxes read and write files without a byte order mark in.
-        std::function<void(int codePage)> setFileCodePage;
+        virtual void setFileCodePage(int codePage) = 0;
         // Writes (true) or removes the autostart entry.
-        std::function<void(bool on)> autostart;
+        virtual void setAutostart(bool on) = 0;
         // Makes the program the SRT files' default (true) or gives that up.
-        std::function<void(bool on)> srtAssociation;
+        virtual void setSrtAssociation(bool on) = 0;
     };
 
-    OptionsController(DocumentHost host, Effects effects, QObject *parent = nullptr);
+    OptionsController(const RunState &run, SettingsStore &settings, Document &document, Effects &effects,
+        QObject *parent = nullptr);
 
     void addCommands(CommandTable &commands);
 
-    bool option(Settings::Option k) const { return m_host.settings->options[k]; }
+    bool option(Settings::Option k) const;
     // Sets option k and carries out its effect.
     void setOption(Settings::Option k, bool on);
     void codingCommand(int k);
@@ -50,8 +54,10 @@ public:
     void followAssociation();
 
 private:
-    DocumentHost m_host;
-    Effects m_effects;
+    const RunState &m_run;
+    SettingsStore &m_settings;
+    Document &m_document;
+    Effects &m_effects;
     QString m_owner;
     // When each file the owner was read from last changed.
     QList<QDateTime> m_ownerStamps;

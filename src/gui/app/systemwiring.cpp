@@ -4,10 +4,16 @@
 #include "clipboard/clipboardfeature.h"
 #include "commands/commandtable.h"
 #include "commands/mainmenus.h"
+#include "document/documentcontroller.h"
 #include "document/statusdisplay.h"
 #include "engine/interaction.h"
 #include "engine/zelmartranslator.h"
+#include "services/desktop.h"
 #include "services/desktoppages.h"
+#include "services/programshell.h"
+#include "services/runstate.h"
+#include "services/settingsstore.h"
+#include "services/texts.h"
 #include "settings/ini.h"
 #include "settings/settingkeys.h"
 #include "system/systemcontroller.h"
@@ -34,59 +40,55 @@ QString startupProgramPath()
     return QCoreApplication::applicationFilePath();
 }
 
-std::unique_ptr<SystemController> makeSystemController(
-    const DocumentHost &host, MainWindow &window, StatusDisplay &status, ClipboardFeature &clipboard)
+namespace {
+
+// The system side's view of the main window.
+class MainSystemWindow : public SystemWindow
 {
-    SystemController::Host h;
-    h.appTitle = QStringLiteral("Dravik");
-    h.appVersion = QStringLiteral(DRAVIK_VERSION);
-    h.settingsFile = host.settingsFile;
-    h.programPath = startupProgramPath();
-    h.component = host.component;
-    h.window = &window;
-    h.trayMenu = window.menus()->menu(Menu::PopUp);
-    h.messageText = host.messageText;
-    h.msgBox = [host](const QString &prompt, int style) { return host.component->UniMsgBox(prompt, style); };
-    h.statusLine = [&status] { return status.line1(); };
-    h.secondStatusLine = [&status] { return status.line2(); };
-    h.setStatusLine = [&status](const QString &text) { status.setStatus(text, 0, status.line2()); };
-    h.shareText = [host] { return host.app->jobError; };
-    h.setShareText = [host](const QString &text) { host.app->jobError = text; };
-    h.busyCursor = [](bool busy) {
-        if (busy)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    };
-    h.translationRunning = [host] { return host.app->translationRunning; };
-    h.trayNotice = [] { return QStringLiteral("Dravik"); };
-    h.showWindow = host.showMainWindow;
-    h.closeWindow = [&window] { window.close(); };
-    h.windowIcon = [&window] { return window.windowIcon(); };
-    h.clipboardHasText = host.clipboardHasText;
-    h.translateClipboard = [&clipboard] { clipboard.clipboardTranslate(true); };
-    const auto interfaceLanguage = [host]() -> const Translation::LanguageRecord * {
-        const int p = host.settings->interfaceLanguage;
-        if (!host.languages || p < 0 || p >= host.languages->positionCount())
-            return nullptr;
-        return &host.languages->atPosition(p);
-    };
-    h.interfaceLanguageName = [interfaceLanguage] {
-        const Translation::LanguageRecord *record = interfaceLanguage();
-        return record ? record->englishName : QStringLiteral("English");
-    };
-    h.interfaceLanguageCode = [interfaceLanguage] {
-        const Translation::LanguageRecord *record = interfaceLanguage();
-        return record ? record->code : QStringLiteral("en");
-    };
-    h.donate = [host, &window] {
-        host.component->ShowDonate(&window);
-        Settings::iniWrite(host.settingsFile(), Settings::SettingsSection, QStringLiteral(DRAVIK_VERSION),
-            QStringLiteral("-1"));
-    };
-    h.openUrl = host.openOnDesktop;
-    h.aboutOnTop = [host] { return host.option(Settings::ShowOnTop); };
-    return std::make_unique<SystemController>(std::move(h));
+public:
+    MainSystemWindow(
+        MainWindow &window, StatusDisplay &status, ClipboardFeature &clipboard, ProgramShell &shell)
+        : m_window(window)
+        , m_status(status)
+        , m_clipboard(clipboard)
+        , m_shell(shell)
+    {
+    }
+
+    QString statusLine() const override { return m_status.line1(); }
+    void setStatusLine(const QString &text) override { m_status.setStatus(text, 0, m_status.line2()); }
+    // The window's close request, with the save question.
+    void endProgram() override { m_window.close(); }
+    QString secondStatusLine() const override { return m_status.line2(); }
+    void showWindow() override { m_shell.showMainWindow(); }
+    QIcon windowIcon() const override { return m_window.windowIcon(); }
+    void translateClipboard() override { m_clipboard.clipboardTranslate(true); }
+    QStringList languageFileInfo() const override { return m_shell.languageFileInfo(); }
+    void editLanguageFile() override { m_shell.editLanguageFile(); }
+
+private:
+    MainWindow &m_window;
+    StatusDisplay &m_status;
+    ClipboardFeature &m_clipboard;
+    ProgramShell &m_shell;
+};
+
+} // namespace
+
+std::unique_ptr<SystemWindow> makeSystemWindow(
+    MainWindow &window, StatusDisplay &status, ClipboardFeature &clipboard, ProgramShell &shell)
+{
+    return std::make_unique<MainSystemWindow>(window, status, clipboard, shell);
+}
+
+std::unique_ptr<SystemController> makeSystemController(
+    const DocumentServices &services, MainWindow &window, SystemWindow &around)
+{
+    return std::make_unique<SystemController>(
+        SystemServices { services.component, services.run, services.settings, services.languages,
+            services.texts, services.desktop, QStringLiteral(DRAVIK_VERSION), startupProgramPath(), &window,
+            window.menus()->menu(Menu::PopUp) },
+        around);
 }
 
 void addSystemCommands(CommandTable &commands, SystemController &system)

@@ -5,6 +5,8 @@
 #include "controls/buttonbar.h"
 #include "controls/resourcepicture.h"
 #include "localisation/menutexttable.h"
+#include "services/runstate.h"
+#include "services/texts.h"
 
 #include <algorithm>
 
@@ -48,12 +50,14 @@ int ToolbarController::buttonOf(CommandId id)
     return -1;
 }
 
-ToolbarController::ToolbarController(
-    ButtonBar &bar, CommandTable &commands, Zelmar::ZelmarTranslator &component, QObject *parent)
+ToolbarController::ToolbarController(ButtonBar &bar, CommandTable &commands,
+    Zelmar::ZelmarTranslator &component, const RunState &run, const Texts &texts, QObject *parent)
     : QObject(parent)
     , m_bar(bar)
     , m_commands(commands)
     , m_component(component)
+    , m_run(run)
+    , m_texts(texts)
 {
     connect(&m_bar, &ButtonBar::clicked, this, &ToolbarController::clicked);
     connect(&m_bar, &ButtonBar::mouseEnter, this, &ToolbarController::mouseEnter);
@@ -109,7 +113,7 @@ void ToolbarController::clicked(int index)
     const QList<Button> &table = buttons();
     if (index < 0 || index >= table.size() || table.at(index).picture < 0)
         return;
-    if (translationRunning && translationRunning() && table.at(index).id != CommandId::FileCancel)
+    if (m_run.busy() && table.at(index).id != CommandId::FileCancel)
         return;
     m_commands.run(table.at(index).command);
     follow();
@@ -121,8 +125,7 @@ void ToolbarController::mouseEnter(int index)
         return;
     QString tip = m_tips.at(index);
     if (index == buttonOf(CommandId::ClipboardTranslate))
-        tip = clipboardButtonTip(
-            tip, m_component.GetClipboardText(), charactersWord ? charactersWord() : QString());
+        tip = clipboardButtonTip(tip, m_component.GetClipboardText(), m_texts.message(Message::Characters));
     m_bar.setTip(index, tip);
 }
 

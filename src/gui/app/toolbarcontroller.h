@@ -5,8 +5,6 @@
 #include <QObject>
 #include <QStringList>
 
-#include <functional>
-
 namespace Dravik::Localisation {
 class MenuTextTable;
 }
@@ -18,6 +16,8 @@ namespace Dravik::Gui {
 
 class ButtonBar;
 class CommandTable;
+class RunState;
+class Texts;
 
 // The toolbar: its buttons from the toolbar places of the command catalog,
 // their tips from the menu texts, and clicks that run the buttons' commands.
@@ -39,18 +39,14 @@ public:
     // The index of a command's button, -1 when it has none.
     static int buttonOf(Localisation::CommandId id);
 
+    // While the run state is busy only the cancel button does anything.
     ToolbarController(ButtonBar &bar, CommandTable &commands, Zelmar::ZelmarTranslator &component,
-        QObject *parent = nullptr);
+        const RunState &run, const Texts &texts, QObject *parent = nullptr);
 
     // (Re)builds the buttons with their tips from the current menu texts.
     void build(const Localisation::MenuTextTable &table);
     // Buttons follow their items.
     void follow();
-
-    // A translation runs: only the cancel button does anything.
-    std::function<bool()> translationRunning;
-    // Word for "characters" in the clipboard button's preview.
-    std::function<QString()> charactersWord;
 
 private:
     void clicked(int index);
@@ -59,6 +55,8 @@ private:
     ButtonBar &m_bar;
     CommandTable &m_commands;
     Zelmar::ZelmarTranslator &m_component;
+    const RunState &m_run;
+    const Texts &m_texts;
     QStringList m_tips;
 };
 

@@ -14,13 +14,6 @@ namespace Dravik::Gui {
 
 namespace Keys = Settings::Keys;
 
-namespace {
-
-// Positions and sizes are stored in twips.
-constexpr int kTwipsPerPixel = 15;
-
-} // namespace
-
 void applyStartSettings(const Settings::SettingsState &stored, const QString &settingsFile,
     Settings::SettingsState &settings, Document &document, MainWindow &window)
 {
@@ -32,7 +25,7 @@ void applyStartSettings(const Settings::SettingsState &stored, const QString &se
     document.coding = stored.code;
     document.codePage = stored.codePage;
     const auto pixels = [&settingsFile](const Settings::NumberSetting &key) {
-        return Settings::iniRead(settingsFile, Settings::SettingsSection, key.key).toInt() / kTwipsPerPixel;
+        return Settings::iniRead(settingsFile, Settings::SettingsSection, key.key).toInt() / TwipsPerPixel;
     };
     window.setTallClientSize(QSize(pixels(Keys::Width), pixels(Keys::Height)));
     for (int k = 1; k <= 2; ++k)
@@ -74,32 +67,20 @@ QList<QRect> screenAreas()
     return areas;
 }
 
-Settings::SettingsState currentSettings(
-    const Settings::SettingsState &settings, const Document &document, const MainWindow &window)
+QPoint MainWindowPlace::storedPosition() const
 {
-    Settings::SettingsState state = settings;
-    if (state.multiple && !state.multipleTargets.isEmpty())
-        state.targetLanguage = state.multipleTargets.first();
     // The place stored is one on a screen, whatever moved the window off it.
-    const QPoint place = placeOnScreen(window.frameGeometry(), screenAreas());
-    state.top = place.y() * kTwipsPerPixel;
-    state.left = place.x() * kTwipsPerPixel;
-    state.code = document.coding;
-    state.codePage = document.codePage;
-    state.windowState = window.isMinimized() ? 1 : window.isMaximized() ? 2 : 0;
-    return state;
+    return placeOnScreen(m_window.frameGeometry(), screenAreas());
 }
 
-void saveWindowSettings(const QString &settingsFile, const Settings::SettingsState &settings,
-    const Document &document, const MainWindow &window)
+int MainWindowPlace::storedState() const
 {
-    if (!Settings::saveSettingsFile(settingsFile, currentSettings(settings, document, window)))
-        return;
-    const QSize size = window.tallClientSize();
-    Settings::iniWrite(settingsFile, Settings::SettingsSection, Keys::Width.key,
-        QString::number(size.width() * kTwipsPerPixel));
-    Settings::iniWrite(settingsFile, Settings::SettingsSection, Keys::Height.key,
-        QString::number(size.height() * kTwipsPerPixel));
+    return m_window.isMinimized() ? 1 : m_window.isMaximized() ? 2 : 0;
+}
+
+QSize MainWindowPlace::storedSize() const
+{
+    return m_window.tallClientSize();
 }
 
 } // namespace Dravik::Gui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/appstate.h"
+#include "services/settingsstore.h"
 #include "settings/settingsstate.h"
 
 #include <QList>
@@ -25,13 +26,20 @@ QPoint placeOnScreen(const QRect &frame, const QList<QRect> &areas);
 // The areas of the screens (without panels), the first screen's first.
 QList<QRect> screenAreas();
 
-// The settings as the exit writes them: the state with the window's place,
-// brought onto a screen.
-Settings::SettingsState currentSettings(
-    const Settings::SettingsState &settings, const Document &document, const MainWindow &window);
+// The main window's place as the stored settings take it.
+class MainWindowPlace : public WindowPlace
+{
+public:
+    explicit MainWindowPlace(const MainWindow &window)
+        : m_window(window)
+    {
+    }
+    QPoint storedPosition() const override;
+    int storedState() const override;
+    QSize storedSize() const override;
 
-// Writes the current settings and the window's size; errors are not reported.
-void saveWindowSettings(const QString &settingsFile, const Settings::SettingsState &settings,
-    const Document &document, const MainWindow &window);
+private:
+    const MainWindow &m_window;
+};
 
 } // namespace Dravik::Gui

@@ -4,7 +4,10 @@
 #include "clipboard/tipform.h"
 #include "engine/zelmartranslator.h"
 #include "localisation/interfacetexts.h"
+#include "services/runstate.h"
+#include "services/settingsstore.h"
 #include "services/soundplayer.h"
+#include "services/texts.h"
 #include "settings/effectivesettings.h"
 #include "settings/ini.h"
 #include "settings/profilefile.h"
@@ -129,23 +132,15 @@ int runClipboardCommand(int argc, char *argv[])
     if (Settings::iniRead(settingsFile, Settings::SettingsSection, Settings::Keys::LngT.key).isEmpty())
         host.defaultTarget = Settings::Keys::LngT.firstRun;
 
-    ResultWindow::Context windows;
-    windows.component = component;
-    windows.messageText = host.messageText;
-    windows.menuText = [&texts](int entry) {
-        return entry < texts.menus().size() ? texts.menus().entry(entry).caption : QString();
-    };
-    windows.fontName = [&settings] { return settings.fontName; };
-    windows.fontSize = [&settings] { return settings.fontSize; };
-    windows.saveCodePage = [&settings] { return Settings::saveCodePage(settings.code); };
-    windows.saveFolder = [&settings] { return settings.saveFolder; };
-    windows.rememberSaveFolder = [&](const QString &path) {
-        settings.saveFolder = System::rememberedFolder(path);
-        if (QFileInfo::exists(settingsFile))
-            Settings::iniWrite(
-                settingsFile, Settings::SettingsSection, Settings::Keys::DirS.key, settings.saveFolder);
-    };
-    windows.closing = [] { return false; };
+    // The result windows' save coding, font and folder are the stored settings'.
+    AppState appState;
+    const RunState run(appState);
+    Document document;
+    document.coding = settings.code;
+    SettingsStore store(settings, document);
+    const Texts shownTexts(texts, title);
+    const QString savedFolder = settings.saveFolder;
+    const ResultWindow::Services windows { *component, shownTexts, store, document, run, nullptr };
 
     ClipboardFeature feature(session, host, windows);
     using Outcome = Session::ClipboardTranslation::Outcome;
@@ -182,7 +177,12 @@ int runClipboardCommand(int argc, char *argv[])
         QCoreApplication::exit(status);
     });
     watch.start();
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    // A folder a result was saved in is the next save dialog's, where a settings file exists.
+    if (settings.saveFolder != savedFolder && QFileInfo::exists(settingsFile))
+        Settings::iniWrite(
+            settingsFile, Settings::SettingsSection, Settings::Keys::DirS.key, settings.saveFolder);
+    return exitCode;
 }
 
 } // namespace Dravik::Gui

@@ -18,16 +18,14 @@ Session::ClipboardHost withWindows(
 } // namespace
 
 ClipboardFeature::ClipboardFeature(Session::TranslationSession &session, Session::ClipboardHost host,
-    ResultWindow::Context windows, QObject *parent)
+    const ResultWindow::Services &windows, QObject *parent)
     : QObject(parent)
     , m_host(host)
-    , m_windowContext(std::move(windows))
+    , m_windowServices(windows)
     , m_translation(session,
           withWindows(std::move(host),
               [this](const Session::ClipboardWindowRequest &request) { openResultWindow(request); }))
 {
-    if (!m_windowContext.component)
-        m_windowContext.component = &session.translator();
 }
 
 ClipboardFeature::~ClipboardFeature()
@@ -59,7 +57,7 @@ bool ClipboardFeature::installKeyHook()
     const Status installed = observer->install();
     if (!installed) {
         delete observer;
-        m_windowContext.component->UniMsgBox(
+        m_windowServices.component.UniMsgBox(
             QStringLiteral("Failed to install low-level keyboard hook - ") + installed.errorMessage(), 16);
         return false;
     }
@@ -85,7 +83,7 @@ void ClipboardFeature::globalF9()
     if (clipRunning())
         return;
     if (!m_translation.clipboardTranslate(true))
-        m_windowContext.component->UniMsgBox(QStringLiteral("There is no text on the clipboard."), 4160);
+        m_windowServices.component.UniMsgBox(QStringLiteral("There is no text on the clipboard."), 4160);
 }
 
 QList<ResultWindow *> ClipboardFeature::resultWindows() const
@@ -100,7 +98,7 @@ QList<ResultWindow *> ClipboardFeature::resultWindows() const
 
 void ClipboardFeature::openResultWindow(const Session::ClipboardWindowRequest &request)
 {
-    auto *window = new ResultWindow(m_windowContext, m_windowContext.mainWindow);
+    auto *window = new ResultWindow(m_windowServices, m_windowServices.mainWindow);
     m_windows << window;
     window->ShowText(request.caption, request.text, request.defName, request.toCode);
     emit resultWindowOpened(window);

@@ -20,7 +20,7 @@ class ClipboardFeature : public QObject
 
 public:
     ClipboardFeature(Session::TranslationSession &session, Session::ClipboardHost host,
-        ResultWindow::Context windows, QObject *parent = nullptr);
+        const ResultWindow::Services &windows, QObject *parent = nullptr);
     ~ClipboardFeature() override;
 
     // Menu "Translate the clipboard text", the tray item and the timer's check
@@ -52,7 +52,7 @@ private:
     void openResultWindow(const Session::ClipboardWindowRequest &request);
 
     Session::ClipboardHost m_host;
-    ResultWindow::Context m_windowContext;
+    ResultWindow::Services m_windowServices;
     Session::ClipboardTranslation m_translation;
     GlobalKeyObserver *m_observer = nullptr;
     QList<QPointer<ResultWindow>> m_windows;

@@ -2,23 +2,28 @@
 
 #include "document/documentcontroller.h"
 #include "document/statusdisplay.h"
-#include "system/files.h"
-
-#include <QDir>
-#include <QFileInfo>
+#include "services/runstate.h"
+#include "services/settingsstore.h"
+#include "services/sounds.h"
+#include "services/texts.h"
 
 namespace Dravik::Gui {
 
-std::unique_ptr<ClipboardFeature> makeClipboardFeature(DocumentController &documents, StatusDisplay &status,
-    const DocumentHost &host, std::function<QString(int entry)> menuText)
+std::unique_ptr<ClipboardFeature> makeClipboardFeature(
+    DocumentController &documents, StatusDisplay &status, const DocumentServices &services)
 {
+    SettingsStore *settings = &services.settings;
+    const Texts *texts = &services.texts;
+    RunState *run = &services.run;
+    Sounds *sounds = &services.sounds;
+
     Session::ClipboardHost clip;
-    clip.messageText = host.messageText;
-    clip.option = [host](int k) { return host.option(Settings::Option(k)); };
-    clip.settingsFile = host.settingsFile;
-    clip.saveSettings = host.saveSettings;
-    clip.playSound = [host](const QString &name, bool) { host.playSound(name); };
-    clip.documentTranslationRunning = [host] { return host.busy(); };
+    clip.messageText = texts->byNumber();
+    clip.option = [settings](int k) { return settings->option(Settings::Option(k)); };
+    clip.settingsFile = [settings] { return settings->file(); };
+    clip.saveSettings = [settings] { settings->save(); };
+    clip.playSound = [sounds](const QString &name, bool) { sounds->play(name); };
+    clip.documentTranslationRunning = [run] { return run->busy(); };
     clip.setTranslationRunning = [&documents](bool running) { documents.setRunning(running); };
     clip.setStatus = [&status](const QString &line1, const QString &line2) {
         status.setStatus(line1, 0, line2.isNull() ? QStringLiteral("|") : line2);
@@ -27,22 +32,8 @@ std::unique_ptr<ClipboardFeature> makeClipboardFeature(DocumentController &docum
     clip.sourcePath = [&documents] { return documents.sourcePath(); };
     clip.defaultTarget = Settings::Keys::LngT.firstRun;
 
-    ResultWindow::Context windows;
-    windows.component = host.component;
-    windows.messageText = host.messageText;
-    windows.menuText = std::move(menuText);
-    windows.fontName = [host] { return host.settings->fontName; };
-    windows.fontSize = [host] { return host.settings->fontSize; };
-    windows.saveCodePage = [host] { return host.saveCodePage(); };
-    windows.saveFolder = [host] {
-        const QString &folder = host.settings->saveFolder;
-        return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
-    };
-    windows.rememberSaveFolder
-        = [host](const QString &path) { System::rememberFolder(path, host.settings->saveFolder); };
-    windows.shutdownPending = [host] { return host.app->shutdownPending; };
-    windows.closing = [host] { return host.app->closing; };
-    windows.mainWindow = host.window;
+    const ResultWindow::Services windows { services.component, services.texts, services.settings,
+        services.document, services.run, services.window };
     return std::make_unique<ClipboardFeature>(documents.session(), clip, windows);
 }
 

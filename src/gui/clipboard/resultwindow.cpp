@@ -1,10 +1,16 @@
 #include "clipboard/resultwindow.h"
 
 #include "controls/unitext.h"
+#include "engine/interaction.h"
 #include "engine/zelmartranslator.h"
+#include "services/runstate.h"
+#include "services/settingsstore.h"
+#include "services/texts.h"
+#include "system/files.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QWheelEvent>
@@ -19,9 +25,9 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 } // namespace
 
-ResultWindow::ResultWindow(Context context, QWidget *parent)
+ResultWindow::ResultWindow(const Services &services, QWidget *parent)
     : QMainWindow(parent, Qt::Window)
-    , m_context(std::move(context))
+    , m_services(services)
 {
     setObjectName(QStringLiteral("frmTxt"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -54,31 +60,26 @@ void ResultWindow::forgetSize()
     g_rememberedSize = QSize();
 }
 
-QString ResultWindow::msg(int n) const
+QString ResultWindow::menuText(Localisation::CommandId command, const char *fallback) const
 {
-    return m_context.messageText ? m_context.messageText(n) : QString();
-}
-
-QString ResultWindow::menuText(int entry, const char *fallback) const
-{
-    const QString text = m_context.menuText ? m_context.menuText(entry) : QString();
+    const QString text = m_services.texts.menuText(command);
     return text.isEmpty() ? QString::fromLatin1(fallback) : text;
 }
 
 void ResultWindow::ShowText(
     const QString &caption, const QString &translatedText, const QString &defName, const QString &toCode)
 {
-    const QString fontName = m_context.fontName ? m_context.fontName() : QString();
-    if (!fontName.isEmpty())
-        m_txt->setFontName(fontName);
-    if (m_context.fontSize && m_context.fontSize() > 0)
-        m_txt->setFontSize(m_context.fontSize());
+    const Settings::SettingsState &settings = m_services.settings.state();
+    if (!settings.fontName.isEmpty())
+        m_txt->setFontName(settings.fontName);
+    if (settings.fontSize > 0)
+        m_txt->setFontSize(settings.fontSize);
 
-    m_file->setTitle(menuText(0, "File"));
-    m_save->setText(menuText(8, "Save translated text"));
-    m_exit->setText(menuText(11, "Exit"));
+    m_file->setTitle(menuText(Localisation::CommandId::FileMenu, "File"));
+    m_save->setText(menuText(Localisation::CommandId::FileSaveTranslation, "Save translated text"));
+    m_exit->setText(menuText(Localisation::CommandId::FileExit, "Exit"));
 
-    m_txt->setRightToLeft(m_context.component && m_context.component->IsRightToLeft(toCode));
+    m_txt->setRightToLeft(m_services.component.IsRightToLeft(toCode));
     m_txt->setText(translatedText);
     m_defName = defName;
     m_unsaved = true;
@@ -87,32 +88,34 @@ void ResultWindow::ShowText(
     // The component's caption call reaches the window through the Interaction;
     // the title is set here as well so that a window never goes without one.
     setWindowTitle(caption);
-    if (m_context.component)
-        m_context.component->SetCaption(this, caption);
+    m_services.component.SetCaption(this, caption);
 
     show();
     raise();
     activateWindow();
     m_txt->setFocus();
 
-    if (m_txt->length() < translatedText.size() && m_context.component)
-        m_context.component->UniMsgBox(msg(46) + QStringLiteral(" (") + QString::number(m_txt->length())
-                + QLatin1Char('/') + QString::number(translatedText.size()) + QLatin1Char(' ') + msg(33)
-                + QLatin1Char(')'),
-            64);
+    if (m_txt->length() < translatedText.size())
+        m_services.component.UniMsgBox(m_services.texts.message(Message::TextTooLong) + QStringLiteral(" (")
+                + QString::number(m_txt->length()) + QLatin1Char('/') + QString::number(translatedText.size())
+                + QLatin1Char(' ') + m_services.texts.message(Message::Characters) + QLatin1Char(')'),
+            Zelmar::MsgBox::Information);
 }
 
 bool ResultWindow::save()
 {
-    Zelmar::ZelmarTranslator *component = m_context.component;
+    Zelmar::ZelmarTranslator &component = m_services.component;
+    const Texts &texts = m_services.texts;
+    Settings::SettingsState &settings = m_services.settings.state();
     if (m_filePath.isEmpty()) {
-        if (!component)
-            return false;
-        const QStringList filters { msg(102) + QStringLiteral(" (*.txt)"),
-            msg(103) + QStringLiteral(" (*)") };
-        const QString folder = m_context.saveFolder ? m_context.saveFolder() : QString();
-        QString path = component->ShowSave(
-            this, filters, menuText(8, "Save translated text"), folder, m_defName + QStringLiteral(".txt"));
+        const QStringList filters { texts.message(Message::TextFiles) + QStringLiteral(" (*.txt)"),
+            texts.message(Message::AllFiles) + QStringLiteral(" (*)") };
+        const QString folder = !settings.saveFolder.isEmpty() && QFileInfo(settings.saveFolder).isDir()
+            ? settings.saveFolder
+            : QDir::homePath();
+        QString path = component.ShowSave(this, filters,
+            menuText(Localisation::CommandId::FileSaveTranslation, "Save translated text"), folder,
+            m_defName + QStringLiteral(".txt"));
         if (path.isEmpty())
             return false;
         // The dialog's default extension: a name typed without one gets ".txt".
@@ -120,41 +123,39 @@ bool ResultWindow::save()
             path += QStringLiteral(".txt");
         m_filePath = path;
     }
-    const int coding = m_context.saveCodePage ? m_context.saveCodePage() : 0;
-    if (!m_txt->saveFile(m_filePath, coding)) {
-        if (component)
-            component->UniMsgBox(msg(37) + QStringLiteral(", ") + msg(82) + QStringLiteral(" '") + m_filePath
-                    + QStringLiteral("'."),
-                16);
+    if (!m_txt->saveFile(m_filePath, Settings::saveCodePage(m_services.document.coding))) {
+        component.UniMsgBox(texts.saveFailed(m_filePath) + u'.', Zelmar::MsgBox::Stop);
         return false;
     }
-    if (m_context.rememberSaveFolder)
-        m_context.rememberSaveFolder(m_filePath);
+    System::rememberFolder(m_filePath, settings.saveFolder);
     m_unsaved = false;
     return true;
 }
 
 void ResultWindow::closeEvent(QCloseEvent *event)
 {
-    const bool shutdown = m_context.shutdownPending && m_context.shutdownPending();
-    if (m_unsaved && !shutdown && m_context.component) {
+    const AppState &app = m_services.run.app();
+    if (m_unsaved && !app.shutdownPending) {
         if (isMinimized())
             showNormal();
         m_txt->setFocus();
-        if (m_context.component->UniMsgBox(msg(76) + kCrLf + kCrLf + windowTitle(), 36) == 6)
+        if (m_services.component.UniMsgBox(
+                m_services.texts.message(Message::SaveChanges) + kCrLf + kCrLf + windowTitle(),
+                Zelmar::MsgBox::YesNo | Zelmar::MsgBox::Question)
+            == Zelmar::MsgBox::IdYes)
             save();
     }
     hide();
     m_tag = QStringLiteral("X");
     m_unsaved = false;
-    if (m_context.closing && m_context.closing()) {
+    if (app.closing) {
         event->accept();
         return;
     }
     event->ignore();
-    if (m_context.mainWindow && m_context.mainWindow->isVisible()) {
-        m_context.mainWindow->activateWindow();
-        m_context.mainWindow->raise();
+    if (m_services.mainWindow && m_services.mainWindow->isVisible()) {
+        m_services.mainWindow->activateWindow();
+        m_services.mainWindow->raise();
     }
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "localisation/commandcatalog.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
-
-#include <functional>
 
 class QAction;
 class QMenu;
@@ -15,7 +15,11 @@ class ZelmarTranslator;
 
 namespace Dravik::Gui {
 
+class RunState;
+class SettingsStore;
+class Texts;
 class UniText;
+struct Document;
 
 // A window that shows one clipboard translation (object name "frmTxt"): a
 // text box filling the window and a File menu with "Save translated text"
@@ -26,30 +30,26 @@ class ResultWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    // What the window takes from the program; empty members read as "" / 0 / false.
-    struct Context
+    // What the window works with.
+    struct Services
     {
-        Zelmar::ZelmarTranslator *component = nullptr;
-        std::function<QString(int n)> messageText;
-        // Caption of menu text entry n of the current interface language.
-        std::function<QString(int entry)> menuText;
-        std::function<QString()> fontName;
-        std::function<int()> fontSize;
+        // The message boxes, the save dialog and the caption.
+        Zelmar::ZelmarTranslator &component;
+        const Texts &texts;
+        // The text font, and the folder of the save dialogs where a saved file's folder goes.
+        SettingsStore &settings;
         // The checked save coding.
-        std::function<int()> saveCodePage;
-        // Folder of the save dialogs (DirS) and where a saved file's folder goes.
-        std::function<QString()> saveFolder;
-        std::function<void(const QString &savedPath)> rememberSaveFolder;
-        std::function<bool()> shutdownPending;
-        // The program is closing (ShareText "-9"): a close really closes.
-        std::function<bool()> closing;
+        const Document &document;
+        // A finished job's power-off, and the program closing: a close really closes.
+        const RunState &run;
+        // Activated when a result window is closed (hidden); none in tests.
         QPointer<QWidget> mainWindow;
     };
 
     static constexpr int kMinFontSize = 6;
     static constexpr int kMaxFontSize = 20;
 
-    explicit ResultWindow(Context context, QWidget *parent = nullptr);
+    explicit ResultWindow(const Services &services, QWidget *parent = nullptr);
 
     void ShowText(
         const QString &caption, const QString &translatedText, const QString &defName, const QString &toCode);
@@ -75,10 +75,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QString msg(int n) const;
-    QString menuText(int entry, const char *fallback) const;
+    QString menuText(Localisation::CommandId command, const char *fallback) const;
 
-    Context m_context;
+    Services m_services;
     UniText *m_txt = nullptr;
     QMenu *m_file = nullptr;
     QAction *m_save = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "document/documenthost.h"
+#include "document/documentview.h"
+#include "services/appstate.h"
 #include "translation/filetranslation.h"
 #include "translationsession.h"
 
@@ -8,12 +9,41 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
+class QWidget;
+
+namespace Dravik::Translation {
+class LanguageTable;
+}
+namespace Dravik::Zelmar {
+class ZelmarTranslator;
+}
 
 namespace Dravik::Gui {
 
 class CommandTable;
+class Desktop;
+class ProgramShell;
+class RunState;
+class SettingsStore;
+class Sounds;
 class StatusDisplay;
+class Texts;
+
+// What the document side works with.
+struct DocumentServices
+{
+    Zelmar::ZelmarTranslator &component;
+    RunState &run;
+    Document &document;
+    SettingsStore &settings;
+    const Translation::LanguageTable &languages;
+    const Texts &texts;
+    Desktop &desktop;
+    Sounds &sounds;
+    ProgramShell &shell;
+    // Owner of the dialogs and message boxes.
+    QWidget *window;
+};
 
 // The open document of the main window: opening a source file, translating
 // it into every chosen target (or the source box in place when no file is
@@ -25,23 +55,11 @@ class DocumentController : public QObject
     Q_OBJECT
 
 public:
-    DocumentController(
-        DocumentHost host, DocumentView view, StatusDisplay &status, QObject *parent = nullptr);
+    DocumentController(const DocumentServices &services, DocumentView view, StatusDisplay &status,
+        QObject *parent = nullptr);
 
     // The File items 0 and 3 to 9 and the Edit items 2 to 5, with their rules.
     void addCommands(CommandTable &commands);
-
-    // A new document was started (both boxes emptied, or a source loaded).
-    std::function<void()> documentStarted;
-    // A translation was put into the translated box; the key of its stored
-    // entry lengths, "" when none were stored.
-    std::function<void(const QString &scrollKey)> translationShown;
-    // An earlier translation of the source was loaded beside it: the boxes
-    // follow the entry lengths stored for the source's file.
-    std::function<void(const QString &sourcePath)> resynchronise;
-    // Start translating has ended (done, failed or cancelled) with the
-    // results in the boxes.
-    std::function<void()> translationEnded;
 
     Session::TranslationSession &session() { return m_session; }
 
@@ -60,8 +78,8 @@ public:
     // Loads a file handed to the program as the document (command line,
     // second instance). fromFolderJob skips the busy refusal and the questions.
     bool loadSource(const QString &path, bool fromFolderJob = false);
-    QString sourcePath() const { return m_host.document->sourcePath; }
-    QString outputPath() const { return m_host.document->outputPath; }
+    QString sourcePath() const { return m_document.sourcePath; }
+    QString outputPath() const { return m_document.outputPath; }
     // The box text differs from its text when last loaded or saved (only for a box with a file).
     bool changed(int box) const;
     // Either box or either path holds something.
@@ -83,7 +101,7 @@ public:
     Translation::FileJobHooks threadFileHooks(const Translation::TranslateFunction &translate);
     // Shows a finished target in the translated box with its tags and lengths.
     void showOutcome(const Translation::TargetOutcome &outcome, const QString &sourceCode);
-    // The running state changes; menus and the busy pointer follow.
+    // A translation starts or ends: the window is busy, and the status lines go idle after it.
     void setRunning(bool running);
 
     // Job state shared with the folder job. Set from the moment a
@@ -95,6 +113,19 @@ public:
     void startJobClock();
     // The end of a job: summary, sound, message and the "when done" options.
     void reportJobEnd(bool isLast, bool folderJob, const QString &lastOutput);
+
+signals:
+    // A new document was started (both boxes emptied, or a source loaded).
+    void documentStarted();
+    // A translation was put into the translated box; the key of its stored
+    // entry lengths, "" when none were stored.
+    void translationShown(const QString &scrollKey);
+    // An earlier translation of the source was loaded beside it: the boxes
+    // follow the entry lengths stored for the source's file.
+    void resynchronise(const QString &sourcePath);
+    // Start translating has ended (done, failed or cancelled) with the
+    // results in the boxes.
+    void translationEnded();
 
 private:
     // The last answer of changed() for a box, with what it was given.
@@ -113,7 +144,16 @@ private:
     void showPath(int box, const QString &path);
     QString compact(const QString &path, int length) const;
 
-    DocumentHost m_host;
+    Zelmar::ZelmarTranslator &m_component;
+    RunState &m_run;
+    Document &m_document;
+    SettingsStore &m_settings;
+    const Translation::LanguageTable &m_languages;
+    const Texts &m_texts;
+    Desktop &m_desktop;
+    Sounds &m_sounds;
+    ProgramShell &m_shell;
+    QWidget *m_window;
     DocumentView m_view;
     StatusDisplay &m_status;
     Session::TranslationSession m_session;
@@ -123,7 +163,6 @@ private:
     QString m_scrollKey;
     int m_targetOverride = -1;
     bool m_cancelled = false;
-    bool m_cursorBusy = false;
 };
 
 } // namespace Dravik::Gui

@@ -8,6 +8,11 @@
 #include "engine/pool/enginepool.h"
 #include "engine/pool/poolmeter.h"
 #include "engine/zelmartranslator.h"
+#include "services/desktop.h"
+#include "services/runstate.h"
+#include "services/settingsstore.h"
+#include "services/sounds.h"
+#include "services/texts.h"
 #include "subtitle/formatregistry.h"
 #include "system/files.h"
 #include "text/codepages.h"
@@ -45,9 +50,17 @@ QString filesLabel(const QString &extension)
 } // namespace
 
 FolderJobController::FolderJobController(
-    DocumentHost host, StatusDisplay &status, DocumentController &document, QObject *parent)
+    const DocumentServices &services, StatusDisplay &status, DocumentController &document, QObject *parent)
     : QObject(parent)
-    , m_host(std::move(host))
+    , m_component(services.component)
+    , m_run(services.run)
+    , m_documentState(services.document)
+    , m_settings(services.settings)
+    , m_languages(services.languages)
+    , m_texts(services.texts)
+    , m_desktop(services.desktop)
+    , m_sounds(services.sounds)
+    , m_window(services.window)
     , m_status(status)
     , m_document(document)
 {
@@ -56,7 +69,7 @@ FolderJobController::FolderJobController(
 void FolderJobController::addCommands(CommandTable &commands)
 {
     const auto idleWithTarget
-        = [this](int) { return !m_host.busy() && !m_document.targetPositions().isEmpty(); };
+        = [this](int) { return !m_run.busy() && !m_document.targetPositions().isEmpty(); };
     commands.add({
         { CommandId::FileTranslateSubtitleFolder, [this](int, bool) { folderCommand(QStringLiteral("srt")); },
             idleWithTarget },
@@ -67,21 +80,21 @@ void FolderJobController::addCommands(CommandTable &commands)
 
 void FolderJobController::folderCommand(const QString &extension)
 {
-    if (m_host.busy()) {
-        m_host.playSound(QStringLiteral("BUSY"));
+    if (m_run.busy()) {
+        m_sounds.play(QStringLiteral("BUSY"));
         return;
     }
     if (m_document.askSaveChanges() == MsgBox::IdCancel)
         return;
     const CommandId command = extension == QLatin1String("srt") ? CommandId::FileTranslateSubtitleFolder
                                                                 : CommandId::FileTranslateTextFolder;
-    QString folder = m_host.component->BrowseFolder(
-        m_host.window, m_host.caption(command) + QLatin1Char(':'), m_host.settings->saveFolder);
+    QString folder = m_component.BrowseFolder(
+        m_window, m_texts.caption(command) + QLatin1Char(':'), m_settings.state().saveFolder);
     if (folder.isEmpty())
         return;
     if (!QFileInfo(folder).isDir()) {
-        m_host.component->UniMsgBox(
-            m_host.messageText(57) + QStringLiteral(" '") + folder + QStringLiteral("'."),
+        m_component.UniMsgBox(
+            m_texts.message(Message::FolderUnreadable) + QStringLiteral(" '") + folder + QStringLiteral("'."),
             MsgBox::Exclamation);
         return;
     }
@@ -89,15 +102,15 @@ void FolderJobController::folderCommand(const QString &extension)
         folder += QLatin1Char('/');
 
     m_document.setRunning(true);
-    m_status.setStatus(m_host.messageText(11) + QStringLiteral("... ") + m_host.messageText(107)
-            + QLatin1Char(' ') + extension.toUpper() + QLatin1Char('-') + m_host.messageText(11)
-            + QStringLiteral("... "),
+    m_status.setStatus(m_texts.message(Message::PleaseWait) + QStringLiteral("... ")
+            + m_texts.message(Message::LookingForAll) + QLatin1Char(' ') + extension.toUpper()
+            + QLatin1Char('-') + m_texts.message(Message::PleaseWait) + QStringLiteral("... "),
         0, QStringLiteral("|"));
     m_document.setCancelled(false);
-    const bool nested = m_host.option(Settings::NestedSubfolders);
+    const bool nested = m_settings.option(Settings::NestedSubfolders);
     // Outputs an earlier job wrote into language folders are not listed again,
     // so a second run never translates its own outputs.
-    const QStringList outputFolders = Translation::outputFolderNames(*m_host.languages);
+    const QStringList outputFolders = Translation::outputFolderNames(m_languages);
     // The subtitle item takes the files of every subtitle format.
     const QString takes = extension == QLatin1String("srt") ? QString() : extension;
     const QStringList files
@@ -111,8 +124,8 @@ void FolderJobController::folderCommand(const QString &extension)
         return;
     }
     if (files.isEmpty()) {
-        m_host.component->UniMsgBox(
-            folder + QStringLiteral("*.") + filesLabel(extension) + kCrLf + m_host.messageText(58),
+        m_component.UniMsgBox(folder + QStringLiteral("*.") + filesLabel(extension) + kCrLf
+                + m_texts.message(Message::NoFilesOfType),
             MsgBox::Exclamation);
         return;
     }
@@ -132,24 +145,24 @@ void FolderJobController::folderCommand(const QString &extension)
             info.absolutePath() + QLatin1Char('/') + longestName + QLatin1Char('/') + info.fileName());
     };
     if (std::any_of(files.begin(), files.end(), outputTooLong)) {
-        m_host.component->UniMsgBox(m_host.messageText(2), MsgBox::Stop);
+        m_component.UniMsgBox(m_texts.message(Message::PathTooLong), MsgBox::Stop);
         return;
     }
     QStringList names;
     for (int p : targets)
         names << QStringLiteral("../") + m_document.targetOf(p).displayName;
     const QString summary = folderJobSummary(
-        m_host.messageText, int(files.size()), filesLabel(extension), int(targets.size()), folder, nested);
+        m_texts.byNumber(), int(files.size()), filesLabel(extension), int(targets.size()), folder, nested);
     runJob(files, summary, names.join(QStringLiteral(", ")) + QLatin1Char('.'), folder);
 }
 
 void FolderJobController::dropCommand(int position, const QStringList &dropped)
 {
-    if (m_host.busy()) {
-        m_host.playSound(QStringLiteral("BUSY"));
+    if (m_run.busy()) {
+        m_sounds.play(QStringLiteral("BUSY"));
         return;
     }
-    if (position < 0 || position >= m_host.languages->positionCount())
+    if (position < 0 || position >= m_languages.positionCount())
         return;
     QStringList files;
     for (const QString &path : dropped) {
@@ -162,17 +175,17 @@ void FolderJobController::dropCommand(int position, const QStringList &dropped)
         return;
     for (const QString &file : files) {
         if (pathTooLong(file)) {
-            m_host.component->UniMsgBox(m_host.messageText(2) + kCrLf + file, MsgBox::Stop);
+            m_component.UniMsgBox(m_texts.message(Message::PathTooLong) + kCrLf + file, MsgBox::Stop);
             return;
         }
     }
     m_document.setTargetOverride(position);
     const QString name = m_document.targetOf(position).displayName;
-    m_status.setStatus(QString(), 0, m_host.component->CompactPath(files.first(), 70));
-    runJob(files, droppedJobSummary(m_host.messageText, int(files.size()), name),
+    m_status.setStatus(QString(), 0, m_component.CompactPath(files.first(), 70));
+    runJob(files, droppedJobSummary(m_texts.byNumber(), int(files.size()), name),
         QStringLiteral("../") + name, QString());
     m_document.setTargetOverride(-1);
-    m_host.refresh();
+    m_run.refresh();
 }
 
 void FolderJobController::runJob(
@@ -181,21 +194,23 @@ void FolderJobController::runJob(
     const QList<int> positions = m_document.targetPositions();
     const int fileCount = int(files.size());
     const int targetCount = int(positions.size());
-    const auto text = m_host.messageText;
-    if (!m_host.option(Settings::StartImmediately)) {
-        const QString question = summary + kCrLf + kCrLf + text(60) + QLatin1Char(' ')
-            + text(fileCount == 1 ? 26 : 27).toLower() + QLatin1Char(' ') + text(61) + QLatin1Char(' ')
-            + text(targetCount == 1 ? 30 : 31).toLower() + QLatin1Char(':') + kCrLf + folderList + kCrLf
-            + kCrLf + text(62);
-        if (m_host.component->UniMsgBox(question, MsgBox::YesNo | MsgBox::Question | MsgBox::SystemModal)
+    if (!m_settings.option(Settings::StartImmediately)) {
+        const QString question = summary + kCrLf + kCrLf + m_texts.message(Message::TranslateThese)
+            + QLatin1Char(' ') + m_texts.message(fileCount == 1 ? Message::File : Message::Files).toLower()
+            + QLatin1Char(' ') + m_texts.message(Message::AndSaveInLanguage) + QLatin1Char(' ')
+            + m_texts.message(targetCount == 1 ? Message::Folder : Message::Subfolders).toLower()
+            + QLatin1Char(':') + kCrLf + folderList + kCrLf + kCrLf + m_texts.message(Message::StartNow);
+        if (m_component.UniMsgBox(question, MsgBox::YesNo | MsgBox::Question | MsgBox::SystemModal)
             != MsgBox::IdYes) {
-            m_host.refresh();
+            m_run.refresh();
             return;
         }
     }
 
-    m_status.setStatus(text(11) + QStringLiteral("... ") + text(14), 0, QString());
-    m_host.app->folderJobRunning = true;
+    m_status.setStatus(
+        m_texts.message(Message::PleaseWait) + QStringLiteral("... ") + m_texts.message(Message::Translating),
+        0, QString());
+    m_run.app().folderJobRunning = true;
     m_document.setRunning(true);
     m_status.job = JobCounters {};
     m_status.job.fileCount = fileCount;
@@ -203,7 +218,7 @@ void FolderJobController::runJob(
     m_status.job.folderJob = true;
     m_status.setJobBar(0);
     if (!folder.isEmpty())
-        m_host.settings->saveFolder = folder;
+        m_settings.state().saveFolder = folder;
     m_document.setCancelled(false);
     m_document.startJobClock();
 
@@ -215,21 +230,21 @@ void FolderJobController::runJob(
     request.textOptions = m_document.textOptions();
     request.readCodePage = m_document.readCodePage();
     request.summary = summary;
-    request.writeLog = m_host.option(Settings::CreateLogFile);
+    request.writeLog = m_settings.option(Settings::CreateLogFile);
 
     FolderJobHooks hooks;
     hooks.file = m_document.fileHooks(true);
-    hooks.messageText = text;
+    hooks.messageText = m_texts.byNumber();
     hooks.load = [this](const QString &path) -> Result<QString> {
         if (!m_document.loadSource(path, true))
             return makeError(Error::Unreadable, QStringLiteral("cannot read '%1'").arg(path));
-        return m_host.document->kept[1].toString();
+        return m_documentState.kept[1].toString();
     };
     hooks.fileStarting = [this](int n, int total, const QString &path) {
         m_status.progressPrefix = QLatin1Char('\'') + QFileInfo(path).fileName() + QStringLiteral("', ")
             + QString::number(n) + QLatin1Char('/') + QString::number(total);
         m_status.sourcePath = path;
-        m_host.app->translationRunning = true;
+        m_run.setBusy(true);
     };
     QString lastOutput;
     hooks.fileFinished = [&](const QString &, const FileJobResult &result) {
@@ -240,16 +255,16 @@ void FolderJobController::runJob(
         }
         m_status.job.doneCount += result.doneCount;
         if (!result.shareText.isEmpty())
-            m_host.app->jobError = result.shareText;
+            m_run.app().jobError = result.shareText;
         if (result.cancelled)
             m_document.setCancelled(true);
     };
-    hooks.stopRequested = [this] { return m_document.cancelled() || m_host.app->closing; };
+    hooks.stopRequested = [this] { return m_document.cancelled() || m_run.app().closing; };
 
     FolderJobResult result;
     if (!runOnPool(request, hooks, result))
         result = runFolderJob(request, hooks);
-    if (m_host.app->closing)
+    if (m_run.app().closing)
         return;
     const bool stopped = result.stopped;
     m_document.reportJobEnd(true, true, lastOutput);
@@ -260,7 +275,7 @@ void FolderJobController::runJob(
             result.log + jobLogEnd(m_status.line1(), stopped ? QString() : m_status.line2(), stamp), stamp);
     }
 
-    m_host.app->folderJobRunning = false;
+    m_run.app().folderJobRunning = false;
     m_document.setRunning(false);
     m_document.setCancelled(false);
     m_status.progressPrefix.clear();
@@ -269,7 +284,7 @@ void FolderJobController::runJob(
 
 bool FolderJobController::runOnPool(FolderJobRequest &request, FolderJobHooks &hooks, FolderJobResult &result)
 {
-    Zelmar::TranslationOptions &options = m_host.component->translationOptions();
+    Zelmar::TranslationOptions &options = m_component.translationOptions();
     QList<Zelmar::PoolMember> servers;
     for (const QString &value : options.jobServers()) {
         if (const Result<Zelmar::PoolMember> member = Zelmar::parseServerOption(value))
@@ -299,7 +314,7 @@ bool FolderJobController::runOnPool(FolderJobRequest &request, FolderJobHooks &h
     Zelmar::EnginePool pool(members, poolOptions);
     Zelmar::PoolMeter meter(int(request.files.size()), pool);
     std::atomic<bool> stop { false };
-    Zelmar::ZelmarTranslator *component = m_host.component;
+    Zelmar::ZelmarTranslator *component = &m_component;
     hooks.file = m_document.threadFileHooks([component, &pool, &stop](TranslateCall &call) -> QString {
         Zelmar::TranslateControl control;
         control.cancelled = [&stop] { return stop.load(); };
@@ -334,7 +349,7 @@ bool FolderJobController::runOnPool(FolderJobRequest &request, FolderJobHooks &h
             previousFinished(QString(), done);
             for (const TargetOutcome &outcome : done.outcomes) {
                 if (outcome.written)
-                    m_document.session().recordTranslation(m_host.settingsFile(), outcome.translated.bytes);
+                    m_document.session().recordTranslation(m_settings.file(), outcome.translated.bytes);
             }
         }
         m_status.setLine2(meter.line(true));
@@ -343,7 +358,7 @@ bool FolderJobController::runOnPool(FolderJobRequest &request, FolderJobHooks &h
     hooks.waiting = [&] {
         show();
         QCoreApplication::processEvents();
-        if (m_document.cancelled() || m_host.app->closing) {
+        if (m_document.cancelled() || m_run.app().closing) {
             stop = true;
             pool.cancel();
         }
@@ -359,12 +374,12 @@ void FolderJobController::writeLog(const QString &log, const QString &stamp)
     const Result<QString> written = Translation::writeJobLog(Translation::jobLogFolder(), stamp, log);
     if (written) {
         m_lastLog = *written;
-        if (m_host.option(Settings::ShowLogFile))
-            m_host.openOnDesktop(QUrl::fromLocalFile(*written));
+        if (m_settings.option(Settings::ShowLogFile))
+            m_desktop.open(QUrl::fromLocalFile(*written));
     } else {
-        m_host.component->UniMsgBox(m_host.messageText(37) + QStringLiteral(", ") + m_host.messageText(82)
-                + QStringLiteral(" '") + Translation::jobLogFolder() + QStringLiteral("': ")
-                + written.errorMessage(),
+        m_component.UniMsgBox(m_texts.message(Message::ErrorOccurred) + QStringLiteral(", ")
+                + m_texts.message(Message::CouldNotSave) + QStringLiteral(" '") + Translation::jobLogFolder()
+                + QStringLiteral("': ") + written.errorMessage(),
             MsgBox::Stop);
     }
 }

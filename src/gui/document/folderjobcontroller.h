@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/documenthost.h"
+#include "document/documentcontroller.h"
 #include "translation/folderjob.h"
 
 #include <QObject>
@@ -10,7 +10,6 @@
 namespace Dravik::Gui {
 
 class CommandTable;
-class DocumentController;
 class StatusDisplay;
 
 // Folder jobs of the main window: every subtitle or text file of a chosen
@@ -22,8 +21,8 @@ class FolderJobController : public QObject
     Q_OBJECT
 
 public:
-    FolderJobController(
-        DocumentHost host, StatusDisplay &status, DocumentController &document, QObject *parent = nullptr);
+    FolderJobController(const DocumentServices &services, StatusDisplay &status, DocumentController &document,
+        QObject *parent = nullptr);
 
     // File items 1 and 2.
     void addCommands(CommandTable &commands);
@@ -45,7 +44,15 @@ private:
     bool runOnPool(Translation::FolderJobRequest &request, Translation::FolderJobHooks &hooks,
         Translation::FolderJobResult &result);
 
-    DocumentHost m_host;
+    Zelmar::ZelmarTranslator &m_component;
+    RunState &m_run;
+    Document &m_documentState;
+    SettingsStore &m_settings;
+    const Translation::LanguageTable &m_languages;
+    const Texts &m_texts;
+    Desktop &m_desktop;
+    Sounds &m_sounds;
+    QWidget *m_window;
     StatusDisplay &m_status;
     DocumentController &m_document;
     QString m_lastLog;

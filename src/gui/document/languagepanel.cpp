@@ -7,6 +7,10 @@
 #include "controls/unitext.h"
 #include "document/statusdisplay.h"
 #include "engine/zelmartranslator.h"
+#include "services/runstate.h"
+#include "services/settingsstore.h"
+#include "services/sounds.h"
+#include "services/texts.h"
 #include "settings/ini.h"
 #include "settings/profilefile.h"
 #include "settings/settingsfile.h"
@@ -45,14 +49,20 @@ QStringList droppedFiles(const QMimeData *data)
 
 } // namespace
 
-LanguagePanel::LanguagePanel(DocumentHost host, View view, StatusDisplay &status, QObject *parent)
+LanguagePanel::LanguagePanel(
+    const DocumentServices &services, View view, StatusDisplay &status, QObject *parent)
     : QObject(parent)
-    , m_host(std::move(host))
+    , m_component(services.component)
+    , m_run(services.run)
+    , m_settings(services.settings)
+    , m_languages(services.languages)
+    , m_texts(services.texts)
+    , m_sounds(services.sounds)
     , m_view(std::move(view))
     , m_status(status)
 {
-    for (int p = 0; p < m_view.flagCount; ++p) {
-        UniLabel *flag = m_view.flag(p);
+    for (int p = 0; p < int(m_view.flags.size()); ++p) {
+        UniLabel *flag = m_view.flags.at(p);
         flag->setAcceptDrops(true);
         flag->setProperty("position", p);
         flag->installEventFilter(this);
@@ -74,8 +84,8 @@ void LanguagePanel::removeFilters()
     if (!m_filtering)
         return;
     m_filtering = false;
-    for (int p = 0; p < m_view.flagCount; ++p)
-        m_view.flag(p)->removeEventFilter(this);
+    for (int p = 0; p < int(m_view.flags.size()); ++p)
+        m_view.flags.at(p)->removeEventFilter(this);
     m_view.window->removeEventFilter(this);
 }
 
@@ -83,9 +93,9 @@ void LanguagePanel::addCommands(CommandTable &commands, MainMenus &menus)
 {
     m_commands = &commands;
     m_menus = &menus;
-    Settings::SettingsState &s = *m_host.settings;
-    const auto idle = [this](int) { return !m_host.busy(); };
-    const auto known = [this](int p) { return !m_host.busy() && p < m_host.languages->positionCount(); };
+    Settings::SettingsState &s = m_settings.state();
+    const auto idle = [this](int) { return !m_run.busy(); };
+    const auto known = [this](int p) { return !m_run.busy() && p < m_languages.positionCount(); };
     commands.add({
         { CommandId::SourceLanguage, [&s](int p, bool) { s.sourceLanguage = p; }, known,
             [&s](int p) { return s.sourceLanguage == p; } },
@@ -97,22 +107,22 @@ void LanguagePanel::addCommands(CommandTable &commands, MainMenus &menus)
             [&s](int) { return s.multiple; } },
         { CommandId::TargetDeselect, [this](int, bool) { deselectCommand(); }, idle },
         { CommandId::SourceDetect, [this](int, bool) { detectCommand(); },
-            [this](int) { return !m_host.busy() && !m_view.source->isEmpty(); } },
-        { CommandId::SourceMenu, nullptr, [this, &s](int) { return !m_host.busy() && !s.autoDetect; } },
+            [this](int) { return !m_run.busy() && !m_view.source->isEmpty(); } },
+        { CommandId::SourceMenu, nullptr, [this, &s](int) { return !m_run.busy() && !s.autoDetect; } },
         { CommandId::TargetMenu, nullptr, idle },
     });
 }
 
 void LanguagePanel::showLanguages()
 {
-    const Translation::LanguageTable &languages = *m_host.languages;
+    const Translation::LanguageTable &languages = m_languages;
     QStringList names;
     for (int p = 0; p < languages.positionCount(); ++p)
         names << languages.atPosition(p).displayName;
     if (m_menus)
         m_menus->setLanguageNames(names);
-    for (int p = 0; p < m_view.flagCount; ++p) {
-        UniLabel *box = m_view.flag(p);
+    for (int p = 0; p < int(m_view.flags.size()); ++p) {
+        UniLabel *box = m_view.flags.at(p);
         if (p >= languages.positionCount()) {
             box->hide();
             continue;
@@ -124,9 +134,9 @@ void LanguagePanel::showLanguages()
 
 void LanguagePanel::showFlag(int position)
 {
-    UniLabel *box = m_view.flag(position);
+    UniLabel *box = m_view.flags.at(position);
     box->setPixmap(shownFlag(position));
-    const QString name = m_host.languages->atPosition(position).displayName;
+    const QString name = m_languages.atPosition(position).displayName;
     const QString why = m_unreachable.tooltips.value(position);
     box->setToolTip(why.isEmpty() ? name : name + QLatin1Char('\n') + why);
 }
@@ -146,26 +156,26 @@ void LanguagePanel::windowPainted()
 
 QString LanguagePanel::reachSource() const
 {
-    const Settings::SettingsState &s = *m_host.settings;
+    const Settings::SettingsState &s = m_settings.state();
     if (s.autoDetect)
         return m_detectedSource;
-    if (s.sourceLanguage < 0 || s.sourceLanguage >= m_host.languages->positionCount())
+    if (s.sourceLanguage < 0 || s.sourceLanguage >= m_languages.positionCount())
         return QString();
-    return m_host.languages->atPosition(s.sourceLanguage).code;
+    return m_languages.atPosition(s.sourceLanguage).code;
 }
 
 void LanguagePanel::updateReach()
 {
-    if (!m_reachAllowed || !m_host.component)
+    if (!m_reachAllowed)
         return;
-    const Translation::LanguageTable &languages = *m_host.languages;
+    const Translation::LanguageTable &languages = m_languages;
     QStringList codes;
     QStringList names;
     for (int p = 0; p < languages.positionCount(); ++p) {
         codes << languages.atPosition(p).code;
         names << languages.atPosition(p).displayName;
     }
-    Zelmar::ZelmarTranslator &component = *m_host.component;
+    Zelmar::ZelmarTranslator &component = m_component;
     const QString source = reachSource();
     // The engine's answer changes only with the engine, the source, and the
     // names the tooltips use.
@@ -176,10 +186,10 @@ void LanguagePanel::updateReach()
         return;
     m_reachKey = key;
     m_unreachable = component.UnreachableTargets(codes, names, source);
-    for (int p = 0; p < languages.positionCount() && p < m_view.flagCount; ++p)
+    for (int p = 0; p < languages.positionCount() && p < int(m_view.flags.size()); ++p)
         showFlag(p);
 
-    if (!onUnreachableItems || !m_menus)
+    if (!m_menus)
         return;
     QHash<QAction *, QString> items;
     for (int p : std::as_const(m_unreachable.positions)) {
@@ -196,28 +206,27 @@ void LanguagePanel::updateReach()
         if (QAction *item = m_menus->item(Menu::P, p))
             items.insert(item, english.tooltips.value(p));
     }
-    onUnreachableItems(items);
+    emit unreachableItems(items);
 }
 
 QPixmap LanguagePanel::flagPicture(int position) const
 {
-    if (position < 0 || position >= m_host.languages->positionCount())
+    if (position < 0 || position >= m_languages.positionCount())
         return QPixmap();
-    return resourcePixmap(m_host.component,
-        QString::number(m_host.languages->atPosition(position).flagPictureId), QSize(16, 11));
+    return resourcePixmap(
+        &m_component, QString::number(m_languages.atPosition(position).flagPictureId), QSize(16, 11));
 }
 
 int LanguagePanel::storedTarget() const
 {
     bool ok = false;
-    const int stored
-        = Settings::iniRead(m_host.settingsFile(), Settings::SettingsSection, Keys::LngT.key).toInt(&ok);
-    return ok && stored >= 0 && stored < m_host.languages->positionCount() ? stored : -1;
+    const int stored = m_settings.read(Keys::LngT.key).toInt(&ok);
+    return ok && stored >= 0 && stored < m_languages.positionCount() ? stored : -1;
 }
 
 void LanguagePanel::chooseTarget(int position, bool checked)
 {
-    Settings::SettingsState &s = *m_host.settings;
+    Settings::SettingsState &s = m_settings.state();
     if (s.multiple) {
         s.multipleTargets.removeAll(position);
         if (checked) {
@@ -227,19 +236,18 @@ void LanguagePanel::chooseTarget(int position, bool checked)
         return;
     }
     s.targetLanguage = position;
-    Settings::iniWrite(
-        m_host.settingsFile(), Settings::SettingsSection, Keys::LngT.key, QString::number(position));
+    m_settings.write(Keys::LngT.key, QString::number(position));
 }
 
 void LanguagePanel::flagClicked(int position, int shift)
 {
-    if (m_host.busy() || position >= m_host.languages->positionCount() || !m_commands)
+    if (m_run.busy() || position >= m_languages.positionCount() || !m_commands)
         return;
     if (shift == 2) {
         // Ctrl: the flag's language becomes the source.
-        m_host.settings->autoDetect = false;
+        m_settings.state().autoDetect = false;
         m_commands->run(CommandId::SourceLanguage, position);
-        m_host.refresh();
+        m_run.refresh();
     } else if (shift == 1) {
         // Shift: the flag's language becomes the interface language.
         m_commands->run(CommandId::InterfaceLanguage, position);
@@ -250,12 +258,12 @@ void LanguagePanel::flagClicked(int position, int shift)
 
 void LanguagePanel::multipleCommand(bool on)
 {
-    Settings::SettingsState &s = *m_host.settings;
+    Settings::SettingsState &s = m_settings.state();
     s.multiple = on;
-    const QString file = m_host.settingsFile();
+    const QString file = m_settings.file();
     if (on) {
         // The targets of the last multiple selection come back beside the current one.
-        Settings::iniWrite(file, Settings::SettingsSection, Keys::Multiple.key, QStringLiteral("-1"));
+        m_settings.write(Keys::Multiple.key, QStringLiteral("-1"));
         QList<int> targets;
         if (s.targetLanguage >= 0)
             targets << s.targetLanguage;
@@ -263,7 +271,7 @@ void LanguagePanel::multipleCommand(bool on)
         if (profile) {
             const QString before = profile->text();
             const Settings::MultipleTargets stored = Settings::readMultipleTargets(
-                profile.value(), s.splitChar, Settings::ReadContext { m_host.languages->positionCount() });
+                profile.value(), s.splitChar, Settings::ReadContext { m_languages.positionCount() });
             if (stored.multiple) {
                 for (int p : stored.items) {
                     if (!targets.contains(p))
@@ -277,44 +285,46 @@ void LanguagePanel::multipleCommand(bool on)
         s.multipleTargets = targets;
     } else {
         s.targetLanguage = storedTarget();
-        m_host.saveSettings();
+        m_settings.save();
     }
-    m_host.refresh();
+    m_run.refresh();
 }
 
 void LanguagePanel::deselectCommand()
 {
-    Settings::SettingsState &s = *m_host.settings;
+    Settings::SettingsState &s = m_settings.state();
     const int stored = storedTarget();
     s.targetLanguage = stored;
     s.multipleTargets = stored >= 0 ? QList<int> { stored } : QList<int> {};
-    m_host.refresh();
+    m_run.refresh();
 }
 
 void LanguagePanel::detectCommand()
 {
-    Zelmar::ZelmarTranslator *component = m_host.component;
+    Zelmar::ZelmarTranslator *component = &m_component;
     UniText *source = m_view.source;
     if (source->isEmpty())
         return;
-    m_status.setStatus(QStringLiteral("... ") + m_host.messageText(105), 0, QStringLiteral("|"));
-    QApplication::setOverrideCursor(Qt::BusyCursor);
+    m_status.setStatus(
+        QStringLiteral("... ") + m_texts.message(Message::DetectingLanguage), 0, QStringLiteral("|"));
+    m_run.setBusyPointer(true);
     QStringList lines;
     for (int i = 0; i < source->lines(); ++i)
         lines << source->getLine(i);
     const QString sample = Translation::detectionSample(
         lines, [component](const QString &line) { return component->IsTextLine(line); });
-    const QString code = component->DetectLanguage(sample, !m_host.option(Settings::FewerMessages), false);
-    QApplication::restoreOverrideCursor();
+    const QString code
+        = component->DetectLanguage(sample, !m_settings.option(Settings::FewerMessages), false);
+    m_run.setBusyPointer(false);
     // With automatic detection the flags show what can be reached from the detected language.
-    if (m_host.settings->autoDetect)
+    if (m_settings.state().autoDetect)
         m_detectedSource = code;
 }
 
 void LanguagePanel::refresh()
 {
-    const Translation::LanguageTable &languages = *m_host.languages;
-    const Settings::SettingsState &s = *m_host.settings;
+    const Translation::LanguageTable &languages = m_languages;
+    const Settings::SettingsState &s = m_settings.state();
     if (languages.positionCount() == 0)
         return;
     updateReach();
@@ -325,8 +335,8 @@ void LanguagePanel::refresh()
     }
 
     // Chosen targets have a frame around their flag.
-    for (int p = 0; p < languages.positionCount() && p < m_view.flagCount; ++p) {
-        UniLabel *box = m_view.flag(p);
+    for (int p = 0; p < languages.positionCount() && p < int(m_view.flags.size()); ++p) {
+        UniLabel *box = m_view.flags.at(p);
         const QPoint corner = box->geometry().topLeft() + (box->width() > 16 ? QPoint(1, 1) : QPoint());
         if (targets.contains(p)) {
             box->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -343,12 +353,12 @@ void LanguagePanel::refresh()
     selection.setTargets(targets);
     selection.chooseSource(s.sourceLanguage);
     selection.setInterfaceLanguage(s.interfaceLanguage);
-    const QString title = selection.windowTitle(
-        QStringLiteral("Dravik"), languages, m_host.messageText(4), QStringLiteral("Select language"));
-    m_host.component->SetCaption(m_view.window, title);
+    const QString title = selection.windowTitle(QStringLiteral("Dravik"), languages,
+        m_texts.message(Message::DetectAutomatically), QStringLiteral("Select language"));
+    m_component.SetCaption(m_view.window, title);
 
     // The indicators beside the flags and their tips.
-    const auto caption = [this](CommandId command) { return m_host.caption(command); };
+    const auto caption = [this](CommandId command) { return m_texts.caption(command); };
     m_view.interfaceFlag->setPixmap(flagPicture(selection.interfaceLanguage()));
     if (selection.interfaceLanguage() >= 0 && selection.interfaceLanguage() < languages.positionCount()) {
         const QString tip = languages.atPosition(selection.interfaceLanguage()).displayName
@@ -358,13 +368,13 @@ void LanguagePanel::refresh()
     }
     QLabel *source = m_view.sourceIndicator;
     source->setPixmap(selection.autoDetect()
-            ? resourcePixmap(m_host.component, QStringLiteral("210"), QSize(16, 16))
+            ? resourcePixmap(&m_component, QStringLiteral("210"), QSize(16, 16))
             : flagPicture(selection.source()));
     source->setFixedSize(16, selection.autoDetect() ? 16 : 11);
     // Its top in twips (15 a pixel), a little lower for a flag than for the detection picture.
     source->move(source->x(), ((selection.autoDetect() ? 1155 : 1195) + 7) / 15);
     QString sourceText = s.autoDetect || s.sourceLanguage < 0 || s.sourceLanguage >= languages.positionCount()
-        ? m_host.messageText(4)
+        ? m_texts.message(Message::DetectAutomatically)
         : languages.atPosition(s.sourceLanguage).displayName;
     if (!s.autoDetect && s.sourceLanguage >= 0)
         sourceText += QStringLiteral(" - ") + caption(CommandId::SourceDetect);
@@ -409,16 +419,17 @@ bool LanguagePanel::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragMove: {
         auto *drag = static_cast<QDropEvent *>(event);
         const QStringList files = droppedFiles(drag->mimeData());
-        if (files.isEmpty() || p >= m_host.languages->positionCount()) {
+        if (files.isEmpty() || p >= m_languages.positionCount()) {
             m_status.setLine2(QString());
             drag->ignore();
             return true;
         }
         const int n = int(files.size());
-        m_status.setLine2(m_host.messageText(106) + QLatin1Char(' ') + QString::number(n) + QLatin1Char(' ')
-            + m_host.messageText(n == 1 ? 26 : 27) + QLatin1Char(' ') + m_host.messageText(41)
-            + QLatin1Char(' ') + m_host.languages->atPosition(p).displayName);
-        if (const QPixmap flag = m_view.flag(p)->pixmap(); !flag.isNull())
+        m_status.setLine2(m_texts.message(Message::Drop) + QLatin1Char(' ') + QString::number(n)
+            + QLatin1Char(' ') + m_texts.message(n == 1 ? Message::File : Message::Files) + QLatin1Char(' ')
+            + m_texts.message(Message::ToTranslateInto) + QLatin1Char(' ')
+            + m_languages.atPosition(p).displayName);
+        if (const QPixmap flag = m_view.flags.at(p)->pixmap(); !flag.isNull())
             m_view.targetFlag->setPixmap(flag);
         m_view.targetFlag->setVisible(true);
         m_view.targetCount->setVisible(false);
@@ -432,12 +443,12 @@ bool LanguagePanel::eventFilter(QObject *watched, QEvent *event)
         auto *drop = static_cast<QDropEvent *>(event);
         const QStringList files = droppedFiles(drop->mimeData());
         drop->acceptProposedAction();
-        if (m_host.busy()) {
-            m_host.playSound(QStringLiteral("BUSY"));
+        if (m_run.busy()) {
+            m_sounds.play(QStringLiteral("BUSY"));
             return true;
         }
-        if (!files.isEmpty() && onFilesDropped)
-            onFilesDropped(p, files);
+        if (!files.isEmpty())
+            emit filesDropped(p, files);
         return true;
     }
     default:

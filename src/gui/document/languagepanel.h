@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/documenthost.h"
+#include "document/documentcontroller.h"
 #include "engine/languagereach.h"
 
 #include <QHash>
@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QStringList>
 
-#include <functional>
+#include <QList>
 
 class QAction;
 class QLabel;
@@ -32,8 +32,8 @@ public:
     struct View
     {
         QWidget *window = nullptr;
-        std::function<UniLabel *(int position)> flag;
-        int flagCount = 0;
+        // The flags by language position.
+        QList<UniLabel *> flags;
         QLabel *interfaceFlag = nullptr;
         QLabel *clipboardIndicator = nullptr;
         QLabel *sourceIndicator = nullptr;
@@ -43,7 +43,8 @@ public:
         UniText *source = nullptr;
     };
 
-    LanguagePanel(DocumentHost host, View view, StatusDisplay &status, QObject *parent = nullptr);
+    LanguagePanel(
+        const DocumentServices &services, View view, StatusDisplay &status, QObject *parent = nullptr);
     ~LanguagePanel() override;
 
     // The Languages menu's source and target items with their rules.
@@ -67,11 +68,12 @@ public:
     // Whether the flag at a position is marked as out of the engine's reach.
     bool unreachable(int position) const { return m_unreachable.positions.contains(position); }
 
-    // Files dropped on flag p; set by the folder job side.
-    std::function<void(int position, const QStringList &files)> onFilesDropped;
+signals:
+    // Files dropped on flag p (a job for the folder job side).
+    void filesDropped(int position, const QStringList &files);
     // The language menus' items out of reach, with their tooltips (the menus'
     // look belongs to the menu presenter).
-    std::function<void(const QHash<QAction *, QString> &tooltips)> onUnreachableItems;
+    void unreachableItems(const QHash<QAction *, QString> &tooltips);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -91,7 +93,12 @@ private:
     void updateReach();
     void removeFilters();
 
-    DocumentHost m_host;
+    Zelmar::ZelmarTranslator &m_component;
+    RunState &m_run;
+    SettingsStore &m_settings;
+    const Translation::LanguageTable &m_languages;
+    const Texts &m_texts;
+    Sounds &m_sounds;
     View m_view;
     StatusDisplay &m_status;
     CommandTable *m_commands = nullptr;

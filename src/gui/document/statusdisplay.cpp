@@ -2,6 +2,10 @@
 
 #include "controls/unilabel.h"
 #include "engine/zelmartranslator.h"
+#include "services/programshell.h"
+#include "services/runstate.h"
+#include "services/sounds.h"
+#include "services/texts.h"
 #include "translation/folderjob.h"
 
 #include <QCoreApplication>
@@ -22,16 +26,22 @@ QColor fromBgr(int value)
 
 } // namespace
 
-StatusDisplay::StatusDisplay(DocumentHost host, View view, QObject *parent)
+StatusDisplay::StatusDisplay(Zelmar::ZelmarTranslator &component, RunState &run, const Document &document,
+    const Texts &texts, Sounds &sounds, ProgramShell &shell, View view, QObject *parent)
     : QObject(parent)
-    , m_host(std::move(host))
+    , m_component(component)
+    , m_run(run)
+    , m_document(document)
+    , m_texts(texts)
+    , m_sounds(sounds)
+    , m_shell(shell)
     , m_view(view)
 {
-    Zelmar::ZelmarTranslator *component = m_host.component;
-    connect(component, &Zelmar::ZelmarTranslator::Progress, this, &StatusDisplay::onProgress);
+    connect(&m_component, &Zelmar::ZelmarTranslator::Progress, this, &StatusDisplay::onProgress);
+    connect(&m_component, &Zelmar::ZelmarTranslator::TranslateProgress, this,
+        &StatusDisplay::onTranslateProgress);
     connect(
-        component, &Zelmar::ZelmarTranslator::TranslateProgress, this, &StatusDisplay::onTranslateProgress);
-    connect(component, &Zelmar::ZelmarTranslator::TranslateStatus, this, &StatusDisplay::onTranslateStatus);
+        &m_component, &Zelmar::ZelmarTranslator::TranslateStatus, this, &StatusDisplay::onTranslateStatus);
     for (UniLabel *status : { m_view.line1, m_view.bar1, m_view.line2, m_view.bar2 }) {
         connect(status, &UniLabel::mouseEnter, this, &StatusDisplay::onMouseEnter);
         connect(status, &UniLabel::clicked, this, [this](int, int) { cancelShutdown(); });
@@ -75,26 +85,26 @@ void StatusDisplay::setStatus(const QString &text, int barWidth, const QString &
     m_view.bar1->resize(barWidth, m_view.bar1->height());
     m_view.bar1->setVisible(barWidth != 0);
     m_view.line1->setText(text);
-    setLineColour(m_view.line1, m_host.app->jobError.isEmpty() ? kWhite : kRed);
+    setLineColour(m_view.line1, m_run.app().jobError.isEmpty() ? kWhite : kRed);
     if (text2 == QLatin1String("|"))
         return;
-    setLine2(text2.isEmpty() ? m_host.messageText(22) : text2);
+    setLine2(text2.isEmpty() ? m_texts.message(Message::Slogan) : text2);
     // The display is seen at once even while a long call keeps the caller busy.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void StatusDisplay::showIdle()
 {
-    if (m_host.busy())
+    if (m_run.busy())
         return;
     setJobBar(0);
-    const QString &path = m_host.document->sourcePath;
+    const QString &path = m_document.sourcePath;
     if (!path.isEmpty())
-        setStatus(m_host.messageText(5), 0, m_host.component->CompactPath(path, 70));
-    else if (m_host.app->jobError.isEmpty())
-        setStatus(m_host.messageText(6), 0, m_host.messageText(22));
+        setStatus(m_texts.message(Message::SourceFileLabel), 0, m_component.CompactPath(path, 70));
+    else if (m_run.app().jobError.isEmpty())
+        setStatus(m_texts.message(Message::NoSourceFile), 0, m_texts.message(Message::Slogan));
     else
-        setLine2(m_host.messageText(22));
+        setLine2(m_texts.message(Message::Slogan));
 }
 
 void StatusDisplay::setJobBar(int width)
@@ -121,7 +131,7 @@ void StatusDisplay::onTranslateProgress(
     const QString name = currentAltName.isEmpty() ? languageName : currentAltName;
     const QString progress = Translation::progressLine(
         job, progressPrefix, languageText, name, QFileInfo(sourcePath).fileName());
-    setLine2(progress.isEmpty() ? m_host.component->CompactPath(sourcePath, 70) : progress);
+    setLine2(progress.isEmpty() ? m_component.CompactPath(sourcePath, 70) : progress);
     const int jobWidth = Translation::jobBarWidth(lineWidth(), job);
     if (jobWidth > 0)
         setJobBar(jobWidth);
@@ -135,13 +145,13 @@ void StatusDisplay::onMouseEnter()
         return;
     }
     // A line that says the service could not be reached turns red and the other suggests a remedy.
-    const QString unreachable = m_host.messageText(10);
+    const QString unreachable = m_texts.message(Message::ServiceUnreachable);
     for (UniLabel *line : { m_view.line1, m_view.line2 }) {
         UniLabel *other = line == m_view.line1 ? m_view.line2 : m_view.line1;
         if (!unreachable.isEmpty() && line->text() == unreachable) {
             setLineColour(line, kRed);
-            other->setText(m_host.messageText(37) + QStringLiteral(", ") + m_host.messageText(74)
-                + QStringLiteral(";-)"));
+            other->setText(m_texts.message(Message::ErrorOccurred) + QStringLiteral(", ")
+                + m_texts.message(Message::CheckConnection) + QStringLiteral(";-)"));
             setLineColour(other, kWhite);
             return;
         }
@@ -152,13 +162,13 @@ void StatusDisplay::onMouseEnter()
 
 void StatusDisplay::startShutdownCountdown(int seconds)
 {
-    m_host.app->shutdownPending = true;
-    m_host.showMainWindow();
+    m_run.app().shutdownPending = true;
+    m_shell.showMainWindow();
     m_savedLine1 = line1();
     m_savedLine2 = line2();
     setLineColour(m_view.line1, kRed);
     setLineColour(m_view.line2, kRed);
-    m_view.line1->setText(m_host.messageText(52));
+    m_view.line1->setText(m_texts.message(Message::ShutdownAnnounced));
     m_secondsLeft = seconds;
     countdownTick();
     m_countdown.start();
@@ -166,23 +176,23 @@ void StatusDisplay::startShutdownCountdown(int seconds)
 
 void StatusDisplay::countdownTick()
 {
-    if (!m_host.app->shutdownPending || m_secondsLeft < 1) {
+    if (!m_run.app().shutdownPending || m_secondsLeft < 1) {
         finishCountdown();
         return;
     }
     m_view.line1->setVisible(!m_view.line1->isVisible());
-    m_host.playSound(
+    m_sounds.play(
         QStringLiteral("SHUTDOWN") + (m_secondsLeft > 10 ? QStringLiteral("1") : QStringLiteral("2")));
-    setLine2(m_host.messageText(53) + QLatin1Char(' ') + QString::number(m_secondsLeft) + QLatin1Char(' ')
-        + m_host.messageText(54) + QLatin1Char('!'));
+    setLine2(m_texts.message(Message::ShuttingDownIn) + QLatin1Char(' ') + QString::number(m_secondsLeft)
+        + QLatin1Char(' ') + m_texts.message(Message::Seconds) + QLatin1Char('!'));
     --m_secondsLeft;
 }
 
 void StatusDisplay::cancelShutdown()
 {
-    if (!m_host.app->shutdownPending)
+    if (!m_run.app().shutdownPending)
         return;
-    m_host.app->shutdownPending = false;
+    m_run.app().shutdownPending = false;
     if (countdownRunning())
         finishCountdown();
 }
@@ -191,21 +201,20 @@ void StatusDisplay::finishCountdown()
 {
     m_countdown.stop();
     m_view.line1->setVisible(true);
-    if (m_host.app->shutdownPending) {
+    if (m_run.app().shutdownPending) {
         // The next start tells what was done before the computer went down.
-        if (m_host.leaveStartupNote)
-            m_host.leaveStartupNote(m_host.messageText(56) + QLatin1Char(' ')
-                + Translation::logDateTime(QDateTime::currentDateTime()) + QStringLiteral(":|") + m_savedLine1
-                + QStringLiteral(".|") + m_savedLine2);
-        m_view.line1->setText(m_host.messageText(55) + QStringLiteral("... "));
+        m_shell.leaveStartupNote(m_texts.message(Message::ShutDownAfterJob) + QLatin1Char(' ')
+            + Translation::logDateTime(QDateTime::currentDateTime()) + QStringLiteral(":|") + m_savedLine1
+            + QStringLiteral(".|") + m_savedLine2);
+        m_view.line1->setText(m_texts.message(Message::ShuttingDown) + QStringLiteral("... "));
         setLine2(QString());
-        m_host.app->shutdownDue = true;
+        m_run.app().shutdownDue = true;
         emit shutdownDue();
         return;
     }
     setLineColour(m_view.line2, kWhite);
-    setLineColour(m_view.line1, m_host.app->jobError.isEmpty() ? kWhite : kRed);
-    m_host.refresh();
+    setLineColour(m_view.line1, m_run.app().jobError.isEmpty() ? kWhite : kRed);
+    m_run.refresh();
     m_view.line1->setText(m_savedLine1);
     setLine2(m_savedLine2);
 }

@@ -1,14 +1,22 @@
 #pragma once
 
-#include "document/documenthost.h"
+#include "services/appstate.h"
 #include "translation/jobstatus.h"
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
+namespace Dravik::Zelmar {
+class ZelmarTranslator;
+}
+
 namespace Dravik::Gui {
 
+class ProgramShell;
+class RunState;
+class Sounds;
+class Texts;
 class UniLabel;
 
 // The black status panel: two lines with a progress bar each, driven by
@@ -28,7 +36,8 @@ public:
         UniLabel *bar2 = nullptr;
     };
 
-    StatusDisplay(DocumentHost host, View view, QObject *parent = nullptr);
+    StatusDisplay(Zelmar::ZelmarTranslator &component, RunState &run, const Document &document,
+        const Texts &texts, Sounds &sounds, ProgramShell &shell, View view, QObject *parent = nullptr);
 
     // Line 1 with its bar; text2 "" shows the default line 2, "|" leaves it.
     void setStatus(const QString &text, int barWidth, const QString &text2);
@@ -67,7 +76,12 @@ private:
     void finishCountdown();
     void setLineColour(UniLabel *line, int bgr);
 
-    DocumentHost m_host;
+    Zelmar::ZelmarTranslator &m_component;
+    RunState &m_run;
+    const Document &m_document;
+    const Texts &m_texts;
+    Sounds &m_sounds;
+    ProgramShell &m_shell;
     View m_view;
     QTimer m_countdown;
     int m_secondsLeft = 0;

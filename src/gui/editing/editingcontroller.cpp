@@ -5,6 +5,10 @@
 #include "editing/fontwheel.h"
 #include "editing/rowsync.h"
 #include "engine/interaction.h"
+#include "services/runstate.h"
+#include "services/settingsstore.h"
+#include "services/texts.h"
+#include "subtitle/formatregistry.h"
 #include "text/linebreaks.h"
 
 #include <QApplication>
@@ -23,10 +27,16 @@ constexpr int kKeyDown = 40;
 
 } // namespace
 
-EditingController::EditingController(EditingHost host, QObject *parent)
+EditingController::EditingController(const EditingServices &services, QObject *parent)
     : QObject(parent)
-    , m_host(std::move(host))
-    , m_boxes { m_host.source, m_host.translated }
+    , m_window(services.window)
+    , m_interaction(services.interaction)
+    , m_texts(services.texts)
+    , m_run(services.run)
+    , m_settings(services.settings)
+    , m_document(services.document)
+    , m_around(services.around)
+    , m_boxes { services.source, services.translated }
 {
     for (int k = 1; k <= 2; ++k) {
         UniText *b = box(k);
@@ -48,8 +58,8 @@ EditingController::EditingController(EditingHost host, QObject *parent)
         connect(b, &UniText::mouseWheel, this,
             [this, k](int wheel, int shift) { onMouseWheel(k, wheel, shift); });
     }
-    m_rowSync = new RowSync(m_host.source, m_host.translated, this);
-    m_rowSync->setDisabledQuery(m_host.rowSyncOff);
+    m_rowSync = new RowSync(services.source, services.translated, this);
+    m_rowSync->setDisabledBy(m_settings.state().options[Settings::NoRowSynchronisation]);
 
     // The texts the boxes start with are the first entries.
     for (int k = 1; k <= 2; ++k) {
@@ -62,20 +72,16 @@ FindWindow *EditingController::findWindow()
 {
     if (m_find)
         return m_find;
-    FindWindow::Host findHost;
-    findHost.interaction = m_host.interaction;
-    findHost.messageText = m_host.messageText;
-    findHost.menuText = m_host.menuText;
-    findHost.appTitle = m_host.appTitle;
-    findHost.replaceInBox = [this](UniText *b, int start, int length, const QString &text) {
-        replaceRange(b, start, length, text);
-        record(indexOf(b));
-    };
-    findHost.setBoxText = [this](UniText *b, const QString &text) {
+    m_find = new FindWindow(m_window, m_interaction, m_texts);
+    connect(m_find, &FindWindow::replaceRequested, this,
+        [this](UniText *b, int start, int length, const QString &text) {
+            replaceRange(b, start, length, text);
+            record(indexOf(b));
+        });
+    connect(m_find, &FindWindow::textReplaceRequested, this, [this](UniText *b, const QString &text) {
         setBoxText(b, text);
         record(indexOf(b));
-    };
-    m_find = new FindWindow(m_host.window, findHost);
+    });
     return m_find;
 }
 
@@ -86,7 +92,7 @@ EditingController::~EditingController()
         if (b)
             b->noteText(nullptr);
     }
-    if (!m_host.window)
+    if (!m_window)
         delete m_find;
 }
 
@@ -108,15 +114,14 @@ int EditingController::activeBox() const
 
 void EditingController::fixMnuEdit()
 {
-    if (m_host.fixMnuEdit)
-        m_host.fixMnuEdit();
+    m_around.refreshCommands();
 }
 
 // --- undo history -----------------------------------------------------------
 
 bool EditingController::recordingSuspended() const
 {
-    return m_host.recordingSuspended && m_host.recordingSuspended();
+    return m_around.recordingSuspended();
 }
 
 void EditingController::onChange(int k)
@@ -373,7 +378,7 @@ bool EditingController::editEnabled(int index)
     case Copy:
         return b->selLength() > 0;
     case Paste:
-        return m_host.clipboardHasText && m_host.clipboardHasText();
+        return m_run.app().clipboardHasText;
     case SelectAll:
     case Find:
     case Replace:
@@ -434,7 +439,7 @@ void EditingController::editCommand(int index)
 
 bool EditingController::formatMenuEnabled() const
 {
-    return !(m_host.translationRunning && m_host.translationRunning());
+    return !m_run.busy();
 }
 
 bool EditingController::tagEnabled(int index)
@@ -465,25 +470,23 @@ bool EditingController::tagEnabled(int index)
 
 Subtitle::Format EditingController::boxFormat(int k) const
 {
-    return m_host.boxFormat ? m_host.boxFormat(k) : Subtitle::Format::PlainText;
+    // A translation not saved yet is of the source's kind.
+    const QString &path = m_document.path(k);
+    return Subtitle::formatIdForPath(path.isEmpty() ? m_document.path(1) : path);
 }
 
 QString EditingController::chooseTextColor()
 {
-    if (!m_host.interaction)
-        return QString();
-    Editing::TagColors colors = m_host.tagColors ? m_host.tagColors() : Editing::TagColors {};
+    Editing::TagColors colors = m_settings.state().tagColors;
     Zelmar::ColorRequest request;
     request.initialColor = m_lastTextColor;
     request.customColors = Editing::dialogCustomColors(colors);
-    request.title
-        = (m_host.appTitle ? m_host.appTitle() : QString()) + QStringLiteral(" - Select text color");
-    const Zelmar::ColorAnswer answer = m_host.interaction->ChooseColor(m_host.window, request);
+    request.title = m_texts.title() + QStringLiteral(" - Select text color");
+    const Zelmar::ColorAnswer answer = m_interaction.ChooseColor(m_window, request);
     if (!answer.accepted)
         return QString();
     Editing::rememberChosenColor(colors, answer.customColors, answer.color);
-    if (m_host.setTagColors)
-        m_host.setTagColors(colors);
+    m_settings.state().tagColors = colors;
     m_lastTextColor = answer.color;
     return Editing::colorDigits(answer.color);
 }
@@ -526,13 +529,10 @@ void EditingController::tagCommand(int index)
         const Editing::TagRemoval removal = Editing::removeAllTags(b->text(), format);
         setBoxText(b, removal.text);
         record(k);
-        if (m_host.interaction) {
-            const QString msg49 = m_host.messageText ? m_host.messageText(49) : QString();
-            const QString msg90 = m_host.messageText ? m_host.messageText(90) : QString();
-            m_host.interaction->UniMsgBox(msg49 + QStringLiteral(", ")
-                    + QString::number(Editing::reportedTagCount(removal.spans)) + u' ' + msg90 + u'.',
-                Zelmar::MsgBox::Information);
-        }
+        m_interaction.UniMsgBox(m_texts.message(Message::Done) + QStringLiteral(", ")
+                + QString::number(Editing::reportedTagCount(removal.spans)) + u' '
+                + m_texts.message(Message::TagsRemoved) + u'.',
+            Zelmar::MsgBox::Information);
         return;
     }
     default: {
@@ -554,8 +554,7 @@ void EditingController::tagCommand(int index)
     setBoxText(b, tagged.text);
     b->scrollToTextLine(topLine);
     b->setSel(tagged.selStart, tagged.selEnd);
-    if (m_host.fixMnu)
-        m_host.fixMnu();
+    m_run.refresh();
     record(k);
 }
 
@@ -563,7 +562,7 @@ void EditingController::tagCommand(int index)
 
 bool EditingController::findScrollDiffIni(const QString &pathOrKey)
 {
-    return m_rowSync->findScrollDiffIni(m_host.settingsFile ? m_host.settingsFile() : QString(), pathOrKey);
+    return m_rowSync->findScrollDiffIni(m_settings.file(), pathOrKey);
 }
 
 void EditingController::syncRows(int leader, bool rebuild)
@@ -581,33 +580,32 @@ void EditingController::onKeyUp(int k, int keyCode)
 {
     if (keyCode == kKeyUp || keyCode == kKeyDown)
         syncRows(k, false);
-    if (!(m_host.speechReading && m_host.speechReading()))
+    if (!m_around.speechReading())
         fixMnuEdit();
 }
 
 void EditingController::onMouseWheel(int k, int wheel, int shift)
 {
-    QString name = m_host.fontName ? m_host.fontName() : box(k)->font().family();
-    int size = m_host.fontSize ? m_host.fontSize() : qRound(box(k)->font().pointSizeF());
+    Settings::SettingsState &settings = m_settings.state();
+    QString name = settings.fontName;
+    int size = settings.fontSize;
     bool changed = false;
     if (shift == 1) {
         size = Editing::wheelFontSize(qRound(box(k)->font().pointSizeF()), wheel);
         changed = true;
     } else if (shift == 2) {
-        const std::optional<QString> next
-            = Editing::wheelFontName(m_host.fontList ? m_host.fontList() : QStringList(), name, wheel);
+        const std::optional<QString> next = Editing::wheelFontName(m_around.fontFamilies(), name, wheel);
         if (!next)
             return;
         name = *next;
         changed = true;
     }
     if (changed) {
-        if (m_host.showHint) {
-            const QString size42 = m_host.messageText ? m_host.messageText(42) : QString();
-            m_host.showHint(name + QStringLiteral(", ") + size42 + u' ' + QString::number(size), name);
-        }
-        if (m_host.setTextFont)
-            m_host.setTextFont(name, size);
+        m_around.showHint(
+            name + QStringLiteral(", ") + m_texts.message(Message::Size) + u' ' + QString::number(size),
+            name);
+        settings.fontName = name;
+        settings.fontSize = size;
         for (UniText *b : m_boxes) {
             QFont font = b->font();
             font.setFamily(name);

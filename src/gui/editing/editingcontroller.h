@@ -1,7 +1,8 @@
 #pragma once
 
 #include "editing/edithistory.h"
-#include "editing/editinghost.h"
+#include "editing/editingservices.h"
+#include "editing/subtitletags.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,7 +18,7 @@ class RowSync;
 // of the two boxes, the clipboard commands and the find window, the "Format
 // Text" submenu, and the row synchronisation with the mouse and key handlers
 // of the two boxes. The window reaches it through the command functions and
-// the enabled-state queries; it reaches the window only through its host.
+// the enabled-state queries; it reaches the window only through its services.
 class EditingController : public QObject
 {
     Q_OBJECT
@@ -45,7 +46,7 @@ public:
         TagItemCount,
     };
 
-    explicit EditingController(EditingHost host, QObject *parent = nullptr);
+    explicit EditingController(const EditingServices &services, QObject *parent = nullptr);
     ~EditingController() override;
 
     // Edit menu item index (the command of its menu item, key and button).
@@ -114,7 +115,13 @@ private:
     void replaceRange(UniText *box, int start, int length, const QString &text);
     void setBoxText(UniText *box, const QString &text);
 
-    EditingHost m_host;
+    QWidget *m_window;
+    Zelmar::Interaction &m_interaction;
+    const Texts &m_texts;
+    RunState &m_run;
+    SettingsStore &m_settings;
+    const Document &m_document;
+    EditingWindow &m_around;
     std::array<QPointer<UniText>, 2> m_boxes;
     std::array<Editing::EditHistory, 2> m_histories;
     // Counts changes of each box's text, to know whether the box still shows

@@ -3,6 +3,7 @@
 #include "controls/unitext.h"
 #include "editing/findreplace.h"
 #include "engine/interaction.h"
+#include "services/texts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,10 +23,11 @@ constexpr int kFindHeight = 38; // 565 twips, the find row only
 
 } // namespace
 
-FindWindow::FindWindow(QWidget *mainWindow, Host host)
+FindWindow::FindWindow(QWidget *mainWindow, Zelmar::Interaction &interaction, const Texts &texts)
     : QWidget(mainWindow, Qt::Tool)
     , m_mainWindow(mainWindow)
-    , m_host(std::move(host))
+    , m_interaction(interaction)
+    , m_texts(texts)
 {
     setObjectName(QStringLiteral("frmFind"));
     QFont small(QStringLiteral("Tahoma"));
@@ -63,25 +65,15 @@ FindWindow::FindWindow(QWidget *mainWindow, Host host)
     setTabOrder(m_boxes[1], m_buttons[2]);
     setTabOrder(m_buttons[2], m_buttons[3]);
     connect(m_boxes[0], &QPlainTextEdit::textChanged, this, [this] {
-        m_buttons[FindButton]->setText(menu(19));
+        m_buttons[FindButton]->setText(m_texts.menuText(Localisation::CommandId::EditFind));
         refreshFindButtons();
     });
     connect(m_boxes[1], &QPlainTextEdit::textChanged, this, &FindWindow::refreshFindButtons);
 }
 
-QString FindWindow::msg(int n) const
-{
-    return m_host.messageText ? m_host.messageText(n) : QString();
-}
-
-QString FindWindow::menu(int n) const
-{
-    return m_host.menuText ? m_host.menuText(n) : QString();
-}
-
 int FindWindow::ask(const QString &prompt, int style)
 {
-    return m_host.interaction ? m_host.interaction->UniMsgBox(prompt, style) : int(Zelmar::MsgBox::IdOk);
+    return m_interaction.UniMsgBox(prompt, style);
 }
 
 QString FindWindow::findText() const
@@ -95,18 +87,17 @@ void FindWindow::findShow(bool replace, UniText *focusedBox, UniText *otherBox)
         m_target = focusedBox;
     m_replaceMode = replace;
 
-    m_labels[0]->setText(menu(19) + u':');
-    m_labels[1]->setText(msg(84) + u':');
-    m_buttons[FindButton]->setText(menu(19));
-    m_buttons[CloseButton]->setText(replace ? msg(45) : menu(21));
-    m_buttons[ReplaceButton]->setText(menu(21));
-    m_buttons[ReplaceAllButton]->setText(msg(85));
-    const QString appTitle = m_host.appTitle ? m_host.appTitle() : QString();
-    m_findTitle = appTitle + QStringLiteral(" - ") + (replace ? menu(21) : menu(19));
-    if (m_host.interaction)
-        m_host.interaction->SetCaption(this, m_findTitle);
-    else
-        setWindowTitle(m_findTitle);
+    m_labels[0]->setText(m_texts.menuText(Localisation::CommandId::EditFind) + u':');
+    m_labels[1]->setText(m_texts.message(Message::ReplaceWith) + u':');
+    m_buttons[FindButton]->setText(m_texts.menuText(Localisation::CommandId::EditFind));
+    m_buttons[CloseButton]->setText(
+        replace ? m_texts.message(Message::Close) : m_texts.menuText(Localisation::CommandId::EditReplace));
+    m_buttons[ReplaceButton]->setText(m_texts.menuText(Localisation::CommandId::EditReplace));
+    m_buttons[ReplaceAllButton]->setText(m_texts.message(Message::ReplaceAll));
+    m_findTitle = m_texts.title() + QStringLiteral(" - ")
+        + (replace ? m_texts.menuText(Localisation::CommandId::EditReplace)
+                   : m_texts.menuText(Localisation::CommandId::EditFind));
+    m_interaction.SetCaption(this, m_findTitle);
     // The replacement row is reachable with Tab only in replace mode.
     for (QWidget *w : { static_cast<QWidget *>(m_boxes[1]), static_cast<QWidget *>(m_buttons[ReplaceButton]),
              static_cast<QWidget *>(m_buttons[ReplaceAllButton]) })
@@ -197,19 +188,21 @@ void FindWindow::find()
         m_target->getSel(selStart, selEnd);
         const qsizetype hit = findInTarget(selEnd);
         if (hit >= 0) {
-            m_buttons[FindButton]->setText(menu(20));
+            m_buttons[FindButton]->setText(m_texts.menuText(Localisation::CommandId::EditFindNext));
             activateMainWindow();
             m_target->setSel(int(hit), int(hit + m_findText.size()));
             m_target->scrollToCaret();
             return;
         }
         const bool wholeText = selStart == 0 && selEnd == 0;
-        QString prompt = msg(86) + u' ' + msg(87) + QStringLiteral(" '") + m_findText + QStringLiteral("'.");
+        QString prompt = m_texts.message(Message::CouldNotFind) + u' '
+            + m_texts.message(Message::OccurrencesOf) + QStringLiteral(" '") + m_findText
+            + QStringLiteral("'.");
         if (wholeText) {
             ask(prompt, Zelmar::MsgBox::Information);
             return;
         }
-        prompt += QStringLiteral("\r\n\r\n") + msg(88);
+        prompt += QStringLiteral("\r\n\r\n") + m_texts.message(Message::SearchAgain);
         if (ask(prompt, Zelmar::MsgBox::YesNo | Zelmar::MsgBox::Question) != Zelmar::MsgBox::IdYes)
             return;
         m_target->setSel(0, 0);
@@ -234,8 +227,7 @@ void FindWindow::replaceOne()
     if (!m_target || m_target->selText() != m_findText)
         return;
     const int start = m_target->selStart();
-    if (m_host.replaceInBox)
-        m_host.replaceInBox(m_target, start, int(m_findText.size()), m_replaceText);
+    emit replaceRequested(m_target, start, int(m_findText.size()), m_replaceText);
     m_target->setSel(start, start + int(m_replaceText.size()));
     m_target->scrollToCaret();
     activateMainWindow();
@@ -252,25 +244,23 @@ void FindWindow::replaceAll()
             m_target->text(), m_findText, m_replaceText, start, [this] { return !m_replacing; });
         m_replaceCount = result.count;
         if (result.count > 0) {
-            if (m_host.interaction)
-                m_host.interaction->SetCaption(
-                    this, m_findTitle + QStringLiteral(" --> ") + QString::number(m_replaceCount));
-            if (m_host.setBoxText)
-                m_host.setBoxText(m_target, result.text);
+            m_interaction.SetCaption(
+                this, m_findTitle + QStringLiteral(" --> ") + QString::number(m_replaceCount));
+            emit textReplaceRequested(m_target, result.text);
             m_target->setSel(int(result.lastStart), int(result.lastStart + m_replaceText.size()));
             m_target->scrollToCaret();
         }
         activateMainWindow();
-        if (m_host.interaction)
-            m_host.interaction->SetCaption(this, m_findTitle);
-        QString report = msg(49) + QStringLiteral(", ") + QString::number(m_replaceCount) + u' ' + msg(87)
-            + QStringLiteral(" '") + m_findText + QStringLiteral("' ") + msg(89) + QStringLiteral(" '")
-            + m_replaceText + QStringLiteral("'.");
+        m_interaction.SetCaption(this, m_findTitle);
+        QString report = m_texts.message(Message::Done) + QStringLiteral(", ")
+            + QString::number(m_replaceCount) + u' ' + m_texts.message(Message::OccurrencesOf)
+            + QStringLiteral(" '") + m_findText + QStringLiteral("' ") + m_texts.message(Message::ReplacedBy)
+            + QStringLiteral(" '") + m_replaceText + QStringLiteral("'.");
         if (start == 0) {
             ask(report, Zelmar::MsgBox::Information);
             return;
         }
-        report += QStringLiteral("\r\n\r\n") + msg(88);
+        report += QStringLiteral("\r\n\r\n") + m_texts.message(Message::SearchAgain);
         if (ask(report, Zelmar::MsgBox::YesNo | Zelmar::MsgBox::Question) != Zelmar::MsgBox::IdYes)
             return;
         // A stop request made while the question was open ends the runs.

@@ -4,7 +4,6 @@
 #include <QWidget>
 
 #include <array>
-#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -15,6 +14,7 @@ class Interaction;
 
 namespace Dravik::Gui {
 
+class Texts;
 class UniText;
 
 // The small modeless window that finds text, replaces one occurrence or
@@ -28,20 +28,7 @@ class FindWindow : public QWidget
 public:
     enum Button { FindButton = 0, CloseButton = 1, ReplaceButton = 2, ReplaceAllButton = 3 };
 
-    struct Host
-    {
-        Zelmar::Interaction *interaction = nullptr;
-        std::function<QString(int n)> messageText;
-        std::function<QString(int n)> menuText;
-        std::function<QString()> appTitle;
-        // Replaces the characters [start, start + length) of a box by text as
-        // one recorded change of its history.
-        std::function<void(UniText *box, int start, int length, const QString &text)> replaceInBox;
-        // Sets a box's whole text as one recorded change of its history.
-        std::function<void(UniText *box, const QString &text)> setBoxText;
-    };
-
-    FindWindow(QWidget *mainWindow, Host host);
+    FindWindow(QWidget *mainWindow, Zelmar::Interaction &interaction, const Texts &texts);
 
     // Opens the window for the focused box (source or translated), over the
     // other one; in replace mode with the replacement row.
@@ -61,14 +48,19 @@ public:
     // A stop request: what the Close button does while a replace runs.
     bool replacing() const { return m_replacing; }
 
+signals:
+    // The characters [start, start + length) of a box are to be replaced by
+    // text as one recorded change of its history.
+    void replaceRequested(UniText *box, int start, int length, const QString &text);
+    // A box's whole text is to be set as one recorded change of its history.
+    void textReplaceRequested(UniText *box, const QString &text);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QString msg(int n) const;
-    QString menu(int n) const;
     int ask(const QString &prompt, int style);
     void activateMainWindow();
     void find();
@@ -78,7 +70,8 @@ private:
     void replaceAll();
 
     QWidget *m_mainWindow;
-    Host m_host;
+    Zelmar::Interaction &m_interaction;
+    const Texts &m_texts;
     QPointer<UniText> m_target;
     std::array<UniText *, 2> m_boxes {};
     std::array<QLabel *, 2> m_labels {};

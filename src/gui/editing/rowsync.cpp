@@ -127,7 +127,7 @@ void RowSync::syncRows(int leader, bool rebuild)
         return;
     if (rebuild)
         m_syncTop = { 0, 0 };
-    const bool off = m_off && m_off();
+    const bool off = m_off && *m_off;
 
     if (leader == Source) {
         if (off)

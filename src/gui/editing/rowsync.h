@@ -6,7 +6,6 @@
 #include <QObject>
 
 #include <array>
-#include <functional>
 
 namespace Dravik::Gui {
 
@@ -29,7 +28,7 @@ public:
     RowSync(UniText *source, UniText *translated, QObject *parent = nullptr);
 
     // The option "Don't use row synchronization in textboxes".
-    void setDisabledQuery(std::function<bool()> off) { m_off = std::move(off); }
+    void setDisabledBy(const bool &off) { m_off = &off; }
 
     // Loads the lengths stored for a file (its path or its key) from the
     // [SRT_ScrollDiff] section and resynchronises with the translated box
@@ -68,7 +67,7 @@ private:
 
     UniText *m_source;
     UniText *m_translated;
-    std::function<bool()> m_off;
+    const bool *m_off = nullptr;
     std::array<BoxIndex, 2> m_indexes;
     std::array<int, 2> m_syncTop { 0, 0 };
     Settings::ScrollDiff m_lengths;

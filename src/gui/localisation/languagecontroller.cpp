@@ -1,7 +1,14 @@
 #include "localisation/languagecontroller.h"
 
 #include "engine/interaction.h"
+#include "engine/speech/speech.h"
+#include "engine/zelmartranslator.h"
 #include "localisation/menupresenter.h"
+#include "services/desktop.h"
+#include "services/desktoppages.h"
+#include "services/programshell.h"
+#include "services/runstate.h"
+#include "services/settingsstore.h"
 #include "settings/ini.h"
 #include "system/files.h"
 #include "system/loadtextretry.h"
@@ -29,10 +36,16 @@ QString loadText(const QString &path)
 
 } // namespace
 
-LanguageController::LanguageController(
-    LanguageHost host, InterfaceTexts &texts, Translation::LanguageTable &languages, QObject *parent)
+LanguageController::LanguageController(LanguageSetup setup, const LanguageServices &services,
+    InterfaceTexts &texts, Translation::LanguageTable &languages, QObject *parent)
     : QObject(parent)
-    , m_host(std::move(host))
+    , m_setup(std::move(setup))
+    , m_component(services.component)
+    , m_run(services.run)
+    , m_settings(services.settings)
+    , m_desktop(services.desktop)
+    , m_shell(services.shell)
+    , m_window(services.window)
     , m_texts(texts)
     , m_languages(languages)
 {
@@ -69,19 +82,19 @@ QString LanguageController::code(int position) const
 
 QString LanguageController::languageFilePath(int position) const
 {
-    return Localisation::languageFilePath(m_host.languageFolder, englishName(position));
+    return Localisation::languageFilePath(m_setup.languageFolder, englishName(position));
 }
 
 QString LanguageController::unreachableReason(int position) const
 {
-    if (position == UserLanguagePosition || !m_host.unreachableReason)
+    if (position == UserLanguagePosition)
         return QString();
-    return m_host.unreachableReason(position);
+    return m_window.unreachableReason(position);
 }
 
 int LanguageController::ask(const QString &prompt, int style) const
 {
-    return m_host.messageBox ? m_host.messageBox(prompt, style) : int(MsgBox::IdNo);
+    return m_window.ask(prompt, style);
 }
 
 LanguageTexts LanguageController::englishTexts(bool withComponentTexts) const
@@ -93,8 +106,8 @@ LanguageTexts LanguageController::englishTexts(bool withComponentTexts) const
         names << QString();
     QStringList ui, speech;
     if (withComponentTexts) {
-        ui = m_host.uiTexts ? m_host.uiTexts() : QStringList();
-        speech = m_host.speechTexts ? m_host.speechTexts() : QStringList();
+        ui = m_component.UiTexts();
+        speech = Zelmar::Speech::defaultSpeechTexts();
     }
     return englishLanguageTexts(m_texts.english(), ui, speech, names.mid(0, LanguageNameCount));
 }
@@ -121,8 +134,7 @@ void LanguageController::setTranslating(bool on)
     if (m_translating == on)
         return;
     m_translating = on;
-    if (m_host.setBusy)
-        m_host.setBusy(on);
+    m_run.setBusy(on);
 }
 
 void LanguageController::initLanguage(
@@ -138,11 +150,10 @@ void LanguageController::initLanguage(
     const bool firstStart = !QFileInfo::exists(m_englishFile);
     if (firstStart) {
         const LanguageTexts english = englishTexts(false);
-        const QString header
-            = m_host.resourceText ? m_host.resourceText(LanguageFileHeaderResource) : QString();
-        const LanguageFileInfo info = newLanguageFileInfo(
-            m_host.title, m_host.version, englishName(EnglishPosition), QDate::currentDate(), m_host.locale);
-        QDir().mkpath(m_host.languageFolder);
+        const QString header = m_component.LoadResText(LanguageFileHeaderResource);
+        const LanguageFileInfo info = newLanguageFileInfo(m_setup.title, m_setup.version,
+            englishName(EnglishPosition), QDate::currentDate(), m_setup.locale);
+        QDir().mkpath(m_setup.languageFolder);
         writeFile(m_englishFile,
             languageFileText(header, info, languageFileBody(languageFileSections(english, english))));
     }
@@ -157,7 +168,7 @@ void LanguageController::initLanguage(
     if (m_userLanguageAvailable) {
         prefix = Settings::iniRead(userFile, kInfo, QStringLiteral("Language")) + QStringLiteral(" - ");
         const QString bmp
-            = m_host.programFolder + QString::fromLatin1(UserLanguageName) + QStringLiteral(".bmp");
+            = m_setup.programFolder + QString::fromLatin1(UserLanguageName) + QStringLiteral(".bmp");
         if (QFileInfo::exists(bmp))
             m_userPicture = QPixmap(bmp);
     }
@@ -167,13 +178,17 @@ void LanguageController::initLanguage(
         QStringList names;
         for (int p = 0; p < m_languages.positionCount(); ++p)
             names << m_languages.atPosition(p).englishName;
-        const LocaleNames locale = localeNames(m_host.locale);
+        const LocaleNames locale = localeNames(m_setup.locale);
         const int wanted = firstStartLanguage(m_chosenLanguage, names, locale.englishLanguage);
         if (wanted >= 0) {
             m_chosenLanguage = wanted;
-            m_welcome = welcomeText(userLogonName(), locale, m_host.title);
-            if (m_host.firstStartChoices)
-                m_host.firstStartChoices();
+            m_welcome = welcomeText(userLogonName(), locale, m_setup.title);
+            // Automatic source detection, and English as the target.
+            Settings::SettingsState &settings = m_settings.state();
+            settings.autoDetect = true;
+            settings.targetLanguage = EnglishPosition;
+            if (settings.multiple)
+                settings.multipleTargets = { EnglishPosition };
             loadLanguage(m_chosenLanguage);
             m_welcome.clear();
             m_firstRun = true;
@@ -234,8 +249,8 @@ void LanguageController::loadLanguage(int position)
     }
     m_file = LanguageFile(loaded.text);
     m_filePath = m_currentFile;
-    const QStringList ui = m_host.uiTexts ? m_host.uiTexts() : QStringList();
-    const QStringList speech = m_host.speechTexts ? m_host.speechTexts() : QStringList();
+    const QStringList ui = m_component.UiTexts();
+    const QStringList speech = Zelmar::Speech::defaultSpeechTexts();
     const LanguageRead read = readLanguageTexts(m_file, int(ui.size()), int(speech.size()));
     // What the reader could not use is told, with the file, line and key.
     const QString report = languageFileReport(m_currentFile, m_file, read);
@@ -243,8 +258,8 @@ void LanguageController::loadLanguage(int position)
         if (!report.isEmpty())
             ask(report, MsgBox::Exclamation);
         applyTexts(read.texts);
-        if (needsUnicodeMenus(read.texts.menus[0]) && m_host.setUnicodeMenus)
-            m_host.setUnicodeMenus(true);
+        if (needsUnicodeMenus(read.texts.menus[0]))
+            m_settings.state().options[Settings::UnicodeMenus] = true;
         refreshInterface(false);
         return;
     }
@@ -311,8 +326,8 @@ void LanguageController::applyTexts(const LanguageTexts &texts)
         records[n].displayName = texts.languages.at(n);
     m_languages = Translation::LanguageTable(records);
     // The reading's status texts follow the interface (a file without the 900 keys is never applied).
-    if (m_host.setSpeechTexts && !texts.speechTexts.isEmpty())
-        m_host.setSpeechTexts(texts.speechTexts);
+    if (!texts.speechTexts.isEmpty())
+        m_component.speech().SetSpeechTexts(texts.speechTexts);
 }
 
 void LanguageController::revertToEnglish()
@@ -325,10 +340,9 @@ void LanguageController::revertToEnglish()
         names << record.englishName;
     }
     m_languages = Translation::LanguageTable(records);
-    if (m_host.setUiTexts)
-        m_host.setUiTexts(m_host.uiTexts ? m_host.uiTexts() : QStringList(), names, QStringLiteral("en"));
-    if (m_host.setSpeechTexts)
-        m_host.setSpeechTexts(m_host.speechTexts ? m_host.speechTexts() : QStringList());
+    m_component.SetUiTexts(m_component.UiTexts(), names, QStringLiteral("en"));
+    emit componentTextsSet(QStringLiteral("en"));
+    m_component.speech().SetSpeechTexts(Zelmar::Speech::defaultSpeechTexts());
     checkLanguage(EnglishPosition);
     m_welcome.clear();
     m_chosenLanguage = EnglishPosition;
@@ -339,9 +353,9 @@ void LanguageController::revertToEnglish()
 void LanguageController::refreshInterface(bool forceUnicode)
 {
     if (m_started) {
-        if (forceUnicode && m_host.setUnicodeMenus)
-            m_host.setUnicodeMenus(true);
-        const bool ownerDrawn = m_host.unicodeMenus ? !m_host.unicodeMenus() : false;
+        if (forceUnicode)
+            m_settings.state().options[Settings::UnicodeMenus] = true;
+        const bool ownerDrawn = !m_settings.option(Settings::UnicodeMenus);
         if (m_presenter) {
             MenuPresenter::Content content;
             content.table = &m_texts.menus();
@@ -356,8 +370,7 @@ void LanguageController::refreshInterface(bool forceUnicode)
             m_presenter->apply(content, ownerDrawn);
         }
     }
-    if (m_host.refreshWindow)
-        m_host.refreshWindow();
+    m_window.refreshWindow();
     emit interfaceRefreshed();
 }
 
@@ -366,14 +379,14 @@ void LanguageController::machineTranslate(int position)
     checkLanguage(position);
     setTranslating(true);
     const auto m = [this](int n) { return messageText(n); };
-    if (m_host.setStatus)
-        m_host.setStatus(machineTranslationStatus(m, m_host.title, displayName(position)), QString());
+    m_window.setStatus(machineTranslationStatus(m, m_setup.title, displayName(position)));
 
     const LanguageTexts english = englishTexts(true);
     Translation::TranslatedText result;
-    if (m_host.translate)
-        result = Translation::translateText(m_host.translate, machineTranslationSource(english),
-            code(position), QStringLiteral("en"), Translation::TranslateTextOptions {});
+    result = Translation::translateText(
+        [this](Translation::TranslateCall &call) { return m_window.translate(call); },
+        machineTranslationSource(english), code(position), QStringLiteral("en"),
+        Translation::TranslateTextOptions {});
     // A failure goes back to English and then shows the engine's reason (a
     // missing language pair names the pair) as a failed translation does, so
     // that the refresh does not put the idle text over it.
@@ -381,10 +394,7 @@ void LanguageController::machineTranslate(int position)
         m_currentFile = m_englishFile;
         revertToEnglish();
         const QString shown = reason.isEmpty() ? messageText(37) : reason;
-        if (m_host.showError)
-            m_host.showError(shown);
-        else if (m_host.setStatus)
-            m_host.setStatus(shown, QString());
+        m_window.showError(shown);
     };
     if (result.text.isEmpty()) {
         fail(result.errorText);
@@ -397,22 +407,21 @@ void LanguageController::machineTranslate(int position)
     }
     // Captions the desktop's catalogs translate (menu commands such as "File"
     // or "Paste", which an engine takes for ordinary words) come from there.
-    const CaptionCatalog catalog
-        = m_host.captionCatalog ? m_host.captionCatalog(code(position)) : loadCaptionCatalog(code(position));
+    const CaptionCatalog catalog = m_window.captionCatalog(code(position));
     const CatalogUse fromCatalogs = applyCaptionCatalog(english, translated.value(), catalog);
     applyTexts(*translated);
 
     const QString path = languageFilePath(position);
-    const QString header = m_host.resourceText ? m_host.resourceText(LanguageFileHeaderResource) : QString();
+    const QString header = m_component.LoadResText(LanguageFileHeaderResource);
     LanguageFileInfo info = newLanguageFileInfo(
-        m_host.title, m_host.version, englishName(position), QDate::currentDate(), m_host.locale);
+        m_setup.title, m_setup.version, englishName(position), QDate::currentDate(), m_setup.locale);
     if (fromCatalogs.texts > 0)
         info.fromCatalogs = QStringLiteral("%1 texts (%2 menu captions) from the desktop's message catalogs")
                                 .arg(fromCatalogs.texts)
                                 .arg(fromCatalogs.menus);
     const QString text
         = languageFileText(header, info, languageFileBody(languageFileSections(english, *translated)));
-    QDir().mkpath(m_host.languageFolder);
+    QDir().mkpath(m_setup.languageFolder);
     if (!writeFile(path, text)) {
         revertToEnglish();
         return;
@@ -421,30 +430,28 @@ void LanguageController::machineTranslate(int position)
     m_filePath = path;
 
     checkLanguage(position);
-    if (m_host.selectTarget)
-        m_host.selectTarget(position);
-    if (needsUnicodeMenus(translated->menus[0]) && m_host.setUnicodeMenus)
-        m_host.setUnicodeMenus(true);
+    // The language translated into becomes the one target.
+    Settings::SettingsState &settings = m_settings.state();
+    settings.targetLanguage = position;
+    if (settings.multiple)
+        settings.multipleTargets = { position };
+    if (needsUnicodeMenus(translated->menus[0]))
+        settings.options[Settings::UnicodeMenus] = true;
     setTranslating(false);
     refreshInterface(false);
-    if (m_host.showMainWindow)
-        m_host.showMainWindow();
+    m_shell.showMainWindow();
 
-    const QString done = machineTranslationDone(m, m_host.title, displayName(position));
-    if (m_host.setStatus)
-        m_host.setStatus(done, QString());
-    if (m_host.speak)
-        m_host.speak(done, code(position));
+    const QString done = machineTranslationDone(m, m_setup.title, displayName(position));
+    m_window.setStatus(done);
+    m_window.speak(done, code(position));
     if (ask(machineTranslationQuestion(m), MsgBox::YesNo | MsgBox::Question) == MsgBox::IdYes)
         openLanguageFile();
     m_started = true;
-    if (m_host.refreshWindow)
-        m_host.refreshWindow();
+    m_window.refreshWindow();
     // The refresh shows the idle lines; the completion text stays on line 1.
-    if (m_host.setStatus)
-        m_host.setStatus(done, QString());
-    if (m_firstRun && m_host.showTranslationSettings)
-        m_host.showTranslationSettings();
+    m_window.setStatus(done);
+    if (m_firstRun)
+        m_window.showTranslationSettings();
 }
 
 void LanguageController::chooseLanguage(int position)
@@ -461,21 +468,19 @@ void LanguageController::languageFileCommand(int item)
         return;
     switch (item) {
     case 0:
-        if (m_host.openUrl && m_host.homePage)
-            m_host.openUrl(QUrl(m_host.homePage() + QStringLiteral("languages/")));
+        m_desktop.open(QUrl(homePageAddress(m_settings.file()) + QStringLiteral("languages/")));
         break;
     case 1:
         openLanguageFile();
         break;
     case 2:
         loadLanguage(-1);
-        if (!m_developerMode && m_host.sizeMainWindow)
-            m_host.sizeMainWindow();
+        if (!m_developerMode)
+            m_shell.sizeWindow();
         break;
     case 3:
         // The body names the file so that the sender can attach it.
-        if (m_host.contact)
-            m_host.contact(m_host.mailAddress, languageFileMailBody(m_currentFile), m_currentFile);
+        m_window.contact(m_setup.mailAddress, languageFileMailBody(m_currentFile), m_currentFile);
         ask(messageText(21), MsgBox::Information);
         break;
     case 4:
@@ -501,8 +506,8 @@ LanguageFileInfoText LanguageController::languageFileInfo(bool quiet)
 void LanguageController::openLanguageFile(const QString &path)
 {
     const QString file = path.isEmpty() ? m_currentFile : path;
-    if (!file.isEmpty() && m_host.openFile)
-        m_host.openFile(file);
+    if (!file.isEmpty())
+        m_desktop.openFile(file);
 }
 
 LanguageFile LanguageController::currentFile() const

@@ -2,6 +2,7 @@
 
 #include "localisation/interfacelanguage.h"
 #include "localisation/languagefile.h"
+#include "localisation/languagewindow.h"
 #include "translation/languagetable.h"
 #include "translation/translatetext.h"
 
@@ -12,72 +13,9 @@
 #include <QString>
 #include <QUrl>
 
-#include <functional>
-
 namespace Dravik::Gui {
 
 class MenuPresenter;
-
-// What the interface-language controller needs of the program around it.
-// Members left empty do nothing or read as false / "".
-struct LanguageHost
-{
-    QString title; // the program's title
-    QString version;
-    QString languageFolder; // ends in "/"
-    QString programFolder; // ends in "/"; may hold User.bmp
-    QLocale locale = QLocale::system();
-    QString mailAddress; // where language files are sent
-
-    // The component's message box: MsgBox styles in, MsgBox answers out.
-    std::function<int(const QString &prompt, int style)> messageBox;
-    // The component's Translate, as TranslateText calls it.
-    Translation::TranslateFunction translate;
-    // The component's own interface texts and the speech object's texts, in English.
-    std::function<QStringList()> uiTexts;
-    std::function<QStringList()> speechTexts;
-    std::function<void(const QStringList &uiTexts, const QStringList &languageNames, const QString &code)>
-        setUiTexts;
-    // The speech object's texts in the language in use (English: speechTexts()).
-    std::function<void(const QStringList &speechTexts)> setSpeechTexts;
-    std::function<QString(int id)> resourceText;
-    // The desktop's message catalogs for a language code; null: the system's.
-    std::function<Localisation::CaptionCatalog(const QString &code)> captionCatalog;
-    // The home page (ending in "/"), from which the download page is made.
-    std::function<QString()> homePage;
-    // Opens a file in the desktop's program for it (an editor for .lng).
-    std::function<void(const QString &path)> openFile;
-    // Opens a web page or a mailto: address.
-    std::function<void(const QUrl &url)> openUrl;
-    // The program's mail composer: a mail to target with the body and the
-    // attachment's path (the subject names the program and the language).
-    std::function<void(const QString &target, const QString &body, const QString &attachment)> contact;
-    // Reads a text aloud in a language; it may do nothing when no voice is there.
-    std::function<void(const QString &text, const QString &code)> speak;
-    // The status line; line2 null leaves the second line as it is.
-    std::function<void(const QString &line1, const QString &line2)> setStatus;
-    // A failure shown as a failed document translation shows it (red, line 1).
-    std::function<void(const QString &error)> showError;
-    // Why the current engine cannot translate English into the language at a
-    // position, naming the engine that would; "" when it can.
-    std::function<QString(int position)> unreachableReason;
-    // Menus in their busy state while a language file is machine-translated.
-    std::function<void(bool busy)> setBusy;
-    // "Use unicode menus" (option 7).
-    std::function<bool()> unicodeMenus;
-    std::function<void(bool on)> setUnicodeMenus;
-    // Everything but the menus after a language change: the box labels, the
-    // toolbar tips, the menus' enabled states, the splash hand-over.
-    std::function<void()> refreshWindow;
-    // Checks one language of "Translate to".
-    std::function<void(int position)> selectTarget;
-    // First start in the locale's language: automatic source detection on
-    // and English as target.
-    std::function<void()> firstStartChoices;
-    std::function<void()> showMainWindow;
-    std::function<void()> sizeMainWindow;
-    std::function<void()> showTranslationSettings;
-};
 
 // The interface language: the English reference file, choosing and loading
 // a language file into the interface texts, falling back to English, the
@@ -89,8 +27,9 @@ class LanguageController : public QObject
     Q_OBJECT
 
 public:
-    LanguageController(LanguageHost host, Localisation::InterfaceTexts &texts,
-        Translation::LanguageTable &languages, QObject *parent = nullptr);
+    LanguageController(LanguageSetup setup, const LanguageServices &services,
+        Localisation::InterfaceTexts &texts, Translation::LanguageTable &languages,
+        QObject *parent = nullptr);
 
     // The menus that show the texts; refreshInterface applies them.
     void setMenuPresenter(MenuPresenter *presenter) { m_presenter = presenter; }
@@ -147,6 +86,8 @@ public:
 signals:
     // The interface texts changed and the window shows them.
     void interfaceRefreshed();
+    // The component's texts are in the language of this code now.
+    void componentTextsSet(const QString &code);
 
 private:
     QString messageText(int n) const { return m_texts.message(n); }
@@ -163,7 +104,13 @@ private:
     void checkLanguage(int position);
     Localisation::LanguageFile currentFile() const;
 
-    LanguageHost m_host;
+    LanguageSetup m_setup;
+    Zelmar::ZelmarTranslator &m_component;
+    RunState &m_run;
+    SettingsStore &m_settings;
+    Desktop &m_desktop;
+    ProgramShell &m_shell;
+    LanguageWindow &m_window;
     Localisation::InterfaceTexts &m_texts;
     Translation::LanguageTable &m_languages;
     QPointer<MenuPresenter> m_presenter;

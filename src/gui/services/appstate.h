@@ -41,6 +41,10 @@ struct AppState
     bool closing = false; // the exit sequence has begun; running work stops
     bool shutdownPending = false; // a finished job asked to power the computer off
     bool shutdownDue = false; // the countdown ran out: the window closes for the power-off
+    // As the main timer last saw them: the clipboard holds text, and
+    // "Translate the clipboard text" can run.
+    bool clipboardHasText = false;
+    bool clipboardAvailable = false;
     // The last job's error text, "" when it succeeded.
     QString jobError;
 };

@@ -2,6 +2,9 @@
 
 #include "controls/unitext.h"
 #include "engine/zelmartranslator.h"
+#include "services/runstate.h"
+#include "services/settingsstore.h"
+#include "services/sounds.h"
 
 namespace Dravik::Gui {
 
@@ -11,22 +14,29 @@ using Speaking::SpeechItem::OnlineMode;
 using Speaking::SpeechItem::ReadOriginal;
 using Speaking::SpeechItem::SaveWhileRead;
 
-SpeechController::SpeechController(Zelmar::ZelmarTranslator &component, SpeechHost host, QObject *parent)
+SpeechController::SpeechController(
+    Zelmar::ZelmarTranslator &component, const SpeechServices &services, QObject *parent)
     : QObject(parent)
     , m_component(component)
-    , m_host(std::move(host))
+    , m_source(services.source)
+    , m_translated(services.translated)
+    , m_run(services.run)
+    , m_document(services.document)
+    , m_settings(services.settings)
+    , m_sounds(services.sounds)
+    , m_around(services.around)
 {
     connect(&m_component, &Zelmar::ZelmarTranslator::SpeechProgress, this, &SpeechController::onProgress);
 }
 
 bool SpeechController::restricted() const
 {
-    return m_host.featuresRestricted && m_host.featuresRestricted();
+    return m_run.app().featuresRestricted;
 }
 
 UniText *SpeechController::box(int k) const
 {
-    return m_host.textBox ? m_host.textBox(k) : nullptr;
+    return k == 1 ? m_source : m_translated;
 }
 
 int SpeechController::boxToRead() const
@@ -39,7 +49,7 @@ bool SpeechController::enabled(int index) const
     if (restricted() || index < 0 || index >= Speaking::SpeechItem::Count
         || index == Speaking::SpeechItem::Separator)
         return false;
-    const bool othersBusy = !m_reading && m_host.translationRunning && m_host.translationRunning();
+    const bool othersBusy = !m_reading && m_run.busy();
     if (othersBusy && (index == Speaking::SpeechItem::Read || index == Speaking::SpeechItem::Record))
         return false;
     return currentState().enabled[std::size_t(index)];
@@ -48,7 +58,7 @@ bool SpeechController::enabled(int index) const
 bool &SpeechController::checkMark(int index)
 {
     const std::size_t k = std::size_t(index - SaveWhileRead);
-    return m_host.checkMarks ? (*m_host.checkMarks)[k] : m_checked[k];
+    return m_settings.state().speech[k];
 }
 
 bool SpeechController::checked(int index) const
@@ -65,16 +75,14 @@ void SpeechController::setChecked(int index, bool on)
     checkMark(index) = on;
     if (index == AutoMp3)
         m_component.speech().SetAutoMp3(on);
-    if (m_host.menuChanged)
-        m_host.menuChanged();
+    m_around.refreshCommands();
 }
 
 void SpeechController::refused(int index)
 {
     if (restricted() || index < 0 || index == Speaking::SpeechItem::Separator)
         return;
-    if (m_host.beep)
-        m_host.beep();
+    m_sounds.beep();
 }
 
 void SpeechController::command(int index)
@@ -127,10 +135,8 @@ bool SpeechController::read()
     UniText *target = box(boxToRead());
     if (!target)
         return false;
-    if (m_host.setStatus)
-        m_host.setStatus(QString(), -1);
-    if (m_host.setTranslationRunning)
-        m_host.setTranslationRunning(true);
+    m_around.setStatus(QString(), -1);
+    m_run.setBusy(true);
     for (int k : { 1, 2 }) {
         if (UniText *b = box(k))
             b->setEnabled(true);
@@ -138,9 +144,9 @@ bool SpeechController::read()
     target->setFocus();
     m_readBox = boxToRead();
     m_reading = true;
-    const QString fileName = m_host.fileName ? m_host.fileName(m_readBox) : QString();
-    if (fileName.isEmpty() && m_host.clearRowOffsets)
-        m_host.clearRowOffsets();
+    const QString fileName = m_document.path(m_readBox);
+    if (fileName.isEmpty())
+        m_around.clearRowOffsets();
 
     const QString text = target->text();
     m_engine = checked(OnlineMode) ? Zelmar::Speech::LanguageVoice : Zelmar::Speech::DefaultVoice;
@@ -173,14 +179,11 @@ void SpeechController::finish()
 {
     Zelmar::Speech &speech = m_component.speech();
     speech.SetAutoMp3(checked(AutoMp3));
-    if (m_host.translationRunning && m_host.translationRunning()) {
-        const QString kept = m_host.statusText ? m_host.statusText() : QString();
-        if (m_host.setTranslationRunning)
-            m_host.setTranslationRunning(false);
-        if (m_host.setStatus)
-            m_host.setStatus(kept, -1);
-        if (m_host.setStatusLine2)
-            m_host.setStatusLine2(m_component.FormatDuration(speech.SpeechElapsed(), true, true));
+    if (m_run.busy()) {
+        const QString kept = m_around.statusText();
+        m_run.setBusy(false);
+        m_around.setStatus(kept, -1);
+        m_around.setStatusLine2(m_component.FormatDuration(speech.SpeechElapsed(), true, true));
     }
     refreshMenu(SpeechMenuMode::Query);
 }
@@ -207,10 +210,9 @@ void SpeechController::refreshMenu(SpeechMenuMode mode)
     m_shownState = state;
     if (state.unavailable)
         m_component.speech().StopSpeech();
-    else if (m_host.setBusyPointer)
-        m_host.setBusyPointer(state.busy);
-    if (m_host.menuChanged)
-        m_host.menuChanged();
+    else
+        m_run.setBusyPointer(state.busy);
+    m_around.refreshCommands();
 }
 
 void SpeechController::refreshMenuIfChanged(SpeechMenuMode mode)
@@ -224,26 +226,23 @@ void SpeechController::refreshMenuIfChanged(SpeechMenuMode mode)
 void SpeechController::onProgress(
     int position, int length, int, int percent, const QString &text, bool paused)
 {
-    if (m_progressFullWidth == 0 && m_host.statusWidth)
-        m_progressFullWidth = m_host.statusWidth();
+    if (m_progressFullWidth == 0)
+        m_progressFullWidth = m_around.statusWidth();
     if (length != 0 && m_reading) {
         if (UniText *target = box(m_readBox)) {
             target->setSel(position, position + length);
             target->scrollToCaret();
-            if (m_host.syncRows)
-                m_host.syncRows(m_readBox);
+            m_around.syncRows(m_readBox);
         }
     }
     // Every word: the whole menu is redrawn only when the speech items changed.
     if (m_reading)
         refreshMenuIfChanged(SpeechMenuMode::Query);
     if (percent >= 100) {
-        if (m_host.setStatus)
-            m_host.setStatus(text, -1);
+        m_around.setStatus(text, -1);
         return;
     }
-    if (m_host.setStatus)
-        m_host.setStatus(text, Speaking::progressBarWidth(m_progressFullWidth, percent));
+    m_around.setStatus(text, Speaking::progressBarWidth(m_progressFullWidth, percent));
     if (!m_reading)
         return;
     if (paused && !m_pausedShown) {

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <array>
-#include <functional>
 #include <optional>
 
 namespace Dravik::Zelmar {
@@ -15,38 +14,46 @@ class ZelmarTranslator;
 
 namespace Dravik::Gui {
 
+class RunState;
+class SettingsStore;
+class Sounds;
 class UniText;
+struct Document;
 
-// What the speech menu needs of the main window. Every member may stay empty:
-// it then does nothing or reads as false / "" / 0.
-struct SpeechHost
+// What the speech menu asks of the main window around it.
+class SpeechWindow
 {
-    // The restricted feature set is on: speech commands do nothing.
-    std::function<bool()> featuresRestricted;
-    std::function<void()> beep;
-    // Text box 1 (source) or 2 (translated); its "Tag" property holds the language of its text.
-    std::function<UniText *(int box)> textBox;
-    // The file name shown above a box ("" when the text has none).
-    std::function<QString(int box)> fileName;
-    // TranslationRunning, set and cleared with the menus' busy state (FixMnuBusy, FixMnu).
-    std::function<bool()> translationRunning;
-    std::function<void(bool running)> setTranslationRunning;
-    // A box without a file has no subtitle header or trailer to skip when rows are matched.
-    std::function<void()> clearRowOffsets;
-    // Brings the other box to the row of this one (row synchronisation).
-    std::function<void(int box)> syncRows;
+public:
+    virtual ~SpeechWindow() = default;
     // Status line 1: its text, the width of its label, and setting it with a
     // progress bar of barWidth (below 0: no bar); line 2 on its own.
-    std::function<QString()> statusText;
-    std::function<int()> statusWidth;
-    std::function<void(const QString &text, int barWidth)> setStatus;
-    std::function<void(const QString &text)> setStatusLine2;
-    std::function<void(bool busy)> setBusyPointer;
+    virtual QString statusText() const = 0;
+    virtual int statusWidth() const = 0;
+    virtual void setStatus(const QString &text, int barWidth) = 0;
+    virtual void setStatusLine2(const QString &text) = 0;
+    // Brings the other box to the row of this one (row synchronisation).
+    virtual void syncRows(int box) = 0;
+    // A box without a file has no subtitle header or trailer to skip when rows are matched.
+    virtual void clearRowOffsets() = 0;
     // The enabled or checked state of speech items changed: the menu shows it.
-    std::function<void()> menuChanged;
-    // The check marks of items 5..8 where the settings keep them; the
-    // controller keeps its own when null.
-    std::array<bool, 4> *checkMarks = nullptr;
+    virtual void refreshCommands() = 0;
+};
+
+// The window's parts and services the speech menu works with.
+struct SpeechServices
+{
+    // Text box 1 (source) and 2 (translated); a box's "Tag" property holds the language of its text.
+    UniText *source;
+    UniText *translated;
+    // The restricted feature set, the busy state and the wait pointer.
+    RunState &run;
+    // The file names shown above the boxes.
+    const Document &document;
+    // The check marks of items 5..8.
+    SettingsStore &settings;
+    // The system beep of a disabled item's key.
+    Sounds &sounds;
+    SpeechWindow &around;
 };
 
 // The speech menu: reading the source or translated box aloud with the spoken
@@ -58,7 +65,8 @@ class SpeechController : public QObject
     Q_OBJECT
 
 public:
-    SpeechController(Zelmar::ZelmarTranslator &component, SpeechHost host, QObject *parent = nullptr);
+    SpeechController(
+        Zelmar::ZelmarTranslator &component, const SpeechServices &services, QObject *parent = nullptr);
 
     // The menu command with an item index (Speaking::SpeechItem). A disabled
     // item only beeps. Read and Record return when the reading has ended.
@@ -66,7 +74,7 @@ public:
     // A disabled item was chosen (its key): only the system beep, and not
     // even that with the restricted feature set.
     void refused(int index);
-    // Brings the enabled states up to date (RefreshSpeechMenu).
+    // Brings the enabled states up to date.
     void refreshMenu(Speaking::SpeechMenuMode mode = Speaking::SpeechMenuMode::Query);
 
     bool enabled(int index) const;
@@ -74,7 +82,7 @@ public:
     // The check items 5..8 as stored in the settings.
     void setChecked(int index, bool on);
 
-    // A reading started from the menu is under way (SpeechReading).
+    // A reading started from the menu is under way.
     bool reading() const { return m_reading; }
     bool recording() const { return m_recording; }
     // The box read by Read: 1 with "Read original text" checked, else 2.
@@ -94,13 +102,18 @@ private:
     bool restricted() const;
 
     Zelmar::ZelmarTranslator &m_component;
-    SpeechHost m_host;
+    UniText *m_source;
+    UniText *m_translated;
+    RunState &m_run;
+    const Document &m_document;
+    SettingsStore &m_settings;
+    Sounds &m_sounds;
+    SpeechWindow &m_around;
     Speaking::SpeechMenuState currentState() const;
     bool &checkMark(int index);
 
     Speaking::SpeechMenuMode m_mode = Speaking::SpeechMenuMode::Query;
     std::optional<Speaking::SpeechMenuState> m_shownState;
-    std::array<bool, 4> m_checked {};
     QString m_language;
     QString m_lastSpokenText;
     int m_engine = 0;

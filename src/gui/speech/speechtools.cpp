@@ -7,10 +7,10 @@
 
 namespace Dravik::Gui {
 
-SpeechTools::SpeechTools(Zelmar::ZelmarTranslator &component, SpeechToolsHost host, QObject *parent)
+SpeechTools::SpeechTools(Zelmar::ZelmarTranslator &component, QWidget *owner, QObject *parent)
     : QObject(parent)
     , m_component(component)
-    , m_host(std::move(host))
+    , m_owner(owner)
 {
     m_component.mp3Tools().setPlayerOpener([this](QObject *owner) { openPlayer(owner); });
 }
@@ -38,7 +38,7 @@ void SpeechTools::command(int toolsIndex)
 {
     if (m_busy)
         return;
-    QWidget *owner = m_host.owner ? m_host.owner() : nullptr;
+    QWidget *owner = m_owner;
     m_busy = true;
     switch (toolsIndex) {
     case EncodeWav:

@@ -4,8 +4,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
-
 class QWidget;
 
 namespace Dravik::Zelmar {
@@ -15,13 +13,6 @@ class ZelmarTranslator;
 namespace Dravik::Gui {
 
 class PlayerWindow;
-
-// What the speech tools need of the main window.
-struct SpeechToolsHost
-{
-    // Owner of dialogs and the player window.
-    std::function<QWidget *()> owner;
-};
 
 // The Tools commands of the speech subsystem: encoding WAV to MP3, decoding
 // MP3 to WAV, the built-in player and refreshing the exchange rates. Progress and results reach the status
@@ -38,7 +29,8 @@ public:
         RefreshRates = 9,
     };
 
-    SpeechTools(Zelmar::ZelmarTranslator &component, SpeechToolsHost host, QObject *parent = nullptr);
+    // owner: the window that owns the dialogs and the player window.
+    SpeechTools(Zelmar::ZelmarTranslator &component, QWidget *owner, QObject *parent = nullptr);
     ~SpeechTools() override;
 
     static bool handles(int toolsIndex);
@@ -54,7 +46,7 @@ private:
     void openPlayer(QObject *owner);
 
     Zelmar::ZelmarTranslator &m_component;
-    SpeechToolsHost m_host;
+    QPointer<QWidget> m_owner;
     QPointer<PlayerWindow> m_player;
     bool m_busy = false;
 };

@@ -46,11 +46,11 @@ QLabel *plainLabel(const QString &text, QWidget *parent)
 
 } // namespace
 
-AboutBox::AboutBox(Content content, Host host, QWidget *parent)
+AboutBox::AboutBox(Content content, Actions &actions, QWidget *parent)
     : QDialog(parent,
         Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_content(std::move(content))
-    , m_host(std::move(host))
+    , m_actions(actions)
 {
     setWindowTitle(QStringLiteral("About ") + m_content.title);
     setModal(false);
@@ -112,10 +112,7 @@ AboutBox::AboutBox(Content content, Host host, QWidget *parent)
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     m_sysInfo = new QPushButton(QStringLiteral("&System Info"), this);
-    connect(m_sysInfo, &QPushButton::clicked, this, [this] {
-        if (m_host.sysInfo)
-            m_host.sysInfo();
-    });
+    connect(m_sysInfo, &QPushButton::clicked, this, [this] { m_actions.startSysInfo(); });
     grid->addWidget(m_sysInfo, 9, 1);
     grid->addWidget(ok, 9, 2, Qt::AlignRight);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -143,26 +140,21 @@ QString AboutBox::authorText() const
 
 void AboutBox::clickLink(int index)
 {
-    if (index == 0 && m_host.contact) {
-        m_host.contact(m_content.homePage);
-    } else if (index == 1 && m_host.contact) {
-        m_host.contact(m_content.makerMail);
-    } else if (index == 2) {
-        if (m_content.authorMail.isEmpty()) {
-            if (m_host.editLanguageFile)
-                m_host.editLanguageFile();
-        } else if (m_host.contactAuthor) {
-            m_host.contactAuthor();
-        }
-    }
+    if (index == 0)
+        m_actions.contact(m_content.homePage);
+    else if (index == 1)
+        m_actions.contact(m_content.makerMail);
+    else if (index == 2 && m_content.authorMail.isEmpty())
+        m_actions.editLanguageFile();
+    else if (index == 2)
+        m_actions.contactAuthor();
 }
 
 void AboutBox::clickDonation()
 {
     m_skipQuestion = true;
     done(QDialog::Accepted);
-    if (m_host.donate)
-        m_host.donate();
+    m_actions.donate();
 }
 
 void AboutBox::done(int result)
@@ -172,11 +164,10 @@ void AboutBox::done(int result)
     m_closing = true;
     hide();
     // Once a version, closing asks for a donation.
-    if (!m_skipQuestion && m_host.donationAsked && !m_host.donationAsked() && m_host.msgBox
-        && m_host.msgBox(m_content.donationQuestion, Zelmar::MsgBox::OkCancel | Zelmar::MsgBox::Information)
-            == Zelmar::MsgBox::IdOk
-        && m_host.donate)
-        m_host.donate();
+    if (!m_skipQuestion && !m_actions.donationAsked()
+        && m_actions.ask(m_content.donationQuestion, Zelmar::MsgBox::OkCancel | Zelmar::MsgBox::Information)
+            == Zelmar::MsgBox::IdOk)
+        m_actions.donate();
     QDialog::done(result);
 }
 

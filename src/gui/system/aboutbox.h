@@ -4,8 +4,6 @@
 #include <QIcon>
 #include <QPixmap>
 
-#include <functional>
-
 class QLabel;
 class QPushButton;
 
@@ -42,21 +40,24 @@ public:
         QPixmap picture;
         QPixmap donationPicture;
     };
-    struct Host
+    // What the box's links and buttons ask of the program.
+    class Actions
     {
+    public:
+        virtual ~Actions() = default;
         // Contact with a web or mail address (the links).
-        std::function<void(const QString &target)> contact;
+        virtual void contact(const QString &target) = 0;
         // Contact with the language file's author.
-        std::function<void()> contactAuthor;
-        std::function<void()> editLanguageFile;
-        std::function<void()> donate;
-        std::function<void()> sysInfo;
+        virtual void contactAuthor() = 0;
+        virtual void editLanguageFile() = 0;
+        virtual void donate() = 0;
+        virtual void startSysInfo() = 0;
         // Whether the donation dialog was opened for this version already.
-        std::function<bool()> donationAsked;
-        std::function<int(const QString &prompt, int style)> msgBox;
+        virtual bool donationAsked() const = 0;
+        virtual int ask(const QString &prompt, int style) = 0;
     };
 
-    AboutBox(Content content, Host host, QWidget *parent = nullptr);
+    AboutBox(Content content, Actions &actions, QWidget *parent = nullptr);
 
     // The captions, for tests and for the window's refresh.
     QString titleText() const;
@@ -72,7 +73,7 @@ public:
 
 private:
     Content m_content;
-    Host m_host;
+    Actions &m_actions;
     QLabel *m_title;
     QLabel *m_files;
     QLabel *m_amount;

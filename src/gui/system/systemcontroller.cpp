@@ -2,73 +2,47 @@
 
 #include "engine/interaction.h"
 #include "engine/zelmartranslator.h"
+#include "services/desktop.h"
 #include "services/desktoppages.h"
+#include "services/runstate.h"
+#include "services/settingsstore.h"
+#include "services/texts.h"
 #include "settings/ini.h"
 #include "system/desktopintegration.h"
 #include "system/sysinfo.h"
+#include "translation/languagetable.h"
 
-#include <QDesktopServices>
+#include <QApplication>
 #include <QStandardPaths>
 #include <QUrl>
 
 namespace Dravik::Gui {
 
-SystemController::SystemController(Host host, QObject *parent)
+SystemController::SystemController(const SystemServices &services, SystemWindow &window, QObject *parent)
     : QObject(parent)
-    , m_host(std::move(host))
+    , m_component(services.component)
+    , m_run(services.run)
+    , m_settings(services.settings)
+    , m_languages(services.languages)
+    , m_texts(services.texts)
+    , m_desktop(services.desktop)
+    , m_window(window)
+    , m_appVersion(services.appVersion)
+    , m_programPath(services.programPath)
+    , m_owner(services.window)
 {
-    if (!m_host.openUrl)
-        m_host.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    m_tray = std::make_unique<TrayIcon>(static_cast<TrayIcon::Actions &>(*this));
+    m_tray->useMenu(services.trayMenu);
 
-    TrayIcon::Host tray;
-    tray.show = [this] {
-        if (m_host.showWindow)
-            m_host.showWindow();
-    };
-    tray.exit = [this] {
-        if (m_host.closeWindow)
-            m_host.closeWindow();
-    };
-    tray.about = [this] { showAbout(); };
-    tray.translateClipboard = [this] {
-        if (m_host.translateClipboard)
-            m_host.translateClipboard();
-    };
-    tray.clipboardHasText = [this] { return m_host.clipboardHasText && m_host.clipboardHasText(); };
-    tray.tipText = [this] {
-        if (m_host.translationRunning && m_host.translationRunning())
-            return m_host.statusLine() + QStringLiteral("\n")
-                + (m_host.secondStatusLine ? m_host.secondStatusLine() : QString());
-        if (!m_trayNotice.isEmpty())
-            return m_trayNotice;
-        return m_host.trayNotice ? m_host.trayNotice() : QString();
-    };
-    m_tray = std::make_unique<TrayIcon>(std::move(tray));
-    m_tray->useMenu(m_host.trayMenu);
-
-    VersionCheck::Host version;
-    version.appTitle = m_host.appTitle;
-    version.appVersion = m_host.appVersion;
-    version.homePage = [this] { return homePageAddress(settingsFile()); };
-    version.dataFolder
+    const QString dataFolder
         = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/dravik");
-    version.messageText = m_host.messageText;
-    version.msgBox = m_host.msgBox;
-    version.statusLine = m_host.statusLine;
-    version.setStatusLine = m_host.setStatusLine;
-    version.shareText = m_host.shareText;
-    version.setShareText = m_host.setShareText;
-    version.busyCursor = m_host.busyCursor ? m_host.busyCursor : std::function<void(bool)>([](bool) {});
-    version.openUrl = m_host.openUrl;
-    version.endProgram = m_host.closeWindow;
-    m_version = std::make_unique<VersionCheck>(std::move(version), m_host.component);
-    if (m_host.component) {
-        connect(
-            m_host.component, &Zelmar::ZelmarTranslator::Progress, this, [this](int, const QString &text) {
-                if (m_host.component->DownloadMode())
-                    m_host.setStatusLine(text);
-            });
-    }
+    m_version = std::make_unique<VersionCheck>(VersionCheck::Services { m_component, m_run, m_settings,
+                                                   m_texts, m_desktop, m_appVersion, dataFolder },
+        m_window);
+    connect(&m_component, &Zelmar::ZelmarTranslator::Progress, this, [this](int, const QString &text) {
+        if (m_component.DownloadMode())
+            m_window.setStatusLine(text);
+    });
 }
 
 SystemController::~SystemController()
@@ -76,18 +50,88 @@ SystemController::~SystemController()
     delete m_about.data();
 }
 
-void SystemController::setLanguageFileAccess(std::function<QStringList()> info, std::function<void()> edit)
+QString SystemController::settingsFile() const
 {
-    m_host.languageFileInfo = std::move(info);
-    m_host.editLanguageFile = std::move(edit);
+    return m_settings.file();
+}
+
+bool SystemController::clipboardHasText() const
+{
+    return m_run.app().clipboardHasText;
+}
+
+void SystemController::showWindow()
+{
+    m_window.showWindow();
+}
+
+void SystemController::exitProgram()
+{
+    m_window.endProgram();
+}
+
+void SystemController::showAboutBox()
+{
+    showAbout();
+}
+
+void SystemController::translateClipboard()
+{
+    m_window.translateClipboard();
+}
+
+QString SystemController::tipText() const
+{
+    if (m_run.busy())
+        return m_window.statusLine() + QStringLiteral("\n") + m_window.secondStatusLine();
+    return m_trayNotice.isEmpty() ? m_texts.title() : m_trayNotice;
+}
+
+int SystemController::ask(const QString &prompt, int style)
+{
+    return m_component.UniMsgBox(prompt, style);
+}
+
+bool SystemController::openUrl(const QUrl &url)
+{
+    return m_desktop.open(url);
+}
+
+QString SystemController::interfaceLanguageName() const
+{
+    const int p = m_settings.state().interfaceLanguage;
+    return p >= 0 && p < m_languages.positionCount() ? m_languages.atPosition(p).englishName
+                                                     : QStringLiteral("English");
+}
+
+QString SystemController::interfaceLanguageCode() const
+{
+    const int p = m_settings.state().interfaceLanguage;
+    return p >= 0 && p < m_languages.positionCount() ? m_languages.atPosition(p).code : QStringLiteral("en");
+}
+
+void SystemController::donate()
+{
+    m_component.ShowDonate(m_owner);
+    m_settings.write(m_appVersion, QStringLiteral("-1"));
+}
+
+bool SystemController::donationAsked() const
+{
+    return !m_settings.read(m_appVersion).isEmpty();
+}
+
+void SystemController::editLanguageFile()
+{
+    m_window.editLanguageFile();
 }
 
 void SystemController::trayAdd(const QString &notice)
 {
     m_trayNotice = notice;
-    m_tray->add(m_host.windowIcon ? m_host.windowIcon() : QIcon());
+    m_tray->add(m_window.windowIcon());
     if (!notice.isEmpty() && QSystemTrayIcon::supportsMessages())
-        m_tray->systemIcon()->showMessage(m_host.appTitle, notice, QSystemTrayIcon::Information, 5000);
+        m_tray->systemIcon()->showMessage(m_texts.title(), notice, QSystemTrayIcon::Information, 5000);
 }
 
 void SystemController::trayRemove()
@@ -98,9 +142,9 @@ void SystemController::trayRemove()
 
 void SystemController::setAutostart(bool on)
 {
-    const Status done = System::setAutostart(!on, m_host.programPath, System::desktopFolders());
+    const Status done = System::setAutostart(!on, m_programPath, System::desktopFolders());
     if (!done)
-        m_host.msgBox(done.errorMessage(), Zelmar::MsgBox::Exclamation);
+        ask(done.errorMessage(), Zelmar::MsgBox::Exclamation);
 }
 
 void SystemController::setSrtAssociation(bool on)
@@ -114,17 +158,16 @@ void SystemController::setSrtAssociation(bool on)
         name.chop(name.endsWith(QLatin1String(".desktop")) ? 8 : 0);
         const QString question = QStringLiteral("SRT files are opened by %1 now. Let %2 open them instead? "
                                                 "Turning the option off gives them back to %1.")
-                                     .arg(name, m_host.appTitle);
-        if (m_host.msgBox(
-                question, Zelmar::MsgBox::YesNo | Zelmar::MsgBox::Question | Zelmar::MsgBox::DefaultButton2)
+                                     .arg(name, m_texts.title());
+        if (ask(question, Zelmar::MsgBox::YesNo | Zelmar::MsgBox::Question | Zelmar::MsgBox::DefaultButton2)
             != Zelmar::MsgBox::IdYes)
             return;
     }
-    const Status done = on ? System::assocRegister(QStringLiteral("srt"), m_host.programPath,
+    const Status done = on ? System::assocRegister(QStringLiteral("srt"), m_programPath,
                             QStringLiteral("Translator of subtitles and texts"), folders)
                            : System::assocRemove(QStringLiteral("srt"), folders);
     if (!done)
-        m_host.msgBox(done.errorMessage(), Zelmar::MsgBox::Stop);
+        ask(done.errorMessage(), Zelmar::MsgBox::Stop);
 }
 
 bool SystemController::ownsSrtFiles() const
@@ -141,8 +184,7 @@ void SystemController::checkVersion(bool loud)
 
 System::MailContext SystemController::mailContext() const
 {
-    return { QString::fromLatin1(kMakerName), m_host.appTitle, m_host.appVersion,
-        m_host.interfaceLanguageName ? m_host.interfaceLanguageName() : QStringLiteral("English") };
+    return { QString::fromLatin1(kMakerName), m_texts.title(), m_appVersion, interfaceLanguageName() };
 }
 
 AboutBox *SystemController::showAbout()
@@ -153,49 +195,29 @@ AboutBox *SystemController::showAbout()
         return m_about;
     }
     AboutBox::Content content;
-    content.title = m_host.appTitle;
-    content.version = m_host.appVersion;
+    content.title = m_texts.title();
+    content.version = m_appVersion;
     content.description = QStringLiteral("Translator of subtitles, texts and the clipboard");
     content.legalNotice = QStringLiteral("Free software without any warranty.");
     content.homePage = homePageAddress(settingsFile());
     content.makerMail = QString::fromLatin1(kMakerMail);
-    content.translatedFiles
-        = Settings::iniRead(settingsFile(), QStringLiteral("Settings"), QStringLiteral("nTranslated"))
-              .toLongLong();
-    content.translatedBytes
-        = Settings::iniRead(settingsFile(), QStringLiteral("Settings"), QStringLiteral("bTranslated"))
-              .toLongLong();
-    const QStringList language = m_host.languageFileInfo ? m_host.languageFileInfo() : QStringList();
+    content.translatedFiles = m_settings.read(QStringLiteral("nTranslated")).toLongLong();
+    content.translatedBytes = m_settings.read(QStringLiteral("bTranslated")).toLongLong();
+    const QStringList language = m_window.languageFileInfo();
     content.languageAuthor = language.value(1);
     content.authorMail = language.value(2);
     content.languageComment = language.value(3);
-    content.authorLabel = m_host.messageText(16);
+    content.authorLabel = m_texts.message(Message::LanguageFileBy);
     // The offer to improve a machine translation belongs to translated
     // interfaces; the English texts are the reference, not a translation.
-    const bool english
-        = !m_host.interfaceLanguageCode || m_host.interfaceLanguageCode() == QLatin1String("en");
-    if (!english)
-        content.editLabel = m_host.messageText(17);
-    content.donationQuestion = m_host.messageText(22);
-    if (m_host.windowIcon)
-        content.picture = m_host.windowIcon().pixmap(48, 48);
+    if (interfaceLanguageCode() != QLatin1String("en"))
+        content.editLabel = m_texts.message(Message::OfferToImproveFile);
+    content.donationQuestion = m_texts.message(Message::Slogan);
+    content.picture = m_window.windowIcon().pixmap(48, 48);
 
-    AboutBox::Host host;
-    host.contact = [this](const QString &target) { contact(target); };
-    host.contactAuthor = [this, language] {
-        m_host.openUrl(QUrl::fromEncoded(
-            System::contactAddress(language.value(2), mailContext(), {}, {}, language.value(1)).toUtf8()));
-    };
-    host.editLanguageFile = m_host.editLanguageFile;
-    host.donate = m_host.donate;
-    host.sysInfo = [this] { startSysInfo(); };
-    host.donationAsked = [this] {
-        return !Settings::iniRead(settingsFile(), QStringLiteral("Settings"), m_host.appVersion).isEmpty();
-    };
-    host.msgBox = m_host.msgBox;
-    m_about = new AboutBox(std::move(content), std::move(host), m_host.window);
+    m_about = new AboutBox(std::move(content), static_cast<AboutBox::Actions &>(*this), m_owner);
     m_about->setAttribute(Qt::WA_DeleteOnClose);
-    const bool onTop = m_host.aboutOnTop && m_host.aboutOnTop();
+    const bool onTop = m_settings.option(Settings::ShowOnTop);
     if (onTop) {
         m_about->setWindowFlag(Qt::WindowStaysOnTopHint, true);
         m_about->show();
@@ -208,31 +230,36 @@ AboutBox *SystemController::showAbout()
 void SystemController::contact(const QString &target, const QString &body, const QString &attachment)
 {
     const QString address = System::contactAddress(target, mailContext(), body, attachment);
-    m_host.openUrl(QUrl::fromEncoded(address.toUtf8()));
+    openUrl(QUrl::fromEncoded(address.toUtf8()));
+}
+
+void SystemController::contactAuthor()
+{
+    const QStringList language = m_window.languageFileInfo();
+    openUrl(QUrl::fromEncoded(
+        System::contactAddress(language.value(2), mailContext(), {}, {}, language.value(1)).toUtf8()));
 }
 
 void SystemController::startSysInfo()
 {
     const Status started = System::startSysInfo();
     if (!started)
-        m_host.msgBox(started.errorMessage(), Zelmar::MsgBox::Stop | Zelmar::MsgBox::SystemModal);
+        ask(started.errorMessage(), Zelmar::MsgBox::Stop | Zelmar::MsgBox::SystemModal);
 }
 
 void SystemController::openHelpPage(const QString &address)
 {
-    const QString code = m_host.interfaceLanguageCode ? m_host.interfaceLanguageCode() : QString();
-    if (!m_host.component || code.isEmpty() || code == QLatin1String("en")) {
-        m_host.openUrl(QUrl(address));
+    const QString code = interfaceLanguageCode();
+    if (code.isEmpty() || code == QLatin1String("en")) {
+        openUrl(QUrl(address));
         return;
     }
-    m_host.component->setUrlOpener(m_host.openUrl);
-    if (m_host.busyCursor)
-        m_host.busyCursor(true);
-    const Result<QString> opened = m_host.component->OpenTranslatedPage(address, code);
-    if (m_host.busyCursor)
-        m_host.busyCursor(false);
+    m_component.setUrlOpener([this](const QUrl &url) { return openUrl(url); });
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Result<QString> opened = m_component.OpenTranslatedPage(address, code);
+    QApplication::restoreOverrideCursor();
     if (!opened)
-        m_host.setStatusLine(QStringLiteral("The page opens untranslated: ") + opened.errorMessage());
+        m_window.setStatusLine(QStringLiteral("The page opens untranslated: ") + opened.errorMessage());
 }
 
 } // namespace Dravik::Gui

@@ -9,72 +9,70 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 
+namespace Dravik::Translation {
+class LanguageTable;
+}
 namespace Dravik::Zelmar {
 class ZelmarTranslator;
 }
 
 namespace Dravik::Gui {
 
+class Desktop;
+class RunState;
+class SettingsStore;
+class Texts;
+
+// What the system side asks of the window around it, beyond the status line
+// and the close request the version check uses.
+class SystemWindow : public VersionCheck::Window
+{
+public:
+    // The second status line, shown with the first in the tray tip during a translation.
+    virtual QString secondStatusLine() const = 0;
+    // Show from the tray: the window back in its normal state.
+    virtual void showWindow() = 0;
+    virtual QIcon windowIcon() const = 0;
+    virtual void translateClipboard() = 0;
+    // The current language file: path, author, author's mail, comment; empty
+    // before the interface language is set up.
+    virtual QStringList languageFileInfo() const = 0;
+    virtual void editLanguageFile() = 0;
+};
+
+// The services the system side works with.
+struct SystemServices
+{
+    // The message boxes, the donation dialog and translated pages.
+    Zelmar::ZelmarTranslator &component;
+    // The busy state, the shared error text and the clipboard's state.
+    RunState &run;
+    // The settings file, the interface language and "Always on top".
+    SettingsStore &settings;
+    const Translation::LanguageTable &languages;
+    const Texts &texts;
+    Desktop &desktop;
+    QString appVersion;
+    // The installed program file the autostart and association entries run.
+    QString programPath;
+    // Owner of the about box and the donation dialog.
+    QWidget *window;
+    // The window's pop-up menu, which the tray icon shows; null: the icon's own.
+    QMenu *trayMenu;
+};
+
 // The window's system integration: the notification-area icon, starting with
 // the session, the SRT association, the version check, the about box and the
-// contact mails and the help pages in the interface language. It reaches the
-// window only through its Host.
-class SystemController : public QObject
+// contact mails and the help pages in the interface language.
+class SystemController : public QObject, private TrayIcon::Actions, private AboutBox::Actions
 {
     Q_OBJECT
 
 public:
-    struct Host
-    {
-        QString appTitle;
-        QString appVersion;
-        // The settings file (known once the main initialisation has run).
-        std::function<QString()> settingsFile;
-        // The installed program file the autostart and association entries run.
-        QString programPath;
-        Zelmar::ZelmarTranslator *component = nullptr;
-        std::function<QString(int)> messageText;
-        std::function<int(const QString &prompt, int style)> msgBox;
-        std::function<QString()> statusLine;
-        std::function<void(const QString &)> setStatusLine;
-        // The second status line, shown with the first in the tray tip during a translation.
-        std::function<QString()> secondStatusLine;
-        std::function<QString()> shareText;
-        std::function<void(const QString &)> setShareText;
-        std::function<void(bool)> busyCursor;
-        std::function<bool()> translationRunning;
-        std::function<QString()> trayNotice;
-        // Show from the tray: window state normal, tray notice cleared, title refreshed, window shown.
-        std::function<void()> showWindow;
-        // The window's close request (with the save question).
-        std::function<void()> closeWindow;
-        std::function<QIcon()> windowIcon;
-        std::function<bool()> clipboardHasText;
-        std::function<void()> translateClipboard;
-        // Interface language: its English name and ISO code.
-        std::function<QString()> interfaceLanguageName;
-        std::function<QString()> interfaceLanguageCode;
-        // The current language file: path, author, author's mail, comment.
-        std::function<QStringList()> languageFileInfo;
-        std::function<void()> editLanguageFile;
-        std::function<void()> donate;
-        std::function<bool(const QUrl &)> openUrl;
-        // Whether the about box stays on top (option 4) and is shown modeless.
-        std::function<bool()> aboutOnTop;
-        QWidget *window = nullptr;
-        // The window's pop-up menu, which the tray icon shows; null: the icon's own.
-        QMenu *trayMenu = nullptr;
-    };
-
-    explicit SystemController(Host host, QObject *parent = nullptr);
+    SystemController(const SystemServices &services, SystemWindow &window, QObject *parent = nullptr);
     ~SystemController() override;
-
-    // The current language file (path, author, author's mail, comment) and
-    // opening it for editing, known once the interface language is set up.
-    void setLanguageFileAccess(std::function<QStringList()> info, std::function<void()> edit);
 
     // Notification area.
     // Adds the icon. A notice given is its tip while it stays (unless a
@@ -84,7 +82,7 @@ public:
     void trayRemove();
     TrayIcon *tray() const { return m_tray.get(); }
     // The clipboard holds text (the tray menu's clipboard item).
-    bool clipboardHasText() const { return m_host.clipboardHasText && m_host.clipboardHasText(); }
+    bool clipboardHasText() const override;
 
     // Options: start with the session, open SRT files. Failures are shown.
     void setAutostart(bool on);
@@ -97,17 +95,44 @@ public:
     VersionCheck *versionCheck() const { return m_version.get(); }
     AboutBox *showAbout();
     AboutBox *aboutBox() const { return m_about; }
-    void contact(const QString &target, const QString &body = {}, const QString &attachment = {});
-    void startSysInfo();
+    void contact(const QString &target) override { contact(target, {}, {}); }
+    void contact(const QString &target, const QString &body, const QString &attachment);
+    void startSysInfo() override;
     // A help page: translated into the interface language unless it is English.
     void openHelpPage(const QString &address);
 
-    QString settingsFile() const { return m_host.settingsFile ? m_host.settingsFile() : QString(); }
+    QString settingsFile() const;
 
 private:
     System::MailContext mailContext() const;
+    // The interface language's English name and code (English without one).
+    QString interfaceLanguageName() const;
+    QString interfaceLanguageCode() const;
+    void donate() override;
+    bool openUrl(const QUrl &url);
 
-    Host m_host;
+    // The tray icon's items and tip.
+    void showWindow() override;
+    void exitProgram() override;
+    void showAboutBox() override;
+    void translateClipboard() override;
+    QString tipText() const override;
+    // The about box's links and buttons.
+    void contactAuthor() override;
+    void editLanguageFile() override;
+    bool donationAsked() const override;
+    int ask(const QString &prompt, int style) override;
+
+    Zelmar::ZelmarTranslator &m_component;
+    RunState &m_run;
+    SettingsStore &m_settings;
+    const Translation::LanguageTable &m_languages;
+    const Texts &m_texts;
+    Desktop &m_desktop;
+    SystemWindow &m_window;
+    QString m_appVersion;
+    QString m_programPath;
+    QWidget *m_owner;
     std::unique_ptr<TrayIcon> m_tray;
     QString m_trayNotice;
     std::unique_ptr<VersionCheck> m_version;

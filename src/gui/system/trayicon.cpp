@@ -5,9 +5,9 @@
 
 namespace Dravik::Gui {
 
-TrayIcon::TrayIcon(Host host, QObject *parent)
+TrayIcon::TrayIcon(Actions &actions, QObject *parent)
     : QObject(parent)
-    , m_host(std::move(host))
+    , m_actions(actions)
     , m_icon(new QSystemTrayIcon(this))
     , m_ownMenu(std::make_unique<QMenu>())
     , m_menu(m_ownMenu.get())
@@ -52,7 +52,7 @@ void TrayIcon::useMenu(QMenu *menu)
 void TrayIcon::add(const QIcon &icon, const QString &tip)
 {
     m_icon->setIcon(icon);
-    m_icon->setToolTip(tip.isEmpty() && m_host.tipText ? m_host.tipText() : tip);
+    m_icon->setToolTip(tip.isEmpty() ? m_actions.tipText() : tip);
     m_icon->show();
     m_tipTimer.start();
 }
@@ -75,26 +75,23 @@ QAction *TrayIcon::item(int index) const
 
 void TrayIcon::runItem(int index)
 {
-    const std::function<void()> *command = nullptr;
     switch (index) {
     case 0:
         remove();
-        command = &m_host.show;
+        m_actions.showWindow();
         break;
     case 1:
-        command = &m_host.exit;
+        m_actions.exitProgram();
         break;
     case 2:
-        command = &m_host.about;
+        m_actions.showAboutBox();
         break;
     case 3:
-        command = &m_host.translateClipboard;
+        m_actions.translateClipboard();
         break;
     default:
-        return;
+        break;
     }
-    if (*command)
-        (*command)();
 }
 
 void TrayIcon::activate(QSystemTrayIcon::ActivationReason reason)
@@ -105,9 +102,9 @@ void TrayIcon::activate(QSystemTrayIcon::ActivationReason reason)
 
 void TrayIcon::refresh()
 {
-    m_items.at(3)->setEnabled(m_host.clipboardHasText && m_host.clipboardHasText());
-    if (m_host.tipText && m_icon->isVisible())
-        m_icon->setToolTip(m_host.tipText());
+    m_items.at(3)->setEnabled(m_actions.clipboardHasText());
+    if (m_icon->isVisible())
+        m_icon->setToolTip(m_actions.tipText());
 }
 
 } // namespace Dravik::Gui

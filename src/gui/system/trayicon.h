@@ -8,7 +8,6 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 
 class QAction;
@@ -25,24 +24,27 @@ class TrayIcon : public QObject
     Q_OBJECT
 
 public:
-    struct Host
+    // What the icon's menu and tip ask of the program.
+    class Actions
     {
-        // Show: the window back in its normal state (the host clears the tray notice).
-        std::function<void()> show;
+    public:
+        virtual ~Actions() = default;
+        // Show: the window back in its normal state (the tray notice is cleared).
+        virtual void showWindow() = 0;
         // Exit: the window's close request with its save question.
-        std::function<void()> exit;
-        std::function<void()> about;
-        std::function<void()> translateClipboard;
+        virtual void exitProgram() = 0;
+        virtual void showAboutBox() = 0;
+        virtual void translateClipboard() = 0;
         // Whether the clipboard holds text (the fourth item's enabled state).
-        std::function<bool()> clipboardHasText;
+        virtual bool clipboardHasText() const = 0;
         // The tip: the two status lines while a translation runs, else the tray notice.
-        std::function<QString()> tipText;
+        virtual QString tipText() const = 0;
     };
 
-    explicit TrayIcon(Host host, QObject *parent = nullptr);
+    explicit TrayIcon(Actions &actions, QObject *parent = nullptr);
     ~TrayIcon() override;
 
-    // Adds the icon with a tip ("" uses the host's tip text). Harmless when shown.
+    // Adds the icon with a tip ("" uses the actions' tip text). Harmless when shown.
     void add(const QIcon &icon, const QString &tip = QString());
     // Removes the icon; harmless when there is none.
     void remove();
@@ -64,7 +66,7 @@ public:
 private:
     void refresh();
 
-    Host m_host;
+    Actions &m_actions;
     QSystemTrayIcon *m_icon;
     std::unique_ptr<QMenu> m_ownMenu;
     QPointer<QMenu> m_menu;

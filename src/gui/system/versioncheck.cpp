@@ -3,7 +3,13 @@
 #include "engine/engines/httpexchange.h"
 #include "engine/interaction.h"
 #include "engine/zelmartranslator.h"
+#include "services/desktop.h"
+#include "services/desktoppages.h"
+#include "services/runstate.h"
+#include "services/settingsstore.h"
+#include "services/texts.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -17,19 +23,24 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 } // namespace
 
-VersionCheck::VersionCheck(Host host, Zelmar::ZelmarTranslator *component, QObject *parent)
+VersionCheck::VersionCheck(const Services &services, Window &window, QObject *parent)
     : QObject(parent)
-    , m_host(std::move(host))
-    , m_component(component)
+    , m_component(services.component)
+    , m_run(services.run)
+    , m_settings(services.settings)
+    , m_texts(services.texts)
+    , m_desktop(services.desktop)
+    , m_window(window)
+    , m_appVersion(services.appVersion)
+    , m_dataFolder(services.dataFolder)
 {
-    if (m_component)
-        connect(m_component, &Zelmar::ZelmarTranslator::DownloadComplete, this,
-            &VersionCheck::onDownloadComplete);
+    connect(
+        &m_component, &Zelmar::ZelmarTranslator::DownloadComplete, this, &VersionCheck::onDownloadComplete);
 }
 
 Status VersionCheck::fetchVersionFile()
 {
-    const QUrl address(m_host.homePage() + QStringLiteral("ver3.txt"));
+    const QUrl address(homePageAddress(m_settings.file()) + QStringLiteral("ver3.txt"));
     Zelmar::HttpClient network;
     // The file is small; a longer answer is ended as it arrives.
     const Result<Zelmar::HttpAnswer> answer = Zelmar::exchangeHttp(
@@ -41,8 +52,8 @@ Status VersionCheck::fetchVersionFile()
     if (answer->status != 200)
         return makeError(
             Error::Server, QStringLiteral("the server answered %1 for %2").arg(answer->status).arg(shown));
-    QDir().mkpath(m_host.dataFolder);
-    const QString local = QDir(m_host.dataFolder).filePath(QStringLiteral("ver3.txt"));
+    QDir().mkpath(m_dataFolder);
+    const QString local = QDir(m_dataFolder).filePath(QStringLiteral("ver3.txt"));
     {
         QSaveFile file(local);
         if (!file.open(QIODevice::WriteOnly))
@@ -52,7 +63,7 @@ Status VersionCheck::fetchVersionFile()
             return makeError(Error::Unwritable, local + QStringLiteral(": ") + file.errorString());
     }
     m_file = System::readVersionFile(local);
-    m_information = System::versionInformation(m_file, m_host.messageText(80), QLocale());
+    m_information = System::versionInformation(m_file, m_texts.message(Message::ReleasedOn), QLocale());
     QFile::remove(local);
     if (m_file.version.isEmpty())
         return makeError(Error::Damaged, QStringLiteral("%1 names no version").arg(shown));
@@ -67,10 +78,10 @@ void VersionCheck::openDownloadPage()
     const QUrl page(m_file.downloadLink, QUrl::StrictMode);
     if (page.isValid() && !page.host().isEmpty()
         && (page.scheme() == QLatin1String("http") || page.scheme() == QLatin1String("https"))) {
-        m_host.openUrl(page);
+        m_desktop.open(page);
         return;
     }
-    m_host.msgBox(m_host.messageText(37)
+    m_component.UniMsgBox(m_texts.message(Message::ErrorOccurred)
             + QStringLiteral(": the download page named by the version file is no web address and is not "
                              "opened: ")
             + m_file.downloadLink.left(200),
@@ -83,15 +94,16 @@ void VersionCheck::checkVersion(bool loud)
     if (m_checking)
         return;
     m_checking = true;
-    m_host.busyCursor(true);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     bool errorFlag = false;
     QString rememberedError;
-    if (m_host.shareText() == m_host.messageText(10)) {
-        rememberedError = m_host.shareText();
+    if (m_run.app().jobError == m_texts.message(Message::ServiceUnreachable)) {
+        rememberedError = m_run.app().jobError;
         errorFlag = true;
     }
-    QString statusToRestore = m_host.statusLine();
-    m_host.setStatusLine(m_host.messageText(11) + QStringLiteral("... ") + m_host.messageText(15));
+    QString statusToRestore = m_window.statusLine();
+    m_window.setStatusLine(m_texts.message(Message::PleaseWait) + QStringLiteral("... ")
+        + m_texts.message(Message::CheckingVersion));
 
     m_file = {};
     m_information.clear();
@@ -99,10 +111,10 @@ void VersionCheck::checkVersion(bool loud)
 
     if (!rememberedError.isEmpty()) {
         statusToRestore = rememberedError;
-        m_host.setShareText(rememberedError);
+        m_run.app().jobError = rememberedError;
     }
-    m_host.busyCursor(false);
-    m_host.setStatusLine(statusToRestore);
+    QApplication::restoreOverrideCursor();
+    m_window.setStatusLine(statusToRestore);
 
     QString information = m_information;
     if (!information.isEmpty())
@@ -111,23 +123,24 @@ void VersionCheck::checkVersion(bool loud)
     if (!fetched) {
         // A check that could not be made never says the program is current.
         if (loud)
-            m_host.msgBox(System::versionCheckFailedMessage(
-                              m_host.messageText, m_host.appTitle, fetched.errorMessage()),
+            m_component.UniMsgBox(System::versionCheckFailedMessage(
+                                      m_texts.byNumber(), m_texts.title(), fetched.errorMessage()),
                 Zelmar::MsgBox::Exclamation);
-    } else if (System::versionDiffers(m_file.version, m_host.appVersion)) {
+    } else if (System::versionDiffers(m_file.version, m_appVersion)) {
         const QString question = System::versionQuestion(
-            m_host.messageText, m_host.appVersion, m_file.version, m_host.appTitle, information);
-        const int answer = m_host.msgBox(question, Zelmar::MsgBox::YesNoCancel | Zelmar::MsgBox::Question);
-        if (answer == Zelmar::MsgBox::IdYes && m_component && !m_file.downloadLinkAuto.isEmpty()) {
-            m_component->AbortAll();
-            m_component->SetDownloadMode(true);
+            m_texts.byNumber(), m_appVersion, m_file.version, m_texts.title(), information);
+        const int answer
+            = m_component.UniMsgBox(question, Zelmar::MsgBox::YesNoCancel | Zelmar::MsgBox::Question);
+        if (answer == Zelmar::MsgBox::IdYes && !m_file.downloadLinkAuto.isEmpty()) {
+            m_component.AbortAll();
+            m_component.SetDownloadMode(true);
             m_expectedSha256 = m_file.downloadSha256;
             m_downloading = true;
-            const Status started = m_component->DownloadFile(m_file.downloadLinkAuto, QString());
+            const Status started = m_component.DownloadFile(m_file.downloadLinkAuto, QString());
             if (!started) {
                 m_downloading = false;
-                m_component->SetDownloadMode(false);
-                m_host.setStatusLine(started.errorMessage());
+                m_component.SetDownloadMode(false);
+                m_window.setStatusLine(started.errorMessage());
                 openDownloadPage();
             }
         } else if (answer == Zelmar::MsgBox::IdYes || answer == Zelmar::MsgBox::IdNo) {
@@ -135,9 +148,9 @@ void VersionCheck::checkVersion(bool loud)
         }
     } else {
         const QString message = System::versionCurrentMessage(
-            m_host.messageText, errorFlag, m_file.version, m_host.appTitle, information);
+            m_texts.byNumber(), errorFlag, m_file.version, m_texts.title(), information);
         if (loud)
-            m_host.msgBox(message, Zelmar::MsgBox::Information);
+            m_component.UniMsgBox(message, Zelmar::MsgBox::Information);
     }
     m_information.clear();
     m_checking = false;
@@ -148,16 +161,15 @@ void VersionCheck::onDownloadComplete(const QString &path)
     if (!m_downloading)
         return;
     m_downloading = false;
-    m_host.setStatusLine(QString());
-    if (!m_component || m_component->DownloadAborted() || path.isEmpty()) {
+    m_window.setStatusLine(QString());
+    if (m_component.DownloadAborted() || path.isEmpty()) {
         // Stopped on purpose: nothing more. Failed (no connection, cut
         // short, a full disk): the user is told why, and the download page
         // opens so the installer can be fetched another way.
-        const QString failure = m_component ? m_component->DownloadFailure() : QString();
-        if (m_component)
-            m_component->SetDownloadMode(false);
+        const QString failure = m_component.DownloadFailure();
+        m_component.SetDownloadMode(false);
         if (!failure.isEmpty()) {
-            m_host.msgBox(m_host.messageText(37) + QStringLiteral(": ") + failure
+            m_component.UniMsgBox(m_texts.message(Message::ErrorOccurred) + QStringLiteral(": ") + failure
                     + QStringLiteral(" No part of it was kept; the download page opens instead."),
                 Zelmar::MsgBox::Exclamation);
             openDownloadPage();
@@ -165,24 +177,23 @@ void VersionCheck::onDownloadComplete(const QString &path)
         emit downloadHandled(path, false);
         return;
     }
-    m_component->AbortAll();
-    m_component->SetDownloadMode(false);
+    m_component.AbortAll();
+    m_component.SetDownloadMode(false);
 
     // The sum was taken while the file arrived: it is not read back.
-    if (!System::sha256DigestMatches(m_component->DownloadSha256(), m_expectedSha256)) {
+    if (!System::sha256DigestMatches(m_component.DownloadSha256(), m_expectedSha256)) {
         // An installer that cannot be checked is never offered: it goes, and
         // the download page opens so the user can fetch it knowingly.
         QFile::remove(path);
-        m_host.setStatusLine(QStringLiteral("The download did not match its published checksum; "
-                                            "the download page opens instead."));
+        m_window.setStatusLine(QStringLiteral("The download did not match its published checksum; "
+                                              "the download page opens instead."));
         openDownloadPage();
         emit downloadHandled(path, false);
         return;
     }
-    m_host.openUrl(QUrl::fromLocalFile(path));
+    m_desktop.openFile(path);
     emit downloadHandled(path, true);
-    if (m_host.endProgram)
-        m_host.endProgram();
+    m_window.endProgram();
 }
 
 } // namespace Dravik::Gui

@@ -8,13 +8,16 @@
 #include <QString>
 #include <QUrl>
 
-#include <functional>
-
 namespace Dravik::Zelmar {
 class ZelmarTranslator;
 }
 
 namespace Dravik::Gui {
+
+class Desktop;
+class RunState;
+class SettingsStore;
+class Texts;
 
 // Asks the home page whether another version exists (ver3.txt), tells the
 // user and, when asked to, downloads the installer. A downloaded installer
@@ -25,30 +28,34 @@ class VersionCheck : public QObject
     Q_OBJECT
 
 public:
-    // What the check needs from the window.
-    struct Host
+    // What the check reads and changes of the window.
+    class Window
     {
-        QString appTitle;
-        QString appVersion;
-        // The home page address, ending in "/".
-        std::function<QString()> homePage;
-        // Where the version file is put while it is read.
-        QString dataFolder;
-        std::function<QString(int)> messageText;
-        std::function<int(const QString &prompt, int style)> msgBox;
-        std::function<QString()> statusLine;
-        std::function<void(const QString &)> setStatusLine;
-        // The shared error text of the last translation.
-        std::function<QString()> shareText;
-        std::function<void(const QString &)> setShareText;
-        std::function<void(bool busy)> busyCursor;
-        // Opens an address or a file with the desktop's handler.
-        std::function<bool(const QUrl &)> openUrl;
+    public:
+        virtual ~Window() = default;
+        virtual QString statusLine() const = 0;
+        virtual void setStatusLine(const QString &text) = 0;
         // Ends the program through the exit sequence.
-        std::function<void()> endProgram;
+        virtual void endProgram() = 0;
     };
 
-    VersionCheck(Host host, Zelmar::ZelmarTranslator *component, QObject *parent = nullptr);
+    struct Services
+    {
+        // The network, the download and the message boxes.
+        Zelmar::ZelmarTranslator &component;
+        // The shared error text of the last translation.
+        RunState &run;
+        // The settings file, which may name another home page.
+        const SettingsStore &settings;
+        const Texts &texts;
+        // Opens an address or a file with the desktop's handler.
+        Desktop &desktop;
+        QString appVersion;
+        // Where the version file is put while it is read.
+        QString dataFolder;
+    };
+
+    VersionCheck(const Services &services, Window &window, QObject *parent = nullptr);
 
     // The whole check: quiet at start, loud from the Help menu (F7).
     void checkVersion(bool loud);
@@ -71,8 +78,14 @@ private:
     void openDownloadPage();
     void onDownloadComplete(const QString &path);
 
-    Host m_host;
-    QPointer<Zelmar::ZelmarTranslator> m_component;
+    Zelmar::ZelmarTranslator &m_component;
+    RunState &m_run;
+    const SettingsStore &m_settings;
+    const Texts &m_texts;
+    Desktop &m_desktop;
+    Window &m_window;
+    QString m_appVersion;
+    QString m_dataFolder;
     System::VersionFile m_file;
     QString m_information;
     QString m_expectedSha256;

@@ -4,6 +4,9 @@
 #include "controls/unitext.h"
 #include "engine/zelmartranslator.h"
 #include "localisation/interfacetexts.h"
+#include "services/runstate.h"
+#include "services/settingsstore.h"
+#include "services/texts.h"
 #include "settings/ini.h"
 #include "settings/options.h"
 #include "testmain.h"
@@ -33,6 +36,13 @@ struct Fixture
     std::unique_ptr<Session::TranslationSession> session;
     std::unique_ptr<Gui::ClipboardFeature> feature;
     Localisation::InterfaceTexts texts;
+    // What the result windows work with.
+    Gui::AppState app;
+    Gui::RunState run { app };
+    Settings::SettingsState settings;
+    Gui::Document document;
+    Gui::SettingsStore store { settings, document };
+    Gui::Texts shownTexts { texts, QStringLiteral("Dravik") };
     std::array<bool, Settings::OptionCount> options {};
     QString settingsFile;
     QStringList sounds;
@@ -68,9 +78,8 @@ struct Fixture
                 duringTranslation();
         };
         host.setStatus = [this](const QString &line1, const QString &) { status << line1; };
-        Gui::ResultWindow::Context windows;
-        windows.messageText = host.messageText;
-        feature = std::make_unique<Gui::ClipboardFeature>(*session, host, windows);
+        feature = std::make_unique<Gui::ClipboardFeature>(*session, host,
+            Gui::ResultWindow::Services { component, shownTexts, store, document, run, nullptr });
     }
 
     QString msg(int n) const { return texts.message(n); }

@@ -4,6 +4,9 @@
 #include "clipboard/globalkeyobserver.h"
 #include "engine/zelmartranslator.h"
 #include "localisation/interfacetexts.h"
+#include "services/runstate.h"
+#include "services/settingsstore.h"
+#include "services/texts.h"
 #include "settings/ini.h"
 #include "settings/options.h"
 #include "testmain.h"
@@ -77,6 +80,13 @@ private:
     std::unique_ptr<Session::TranslationSession> m_session;
     std::unique_ptr<Gui::ClipboardFeature> m_feature;
     Localisation::InterfaceTexts m_texts;
+    // What the result windows work with.
+    Gui::AppState m_app;
+    Gui::RunState m_run { m_app };
+    Settings::SettingsState m_settings;
+    Gui::Document m_document;
+    Gui::SettingsStore m_store { m_settings, m_document };
+    Gui::Texts m_shownTexts { m_texts, QStringLiteral("Dravik") };
     std::array<bool, Settings::OptionCount> m_options {};
     KeyWindow m_window;
 
@@ -104,7 +114,8 @@ private slots:
         host.messageText = [this](int n) { return m_texts.message(n); };
         host.option = [this](int k) { return m_options.at(k); };
         host.settingsFile = [settings] { return settings; };
-        m_feature = std::make_unique<Gui::ClipboardFeature>(*m_session, host, Gui::ResultWindow::Context {});
+        m_feature = std::make_unique<Gui::ClipboardFeature>(*m_session, host,
+            Gui::ResultWindow::Services { m_component, m_shownTexts, m_store, m_document, m_run, nullptr });
         QVERIFY(m_feature->installKeyHook());
         QVERIFY(m_feature->keyHookInstalled());
 

@@ -1,7 +1,13 @@
 #include "clipboard/resultwindow.h"
 #include "controls/unitext.h"
 #include "engine/zelmartranslator.h"
+#include "localisation/interfacetexts.h"
+#include "services/runstate.h"
+#include "services/settingsstore.h"
+#include "services/texts.h"
+#include "system/files.h"
 #include "testmain.h"
+#include "text/coding.h"
 #include "ui/scriptedinteraction.h"
 
 #include <QAction>
@@ -17,9 +23,13 @@ using Gui::ResultWindow;
 
 namespace {
 
-QString messageText(int n)
+// Message text n reads "m<n>".
+Localisation::InterfaceTexts numberedTexts()
 {
-    return QStringLiteral("m%1").arg(n);
+    Localisation::InterfaceTexts texts;
+    for (int n = 0; n < Localisation::MessageTextCount; ++n)
+        texts.setMessage(n, QStringLiteral("m%1").arg(n));
+    return texts;
 }
 
 struct Fixture
@@ -27,23 +37,28 @@ struct Fixture
     Zelmar::ZelmarTranslator component;
     Zelmar::ScriptedInteraction scripted;
     QTemporaryDir folder;
-    QStringList remembered;
-    bool closing = false;
-    int codePage = 65001;
+    Gui::AppState app;
+    Gui::RunState run { app };
+    Settings::SettingsState settings;
+    Gui::Document document;
+    Gui::SettingsStore store { settings, document };
+    Localisation::InterfaceTexts interfaceTexts = numberedTexts();
+    Gui::Texts texts { interfaceTexts, QStringLiteral("Dravik") };
+    bool &closing = app.closing;
 
-    Fixture() { component.setInteraction(&scripted); }
+    Fixture()
+    {
+        component.setInteraction(&scripted);
+        settings.fontSize = 12;
+        settings.saveFolder = folder.path();
+        document.coding = Text::menuItemForCoding(65001);
+    }
+
+    ResultWindow::Services services() { return { component, texts, store, document, run, nullptr }; }
 
     std::unique_ptr<ResultWindow> window(const QString &text = QStringLiteral("Hola, mundo."))
     {
-        ResultWindow::Context context;
-        context.component = &component;
-        context.messageText = messageText;
-        context.fontSize = [] { return 12; };
-        context.saveCodePage = [this] { return codePage; };
-        context.saveFolder = [this] { return folder.path(); };
-        context.rememberSaveFolder = [this](const QString &path) { remembered << path; };
-        context.closing = [this] { return closing; };
-        auto result = std::make_unique<ResultWindow>(context);
+        auto result = std::make_unique<ResultWindow>(services());
         result->ShowText(
             QStringLiteral("INTO Spanish [1]"), text, QStringLiteral("Spanish [1]"), QStringLiteral("es"));
         return result;
@@ -85,9 +100,7 @@ private slots:
         QVERIFY(f.scripted.messages().isEmpty());
 
         // A right-to-left target turns the box around.
-        ResultWindow::Context context;
-        context.component = &f.component;
-        ResultWindow arabic(context);
+        ResultWindow arabic(f.services());
         arabic.ShowText(
             QStringLiteral("x"), QStringLiteral("مرحبا"), QStringLiteral("Arabic [2]"), QStringLiteral("ar"));
         QVERIFY(arabic.textBox()->rightToLeft());
@@ -105,7 +118,8 @@ private slots:
         QCOMPARE(f.scripted.dialogFolders(), QStringList { f.folder.path() });
         QCOMPARE(w->filePath(), path + QStringLiteral(".txt"));
         QCOMPARE(fileBytes(w->filePath()), QByteArray("\xEF\xBB\xBFHola, mundo."));
-        QCOMPARE(f.remembered, QStringList { w->filePath() });
+        // The saved file's folder is the next save dialog's.
+        QCOMPARE(f.settings.saveFolder, System::rememberedFolder(w->filePath()));
         QVERIFY(!w->unsaved());
 
         w->textBox()->setText(QStringLiteral("Adiós."));
@@ -132,7 +146,7 @@ private slots:
         QCOMPARE(
             f.scripted.messages().at(0).prompt, QStringLiteral("m37, m82 '") + path + QStringLiteral("'."));
         QVERIFY(w->unsaved());
-        QVERIFY(f.remembered.isEmpty());
+        QCOMPARE(f.settings.saveFolder, f.folder.path());
     }
 
     void closeQuestion_data()

@@ -4,6 +4,10 @@
 #include "editing/editingcontroller.h"
 #include "editing/findwindow.h"
 #include "editing/rowsync.h"
+#include "localisation/interfacetexts.h"
+#include "services/runstate.h"
+#include "services/settingsstore.h"
+#include "services/texts.h"
 #include "settings/ini.h"
 #include "settings/settingkeys.h"
 #include "ui/scriptedinteraction.h"
@@ -110,18 +114,27 @@ QString message(int n)
     }
 }
 
-QString menuText(int n)
+// What the editing side asks of the window, as plain values.
+struct ScriptedWindow : EditingWindow
 {
-    switch (n) {
-    case 19:
-        return QStringLiteral("Find");
-    case 20:
-        return QStringLiteral("Find Next");
-    case 21:
-        return QStringLiteral("Replace");
-    default:
-        return QStringLiteral("menu%1").arg(n);
-    }
+    bool suspended = false;
+    QString hint;
+
+    bool recordingSuspended() const override { return suspended; }
+    bool speechReading() const override { return false; }
+    void refreshCommands() override { }
+    void showHint(const QString &text, const QString &) override { hint = text; }
+    QStringList fontFamilies() const override { return { "DejaVu Sans", "DejaVu Serif", "Liberation Mono" }; }
+};
+
+// The interface texts with the test's message texts and the built-in menu texts.
+Localisation::InterfaceTexts testTexts()
+{
+    Localisation::InterfaceTexts texts;
+    texts.menus() = Localisation::buildMenuTextTable([](int) -> Result<QString> { return QString(); });
+    for (int n = 0; n < Localisation::MessageTextCount; ++n)
+        texts.setMessage(n, message(n));
+    return texts;
 }
 
 // A main window with the two boxes side by side and the controller.
@@ -131,13 +144,14 @@ struct Window
     UniText *source = new UniText;
     UniText *translated = new UniText;
     Zelmar::ScriptedInteraction interaction;
-    bool syncOff = false;
-    bool running = false;
-    QString settingsFile;
-    Editing::TagColors tagColors {};
-    QString fontName = QStringLiteral("DejaVu Sans");
-    int fontSize = 10;
-    QString hint;
+    AppState app;
+    RunState run { app };
+    Settings::SettingsState settings;
+    Document document;
+    SettingsStore store { settings, document };
+    Localisation::InterfaceTexts interfaceTexts = testTexts();
+    Texts texts { interfaceTexts, QStringLiteral("Dravik") };
+    ScriptedWindow around;
     std::unique_ptr<EditingController> editing;
 
     Window()
@@ -150,28 +164,11 @@ struct Window
         }
         main.resize(900, 500);
         main.move(40, 40);
-        EditingHost host;
-        host.window = &main;
-        host.source = source;
-        host.translated = translated;
-        host.interaction = &interaction;
-        host.messageText = message;
-        host.menuText = menuText;
-        host.appTitle = [] { return QStringLiteral("Dravik"); };
-        host.settingsFile = [this] { return settingsFile; };
-        host.rowSyncOff = [this] { return syncOff; };
-        host.translationRunning = [this] { return running; };
-        host.fontName = [this] { return fontName; };
-        host.fontSize = [this] { return fontSize; };
-        host.setTextFont = [this](const QString &name, int size) {
-            fontName = name;
-            fontSize = size;
-        };
-        host.fontList = [] { return QStringList { "DejaVu Sans", "DejaVu Serif", "Liberation Mono" }; };
-        host.showHint = [this](const QString &text, const QString &) { hint = text; };
-        host.tagColors = [this] { return tagColors; };
-        host.setTagColors = [this](const Editing::TagColors &colors) { tagColors = colors; };
-        editing = std::make_unique<EditingController>(host);
+        settings.fontName = QStringLiteral("DejaVu Sans");
+        settings.fontSize = 10;
+        settings.tagColors = {};
+        editing = std::make_unique<EditingController>(
+            EditingServices { &main, source, translated, interaction, texts, run, store, document, around });
         main.show();
         main.activateWindow();
     }
@@ -230,7 +227,7 @@ private slots:
     void rowSyncOffScrollsNothing()
     {
         Window w;
-        w.syncOff = true;
+        w.settings.options[Settings::NoRowSynchronisation] = true;
         w.source->setText(sourceSrt(300));
         w.translated->setText(translatedSrt(300));
         w.source->scrollToTextLine(200);
@@ -256,7 +253,7 @@ private slots:
         QFETCH(bool, plain);
         Window w;
         QVERIFY(QTest::qWaitForWindowExposed(&w.main));
-        w.syncOff = syncOff;
+        w.settings.options[Settings::NoRowSynchronisation] = syncOff;
         QString source = sourceSrt(100);
         QString translated = translatedSrt(100);
         if (plain) {
@@ -308,9 +305,9 @@ private slots:
         Window w;
         QVERIFY(QTest::qWaitForWindowExposed(&w.main));
         QTemporaryDir dir;
-        w.settingsFile = dir.filePath(QStringLiteral("Settings.ini"));
+        w.store.setFile(dir.filePath(QStringLiteral("Settings.ini")));
         if (!value.isEmpty())
-            QVERIFY(Settings::iniWrite(w.settingsFile, Settings::ScrollDiffSection, "My_movie.srt", value));
+            QVERIFY(Settings::iniWrite(w.store.file(), Settings::ScrollDiffSection, "My_movie.srt", value));
         w.source->setText(sourceSrt(400));
         w.translated->setText(translatedSrt(400));
         w.editing->rowSync()->setLengths({ 5, 6, 7 });
@@ -365,21 +362,10 @@ private slots:
     void suspendedRecordingAndFindWindowClosing()
     {
         Window w;
-        bool suspended = false;
-        EditingHost host;
-        w.editing.reset();
-        host.source = w.source;
-        host.translated = w.translated;
-        host.window = &w.main;
-        host.recordingSuspended = [&suspended] { return suspended; };
-        host.messageText = message;
-        host.menuText = menuText;
-        host.interaction = &w.interaction;
-        w.editing = std::make_unique<EditingController>(host);
         w.editing->reset();
         w.focus(w.source);
         QTest::keyClicks(w.source, QStringLiteral("ab"));
-        suspended = true;
+        w.around.suspended = true;
         QTest::keyClicks(w.source, QStringLiteral("cd"));
         QCOMPARE(w.editing->history(1).last(), 2);
 
@@ -607,7 +593,7 @@ private slots:
     void colorTags()
     {
         Window w;
-        w.tagColors[3] = 0x123456;
+        w.settings.tagColors[3] = 0x123456;
         w.translated->setText(QStringLiteral("Say Hello now"));
         w.source->setText(QStringLiteral("Di hola ya"));
         w.editing->reset();
@@ -628,7 +614,7 @@ private slots:
         const Zelmar::ColorRequest &request = w.interaction.colorRequests().last();
         QCOMPARE(request.title, QStringLiteral("Dravik - Select text color"));
         QCOMPARE(request.customColors[2], 0x123456);
-        QCOMPARE(w.tagColors[0], 255 | 128 << 8);
+        QCOMPARE(w.settings.tagColors[0], 255 | 128 << 8);
         QCOMPARE(w.editing->lastTextColor(), 255 | 128 << 8);
 
         // The previous colour, in the other box.
@@ -642,7 +628,8 @@ private slots:
         w.interaction.queueColors({ 0 });
         w.editing->tagCommand(EditingController::TextColor);
         QCOMPARE(w.interaction.colorRequests().last().initialColor, 255 | 128 << 8);
-        QVERIFY2(std::count(w.tagColors.begin(), w.tagColors.end(), 0) == 15, "black is not remembered");
+        QVERIFY2(std::count(w.settings.tagColors.begin(), w.settings.tagColors.end(), 0) == 15,
+            "black is not remembered");
 
         // One undo step per command.
         QVERIFY(w.editing->undo(1));
@@ -668,7 +655,7 @@ private slots:
         QCOMPARE(w.translated->text(), QStringLiteral("<i>a</i> <b>b</b>\r\nSay <i>Hello</i> now"));
 
         // While a translation runs the submenu is off.
-        w.running = true;
+        w.app.translationRunning = true;
         w.translated->setSel(0, 3);
         w.editing->tagCommand(EditingController::Bold);
         QCOMPARE(w.translated->text(), QStringLiteral("<i>a</i> <b>b</b>\r\nSay <i>Hello</i> now"));
@@ -693,18 +680,18 @@ private slots:
     void wheelChangesTheFont()
     {
         Window w;
-        w.fontSize = 30;
+        w.settings.fontSize = 30;
         w.source->setFontSize(30);
         w.editing->onMouseWheel(1, 1, 1);
-        QCOMPARE(w.fontSize, 30);
+        QCOMPARE(w.settings.fontSize, 30);
         w.editing->onMouseWheel(1, 0, 1);
-        QCOMPARE(w.fontSize, 29);
+        QCOMPARE(w.settings.fontSize, 29);
         QCOMPARE(w.translated->font().pointSize(), 29);
-        QCOMPARE(w.hint, QStringLiteral("DejaVu Sans, size 29"));
+        QCOMPARE(w.around.hint, QStringLiteral("DejaVu Sans, size 29"));
         w.editing->onMouseWheel(2, 1, 2); // the first font, moving up
-        QCOMPARE(w.fontName, QStringLiteral("DejaVu Sans"));
+        QCOMPARE(w.settings.fontName, QStringLiteral("DejaVu Sans"));
         w.editing->onMouseWheel(2, 0, 2);
-        QCOMPARE(w.fontName, QStringLiteral("DejaVu Serif"));
+        QCOMPARE(w.settings.fontName, QStringLiteral("DejaVu Serif"));
         QCOMPARE(w.source->font().family(), QStringLiteral("DejaVu Serif"));
     }
 };

@@ -4,6 +4,12 @@
 #include "engine/zelmartranslator.h"
 #include "localisation/languagecontroller.h"
 #include "localisation/menupresenter.h"
+#include "services/desktop.h"
+#include "services/desktoppages.h"
+#include "services/programshell.h"
+#include "services/runstate.h"
+#include "services/settingsstore.h"
+#include "services/texts.h"
 #include "translationsession.h"
 #include "ui/scriptedinteraction.h"
 
@@ -11,6 +17,7 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -19,7 +26,7 @@ namespace Dravik::Test {
 // A language controller on the real component (engine, resources), real
 // menus and real files in the isolated XDG folders, with scripted answers
 // and a record of what it asked of the window.
-struct LanguageFixture
+struct LanguageFixture : Gui::LanguageWindow, Gui::ProgramShell
 {
     Zelmar::ZelmarTranslator component;
     Zelmar::ScriptedInteraction scripted;
@@ -29,6 +36,14 @@ struct LanguageFixture
     QMenuBar bar;
     Gui::MainMenus menus { &bar };
     std::unique_ptr<Gui::MenuPresenter> presenter;
+    Gui::AppState app;
+    Gui::RunState run { app };
+    Settings::SettingsState settings;
+    Gui::Document document;
+    Gui::SettingsStore store { settings, document };
+    Gui::Texts shownTexts { texts, QStringLiteral("Dravik") };
+    Gui::Desktop desktop { component, shownTexts };
+    QTemporaryDir settingsFolder;
     std::unique_ptr<Gui::LanguageController> controller;
 
     // A translation in place of the engine's, when set.
@@ -36,17 +51,15 @@ struct LanguageFixture
     // The desktop's message catalogs take part only when asked, so that a
     // scripted translation comes back as it was scripted.
     bool useCatalogs = false;
-    bool unicodeMenus = true;
+    bool &unicodeMenus = settings.options[Settings::UnicodeMenus];
     QStringList statusLines;
     QList<bool> busy;
-    QList<int> targets;
     QStringList opened;
     QList<QUrl> urls;
     QList<QStringList> mails; // target, body, attachment
     QStringList spoken;
     int windowRefreshes = 0;
     int sized = 0;
-    int firstStartChoices = 0;
 
     static QPixmap picture(const Zelmar::ZelmarTranslator &component, const QString &id)
     {
@@ -66,48 +79,61 @@ struct LanguageFixture
         presenter = std::make_unique<Gui::MenuPresenter>(
             [this](const QString &id) { return picture(component, id); });
         Gui::bindMainMenus(*presenter, menus, &bar, texts.menus());
+        unicodeMenus = true;
+        settings.autoDetect = false;
+        store.setFile(settingsFolder.filePath(QStringLiteral("Settings.ini")));
+        store.write(QStringLiteral("HomePage"), QStringLiteral("https://dravik.example/"));
+        QObject::connect(&run, &Gui::RunState::busyChanged, [this](bool on) { busy << on; });
+        Gui::setDesktopLauncher([this](const QUrl &url, const std::function<void(const QString &)> &) {
+            if (url.isLocalFile())
+                opened << url.toLocalFile();
+            else
+                urls << url;
+            return true;
+        });
 
-        Gui::LanguageHost host;
-        host.title = QStringLiteral("Dravik");
-        host.version = QStringLiteral("0.1.0");
-        host.languageFolder = component.LngFolder();
-        host.programFolder = QDir::currentPath() + u'/';
-        host.locale = locale;
-        host.mailAddress = QStringLiteral("languages@dravik.example");
-        host.messageBox
-            = [this](const QString &prompt, int style) { return component.UniMsgBox(prompt, style); };
-        host.translate = [this](Translation::TranslateCall &call) {
-            return translateOverride ? translateOverride(call) : session.translateFunction()(call);
-        };
-        host.uiTexts = [this] { return component.UiTexts(); };
-        host.speechTexts = [] { return Zelmar::Speech::defaultSpeechTexts(); };
-        host.setSpeechTexts = [this](const QStringList &list) { component.speech().SetSpeechTexts(list); };
-        host.setUiTexts = [this](const QStringList &ui, const QStringList &names, const QString &code) {
-            component.SetUiTexts(ui, names, code);
-        };
-        host.resourceText = [this](int id) { return component.LoadResText(id); };
-        host.captionCatalog = [this](const QString &code) {
-            return useCatalogs ? Localisation::loadCaptionCatalog(code) : Localisation::CaptionCatalog();
-        };
-        host.homePage = [] { return QStringLiteral("https://dravik.example/"); };
-        host.openFile = [this](const QString &path) { opened << path; };
-        host.openUrl = [this](const QUrl &url) { urls << url; };
-        host.contact = [this](const QString &target, const QString &body, const QString &attachment) {
-            mails << QStringList { target, body, attachment };
-        };
-        host.speak = [this](const QString &text, const QString &code) { spoken << code + u':' + text; };
-        host.setStatus = [this](const QString &line1, const QString &) { statusLines << line1; };
-        host.setBusy = [this](bool on) { busy << on; };
-        host.unicodeMenus = [this] { return unicodeMenus; };
-        host.setUnicodeMenus = [this](bool on) { unicodeMenus = on; };
-        host.refreshWindow = [this] { ++windowRefreshes; };
-        host.selectTarget = [this](int position) { targets << position; };
-        host.firstStartChoices = [this] { ++firstStartChoices; };
-        host.sizeMainWindow = [this] { ++sized; };
-        controller = std::make_unique<Gui::LanguageController>(std::move(host), texts, languages);
+        Gui::LanguageSetup setup;
+        setup.title = QStringLiteral("Dravik");
+        setup.version = QStringLiteral("0.1.0");
+        setup.languageFolder = component.LngFolder();
+        setup.programFolder = QDir::currentPath() + u'/';
+        setup.locale = locale;
+        setup.mailAddress = QStringLiteral("languages@dravik.example");
+        controller = std::make_unique<Gui::LanguageController>(
+            setup, Gui::LanguageServices { component, run, store, desktop, *this, *this }, texts, languages);
         controller->setMenuPresenter(presenter.get());
         controller->setStarted(true);
     }
+
+    ~LanguageFixture() override { Gui::setDesktopLauncher({}); }
+
+    // What the controller asks of the window.
+    int ask(const QString &prompt, int style) override { return component.UniMsgBox(prompt, style); }
+    QString translate(Translation::TranslateCall &call) override
+    {
+        return translateOverride ? translateOverride(call) : session.translateFunction()(call);
+    }
+    Localisation::CaptionCatalog captionCatalog(const QString &code) const override
+    {
+        return useCatalogs ? Localisation::loadCaptionCatalog(code) : Localisation::CaptionCatalog();
+    }
+    void speak(const QString &text, const QString &code) override { spoken << code + u':' + text; }
+    QString unreachableReason(int) const override { return QString(); }
+    void setStatus(const QString &line1) override { statusLines << line1; }
+    void showError(const QString &error) override { statusLines << error; }
+    void refreshWindow() override { ++windowRefreshes; }
+    void contact(const QString &target, const QString &body, const QString &attachment) override
+    {
+        mails << QStringList { target, body, attachment };
+    }
+    void showTranslationSettings() override { }
+    void showMainWindow() override { }
+    void leaveStartupNote(const QString &) override { }
+    void showHint(const QString &, const QString &) override { }
+    void refreshInterface() override { }
+    void sizeWindow() override { ++sized; }
+    QStringList languageFileInfo() const override { return {}; }
+    void editLanguageFile() override { }
 
     void init(int storedLanguage, bool firstRun = false)
     {

@@ -69,7 +69,7 @@ private slots:
             f.init(EnglishPosition, true);
 
             QVERIFY(QFileInfo::exists(f.file("English")));
-            QCOMPARE(f.firstStartChoices, 1);
+            QVERIFY(f.settings.autoDetect); // the first start's choices
             QVERIFY2(f.scripted.messages().size() >= 2,
                 qPrintable(f.scripted.prompts().join(" | ") + " // " + f.statusLines.join(" | ")));
             const auto question = f.scripted.messages().at(0);
@@ -84,7 +84,7 @@ private slots:
             QVERIFY(complete(f, f.file("Spanish")));
             QCOMPARE(f.controller->currentLanguageFile(), f.file("Spanish"));
             QCOMPARE(f.controller->checkedLanguage(), kSpanish);
-            QCOMPARE(f.targets, QList<int> { kSpanish });
+            QCOMPARE(f.settings.targetLanguage, kSpanish);
             QCOMPARE(f.busy, (QList<bool> { true, false }));
             QVERIFY(!f.controller->translating());
             const QString spanishFile = f.caption(0);
@@ -348,7 +348,7 @@ private slots:
         // Entries past the answer keep English, in the tables and in the file.
         QCOMPARE(f.languages.records().at(106).displayName, f.languages.records().at(106).englishName);
         QCOMPARE(f.controller->checkedLanguage(), kRussian);
-        QCOMPARE(f.targets, QList<int> { kRussian });
+        QCOMPARE(f.settings.targetLanguage, kRussian);
     }
 
     void handWrittenFilesInAnyCoding_data()

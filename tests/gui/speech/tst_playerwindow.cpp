@@ -148,9 +148,7 @@ private slots:
     void toolsCommands()
     {
         QWidget owner;
-        SpeechToolsHost host;
-        host.owner = [&owner] { return &owner; };
-        SpeechTools tools(*m_component, host);
+        SpeechTools tools(*m_component, &owner);
 
         tools.command(SpeechTools::ShowPlayer);
         QVERIFY(tools.player());

@@ -2,6 +2,9 @@
 
 #include "controls/unitext.h"
 #include "engine/zelmartranslator.h"
+#include "services/runstate.h"
+#include "services/settingsstore.h"
+#include "services/sounds.h"
 #include "speech/speechcontroller.h"
 #include "ui/scriptedinteraction.h"
 
@@ -23,6 +26,26 @@ namespace {
 const QString kText
     = QStringLiteral("One small step for a man.\r\nOne giant leap for all of us.\r\nThe end.");
 
+// The status lines as plain values.
+struct ScriptedWindow : SpeechWindow
+{
+    QString status;
+    int bar = -1;
+    QString line2;
+
+    QString statusText() const override { return status; }
+    int statusWidth() const override { return 7740; }
+    void setStatus(const QString &text, int barWidth) override
+    {
+        status = text;
+        bar = barWidth;
+    }
+    void setStatusLine2(const QString &text) override { line2 = text; }
+    void syncRows(int) override { }
+    void clearRowOffsets() override { }
+    void refreshCommands() override { }
+};
+
 } // namespace
 
 class TestSpeechMenu : public QObject
@@ -34,12 +57,14 @@ private:
     Zelmar::ScriptedInteraction m_interaction;
     UniText *m_boxes[3] = {};
     SpeechController *m_controller = nullptr;
-    bool m_running = false;
-    bool m_restricted = false;
+    AppState m_app;
+    RunState m_run { m_app };
+    Settings::SettingsState m_settings;
+    Document m_document;
+    SettingsStore m_store { m_settings, m_document };
     int m_beeps = 0;
-    QString m_status;
-    int m_bar = -1;
-    QString m_line2;
+    Sounds m_sounds { m_settings, [this] { ++m_beeps; } };
+    ScriptedWindow m_window;
     QStringList m_selections;
 
     // "RPSC": Read, Pause, Stop, Record enabled (letter) or not ("-").
@@ -60,21 +85,9 @@ private slots:
         m_component->setInteraction(&m_interaction);
         for (int k : { 1, 2 })
             m_boxes[k] = new UniText;
-        SpeechHost host;
-        host.featuresRestricted = [this] { return m_restricted; };
-        host.beep = [this] { ++m_beeps; };
-        host.textBox = [this](int k) { return m_boxes[k]; };
-        host.fileName = [](int) { return QString(); };
-        host.translationRunning = [this] { return m_running; };
-        host.setTranslationRunning = [this](bool on) { m_running = on; };
-        host.statusText = [this] { return m_status; };
-        host.statusWidth = [] { return 7740; };
-        host.setStatus = [this](const QString &text, int bar) {
-            m_status = text;
-            m_bar = bar;
-        };
-        host.setStatusLine2 = [this](const QString &text) { m_line2 = text; };
-        m_controller = new SpeechController(*m_component, host, this);
+        m_settings.speech = {};
+        m_controller = new SpeechController(*m_component,
+            SpeechServices { m_boxes[1], m_boxes[2], m_run, m_document, m_store, m_sounds, m_window }, this);
         connect(
             m_component, &Zelmar::ZelmarTranslator::SpeechProgress, this, [this](int position, int length) {
                 if (length > 0)
@@ -92,7 +105,7 @@ private slots:
     void init()
     {
         m_beeps = 0;
-        m_restricted = false;
+        m_app.featuresRestricted = false;
         m_selections.clear();
         m_interaction.clear();
         m_boxes[1]->setText(QString());
@@ -114,11 +127,13 @@ private slots:
                 if (length == 0 || paused || stopped)
                     return;
                 if (m_selections.size() == 1) {
-                    seen << QStringLiteral("speaking ") + commands() + (m_running ? " busy" : "");
+                    seen << QStringLiteral("speaking ") + commands()
+                            + (m_app.translationRunning ? " busy" : "");
                 } else if (m_selections.size() == 2) {
                     paused = true;
                     m_controller->command(Pause);
-                    seen << QStringLiteral("paused ") + commands() + (m_running ? " busy" : "");
+                    seen << QStringLiteral("paused ") + commands()
+                            + (m_app.translationRunning ? " busy" : "");
                     QTimer::singleShot(300, this, [&] {
                         const int words = m_selections.size();
                         seen << QStringLiteral("still paused %1").arg(words);
@@ -137,10 +152,10 @@ private slots:
                 QStringLiteral("still paused 2") }));
         QCOMPARE(m_selections, (QStringList { "One", "small", "step", "for" }));
         QCOMPARE(commands(), QStringLiteral("R--C"));
-        QVERIFY(!m_running);
+        QVERIFY(!m_app.translationRunning);
         QVERIFY(!m_controller->reading());
-        QCOMPARE(m_bar, -1);
-        QVERIFY(!m_line2.isEmpty());
+        QCOMPARE(m_window.bar, -1);
+        QVERIFY(!m_window.line2.isEmpty());
         QCOMPARE(m_beeps, 0);
     }
 
@@ -154,7 +169,7 @@ private slots:
         });
         m_controller->command(Record);
         QCOMPARE(during, QStringLiteral("--S-"));
-        QVERIFY(m_status.contains(m_component->speech().lastRecording()));
+        QVERIFY(m_window.status.contains(m_component->speech().lastRecording()));
         QVERIFY(!m_component->speech().lastRecording().isEmpty());
     }
 
@@ -171,17 +186,17 @@ private slots:
         QVERIFY(m_controller->enabled(AutoMp3));
         m_controller->command(Read);
         QCOMPARE(m_beeps, 3);
-        QVERIFY(!m_running);
+        QVERIFY(!m_app.translationRunning);
     }
 
     void restrictedSetDoesNothing()
     {
-        m_restricted = true;
+        m_app.featuresRestricted = true;
         QCOMPARE(commands(), QStringLiteral("----"));
         m_controller->command(Read);
         m_controller->command(AutoMp3);
         QCOMPARE(m_beeps, 0);
-        QVERIFY(!m_running);
+        QVERIFY(!m_app.translationRunning);
         QVERIFY(!m_controller->checked(AutoMp3));
         QVERIFY(m_selections.isEmpty());
     }

@@ -2,9 +2,17 @@
 
 #include "engine/zelmartranslator.h"
 #include "httpserver.h"
+#include "localisation/interfacetexts.h"
+#include "services/desktop.h"
+#include "services/desktoppages.h"
+#include "services/runstate.h"
+#include "services/settingsstore.h"
+#include "services/texts.h"
 #include "settings/ini.h"
 #include "system/aboutbox.h"
 #include "system/systemcontroller.h"
+#include "translation/languagetable.h"
+#include "ui/scriptedinteraction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -128,62 +136,79 @@ private:
     Test::HttpServer m_server;
     Zelmar::ZelmarTranslator m_component;
 
-    struct Window
+    struct Seen
     {
         QList<QPair<QString, int>> boxes;
         QList<int> answers;
         QList<QUrl> opened;
         QStringList statusHistory;
         QString status = QStringLiteral("before");
-        QString share;
         int shown = 0;
         int closes = 0;
         int donations = 0;
         int edits = 0;
     } m_w;
 
-    QString settingsFile() const { return m_dir.filePath(QStringLiteral("Settings.ini")); }
-
-    SystemController::Host host(const QString &version = QStringLiteral("1.0.0"))
+    // The window around the controller, writing down what it is asked.
+    struct Around : SystemWindow
     {
-        SystemController::Host h;
-        h.appTitle = QStringLiteral("Dravik");
-        h.appVersion = version;
-        h.settingsFile = [this] { return settingsFile(); };
-        h.programPath = QStringLiteral(DRAVIK_BINARY);
-        h.component = &m_component;
-        h.messageText = [](int n) { return QStringLiteral("<%1>").arg(n); };
-        h.msgBox = [this](const QString &prompt, int style) {
-            m_w.boxes << qMakePair(prompt, style);
-            return m_w.answers.isEmpty() ? 1 : m_w.answers.takeFirst();
-        };
-        h.statusLine = [this] { return m_w.status; };
-        h.setStatusLine = [this](const QString &text) {
-            m_w.status = text;
-            m_w.statusHistory << text;
-        };
-        h.shareText = [this] { return m_w.share; };
-        h.setShareText = [this](const QString &text) { m_w.share = text; };
-        h.translationRunning = [] { return false; };
-        h.trayNotice = [] { return QStringLiteral("Translated 3 files"); };
-        h.showWindow = [this] { ++m_w.shown; };
-        h.closeWindow = [this] { ++m_w.closes; };
-        h.clipboardHasText = [] { return true; };
-        h.windowIcon = [] {
+        Seen &w;
+        explicit Around(Seen &window)
+            : w(window)
+        {
+        }
+        QString statusLine() const override { return w.status; }
+        void setStatusLine(const QString &text) override
+        {
+            w.status = text;
+            w.statusHistory << text;
+        }
+        void endProgram() override { ++w.closes; }
+        QString secondStatusLine() const override { return QString(); }
+        void showWindow() override { ++w.shown; }
+        QIcon windowIcon() const override
+        {
             QPixmap picture(16, 16);
             picture.fill(Qt::green);
             return QIcon(picture);
-        };
-        h.interfaceLanguageName = [] { return QStringLiteral("English"); };
-        h.interfaceLanguageCode = [] { return QStringLiteral("en"); };
-        h.languageFileInfo = [] { return QStringList(); };
-        h.editLanguageFile = [this] { ++m_w.edits; };
-        h.donate = [this] { ++m_w.donations; };
-        h.openUrl = [this](const QUrl &url) {
-            m_w.opened << url;
-            return true;
-        };
-        return h;
+        }
+        void translateClipboard() override { }
+        QStringList languageFileInfo() const override { return {}; }
+        void editLanguageFile() override { ++w.edits; }
+    } m_around { m_w };
+
+    // Message boxes answered from the list (OK when it is empty), donations counted.
+    struct Answers : Zelmar::ScriptedInteraction
+    {
+        Seen &w;
+        explicit Answers(Seen &window)
+            : w(window)
+        {
+        }
+        int UniMsgBox(const QString &prompt, int style) override
+        {
+            w.boxes << qMakePair(prompt, style);
+            return w.answers.isEmpty() ? 1 : w.answers.takeFirst();
+        }
+        void ShowDonate(QObject *) override { ++w.donations; }
+    } m_interaction { m_w };
+
+    AppState m_app;
+    RunState m_run { m_app };
+    Settings::SettingsState m_settings;
+    Document m_document;
+    SettingsStore m_store { m_settings, m_document };
+    Translation::LanguageTable m_languages;
+    Localisation::InterfaceTexts m_interfaceTexts;
+    Texts m_texts { m_interfaceTexts, QStringLiteral("Dravik") };
+    std::unique_ptr<Desktop> m_desktop;
+
+    QString settingsFile() const { return m_dir.filePath(QStringLiteral("Settings.ini")); }
+
+    SystemServices services(const QString &version = QStringLiteral("1.0.0"))
+    {
+        return { m_component, m_run, m_store, m_languages, m_texts, *m_desktop, version,
+            QStringLiteral(DRAVIK_BINARY), nullptr, nullptr };
     }
 
     void serveVersion(const QByteArray &text)
@@ -194,10 +219,28 @@ private:
     }
 
 private slots:
-    void initTestCase() { QVERIFY(m_server.start(m_site.path())); }
+    void initTestCase()
+    {
+        QVERIFY(m_server.start(m_site.path()));
+        m_component.setInteraction(&m_interaction);
+        m_desktop = std::make_unique<Desktop>(m_component, m_texts);
+        m_store.setFile(settingsFile());
+        m_app.clipboardHasText = true;
+        for (int n = 0; n < Localisation::MessageTextCount; ++n)
+            m_interfaceTexts.setMessage(n, QStringLiteral("<%1>").arg(n));
+        m_languages = Translation::LanguageTable::fromResourceTexts(
+            [this](int id) { return m_component.LoadResText(id); });
+        setDesktopLauncher([this](const QUrl &url, const std::function<void(const QString &)> &) {
+            m_w.opened << url;
+            return true;
+        });
+    }
+    void cleanupTestCase() { setDesktopLauncher({}); }
     void init()
     {
-        m_w = Window();
+        m_w = Seen();
+        m_app.jobError.clear();
+        m_settings.interfaceLanguage = -1;
         QFile::remove(settingsFile());
     }
 
@@ -225,7 +268,7 @@ private slots:
             + "\r\nDownloadlink=http://127.0.0.1:9/"
               "dl.htm\r\nRelease=2026-11-30\r\nComment=First|Second|Third\r\n");
         m_w.answers = { 2 }; // Cancel the download question
-        SystemController controller(host());
+        SystemController controller(services(), m_around);
         controller.checkVersion(loud);
         if (boxStyle < 0) {
             QVERIFY(m_w.boxes.isEmpty());
@@ -285,13 +328,13 @@ private slots:
             home = endless.url(QString());
         }
         Settings::iniWrite(settingsFile(), QStringLiteral("Settings"), QStringLiteral("HomePage"), home);
-        SystemController controller(host());
+        SystemController controller(services(), m_around);
         controller.checkVersion(false);
         QVERIFY(m_w.boxes.isEmpty());
 
         for (const QString &share : { QString(), QStringLiteral("<10>") }) {
-            m_w = Window();
-            m_w.share = share; // with and without a failed translation before
+            m_w = Seen();
+            m_app.jobError = share; // with and without a failed translation before
             controller.checkVersion(true);
             QCOMPARE(m_w.boxes.size(), 1);
             const QString box = m_w.boxes.first().first;
@@ -326,7 +369,7 @@ private slots:
         QFETCH(bool, opened);
         serveVersion("[Settings]\r\nVersion=2.0.0\r\nDownloadlink=" + link.toUtf8() + "\r\n");
         m_w.answers = { 7 }; // No: the download page
-        SystemController controller(host());
+        SystemController controller(services(), m_around);
         controller.checkVersion(true);
         if (opened) {
             QCOMPARE(m_w.opened, QList<QUrl> { QUrl(link) });
@@ -345,7 +388,7 @@ private slots:
         serveVersion(
             "[Settings]\r\nVersion=2.0.0\r\nDownloadlink=" + m_server.baseUrl().toUtf8() + "dl.htm\r\n");
         m_w.answers = { 7 };
-        SystemController controller(host());
+        SystemController controller(services(), m_around);
         controller.checkVersion(true);
         QCOMPARE(m_w.opened, QList<QUrl> { QUrl(m_server.baseUrl() + QStringLiteral("dl.htm")) });
     }
@@ -372,7 +415,7 @@ private slots:
             + "dl.htm\r\nDownloadlinkAuto=" + m_server.baseUrl().toUtf8()
             + "dravik-2.0.0.deb\r\nDownloadlinkAutoSha256=" + sum + "\r\n");
         m_w.answers = { 6 };
-        SystemController controller(host());
+        SystemController controller(services(), m_around);
         QSignalSpy handled(controller.versionCheck(), &VersionCheck::downloadHandled);
         controller.checkVersion(true);
         QVERIFY(handled.wait(20000));
@@ -432,7 +475,7 @@ private slots:
             + "dl.htm\r\nDownloadlinkAuto=" + address.toUtf8() + "\r\nDownloadlinkAutoSha256=" + sum
             + "\r\n");
         m_w.answers = { 6 };
-        SystemController controller(host());
+        SystemController controller(services(), m_around);
         QSignalSpy handled(controller.versionCheck(), &VersionCheck::downloadHandled);
         // A full disk: no file may grow past 64 KB while the download runs.
         rlimit previous {};
@@ -480,7 +523,7 @@ private slots:
         serveVersion("[Settings]\r\nVersion=2.0.0\r\nDownloadlinkAuto=" + m_server.baseUrl().toUtf8()
             + "large.deb\r\nDownloadlinkAutoSha256=" + sum.result().toHex() + "\r\n");
         m_w.answers = { 6 };
-        SystemController controller(host());
+        SystemController controller(services(), m_around);
         QSignalSpy handled(controller.versionCheck(), &VersionCheck::downloadHandled);
         QVERIFY(resetPeakResident());
         const qint64 before = peakResidentKiB();
@@ -499,11 +542,12 @@ private slots:
 
     void trayMenuAndClicks()
     {
-        SystemController controller(host());
+        SystemController controller(services(), m_around);
         TrayIcon *tray = controller.tray();
         controller.trayAdd();
         QCOMPARE(tray->menu()->actions().size(), 4);
-        QCOMPARE(tray->systemIcon()->toolTip(), QStringLiteral("Translated 3 files"));
+        // Without a notice of its own the tip is the program's title.
+        QCOMPARE(tray->systemIcon()->toolTip(), QStringLiteral("Dravik"));
         tray->activate(QSystemTrayIcon::Trigger); // a single click does nothing
         QCOMPARE(m_w.shown, 0);
         tray->activate(QSystemTrayIcon::DoubleClick);
@@ -524,18 +568,25 @@ private slots:
             QStringLiteral("5000000"));
         // In English, the reference texts: nothing offers to improve a translation.
         {
-            SystemController english(host());
+            SystemController english(services(), m_around);
             AboutBox *box = english.showAbout();
             QVERIFY(box->authorText().isEmpty());
             box->accept();
-            // Closing may have asked for a donation: that is looked at below.
+            // Closing may have asked for a donation and remembered it: that is looked at below.
             m_w.boxes.clear();
             m_w.donations = 0;
+            QFile::remove(settingsFile());
+            Settings::iniWrite(settingsFile(), QStringLiteral("Settings"), QStringLiteral("nTranslated"),
+                QStringLiteral("12"));
+            Settings::iniWrite(settingsFile(), QStringLiteral("Settings"), QStringLiteral("bTranslated"),
+                QStringLiteral("5000000"));
         }
-        SystemController::Host h = host();
-        h.appTitle = QStringLiteral("Dr&vik");
-        h.interfaceLanguageCode = [] { return QStringLiteral("es"); };
-        SystemController controller(h);
+        const Texts title(m_interfaceTexts, QStringLiteral("Dr&vik"));
+        const SystemServices withTitle { m_component, m_run, m_store, m_languages, title, *m_desktop,
+            QStringLiteral("1.0.0"), QStringLiteral(DRAVIK_BINARY), nullptr, nullptr };
+        m_settings.interfaceLanguage = m_languages.positionOfCode(QStringLiteral("es")).value_or(-1);
+        QVERIFY(m_settings.interfaceLanguage >= 0);
+        SystemController controller(withTitle, m_around);
         AboutBox *about = controller.showAbout();
         QCOMPARE(about->titleText(), QStringLiteral("Dr&vik"));
         QCOMPARE(about->filesText(), QStringLiteral("12 Files"));
@@ -556,9 +607,9 @@ private slots:
         QCOMPARE(m_w.boxes.first(), qMakePair(QStringLiteral("<22>"), 65));
         QCOMPARE(m_w.donations, 1);
 
-        // Once the donation dialog was opened for this version, closing asks nothing.
-        Settings::iniWrite(
-            settingsFile(), QStringLiteral("Settings"), QStringLiteral("1.0.0"), QStringLiteral("-1"));
+        // The donation dialog was opened for this version: remembered, and closing asks nothing.
+        QCOMPARE(Settings::iniRead(settingsFile(), QStringLiteral("Settings"), QStringLiteral("1.0.0")),
+            QStringLiteral("-1"));
         QTRY_VERIFY(!controller.aboutBox());
         controller.showAbout()->accept();
         QCOMPARE(m_w.boxes.size(), 1);
@@ -566,7 +617,7 @@ private slots:
 
     void autostartAndAssociationThroughTheController()
     {
-        SystemController controller(host());
+        SystemController controller(services(), m_around);
         const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
         controller.setAutostart(true);
         QVERIFY(readFile(config + QStringLiteral("/autostart/dravik.desktop"))
@@ -600,9 +651,9 @@ private slots:
         QFile::remove(list);
         m_w.boxes.clear();
 
-        SystemController::Host missing = host();
+        SystemServices missing = services();
         missing.programPath = m_dir.filePath(QStringLiteral("gone/dravik"));
-        SystemController broken(missing);
+        SystemController broken(missing, m_around);
         broken.setSrtAssociation(true);
         QCOMPARE(m_w.boxes.size(), 1);
         QCOMPARE(m_w.boxes.first().second, 16);

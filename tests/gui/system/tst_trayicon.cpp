@@ -38,20 +38,24 @@ class TestTrayIcon : public QObject
     Q_OBJECT
 
 private:
-    int m_shown = 0;
-    int m_exits = 0;
+    struct Counted : TrayIcon::Actions
+    {
+        int shown = 0;
+        int exits = 0;
+        void showWindow() override { ++shown; }
+        void exitProgram() override { ++exits; }
+        void showAboutBox() override { }
+        void translateClipboard() override { }
+        bool clipboardHasText() const override { return false; }
+        QString tipText() const override { return QStringLiteral("Translating... 40%"); }
+    } m_actions;
     std::unique_ptr<TrayIcon> m_tray;
 
 private slots:
     void initTestCase()
     {
         QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
-        TrayIcon::Host host;
-        host.show = [this] { ++m_shown; };
-        host.exit = [this] { ++m_exits; };
-        host.clipboardHasText = [] { return false; };
-        host.tipText = [] { return QStringLiteral("Translating... 40%"); };
-        m_tray = std::make_unique<TrayIcon>(host);
+        m_tray = std::make_unique<TrayIcon>(m_actions);
     }
 
     void iconAppearsAndDoubleClickBringsTheWindowBack()
@@ -75,12 +79,12 @@ private slots:
         }
         QVERIFY(!activated.isEmpty());
         QTest::qWait(600); // past the double-click interval: one click stays a single click
-        QCOMPARE(m_shown, 0);
+        QCOMPARE(m_actions.shown, 0);
         QVERIFY(m_tray->shown());
 
         QVERIFY(xdotool({ QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
             QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1") }));
-        QTRY_COMPARE_WITH_TIMEOUT(m_shown, 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_actions.shown, 1, 5000);
         QVERIFY(!m_tray->shown());
     }
 
@@ -99,7 +103,7 @@ private slots:
         QVERIFY(!m_tray->item(3)->isEnabled());
         m_tray->menu()->hide();
         m_tray->item(1)->trigger();
-        QCOMPARE(m_exits, 1);
+        QCOMPARE(m_actions.exits, 1);
         m_tray->remove();
     }
 
