@@ -6,6 +6,9 @@
 #include "clipboard/clipboardfeature.h"
 #include "engine/zelmartranslator.h"
 #include "localisation/interfacetexts.h"
+#include "services/runstate.h"
+#include "services/settingsstore.h"
+#include "services/texts.h"
 #include "settings/ini.h"
 #include "settings/options.h"
 #include "ui/scriptedinteraction.h"
@@ -59,6 +62,13 @@ struct Setup
     std::unique_ptr<Session::TranslationSession> session;
     std::unique_ptr<Gui::ClipboardFeature> feature;
     Localisation::InterfaceTexts texts;
+    // What the result windows work with.
+    Gui::AppState app;
+    Gui::RunState run { app };
+    Settings::SettingsState settings;
+    Gui::Document document;
+    Gui::SettingsStore store { settings, document };
+    Gui::Texts shownTexts { texts, QStringLiteral("Dravik") };
     std::array<bool, Settings::OptionCount> options {};
     Display *keyboard = nullptr;
     int f9 = 0;
@@ -70,15 +80,17 @@ struct Setup
         session = std::make_unique<Session::TranslationSession>(component);
         texts = Localisation::InterfaceTexts::build(
             [this](int id) -> Result<QString> { return component.LoadResText(id); });
-        const QString settings = QDir(component.SettingsFolder()).filePath(QStringLiteral("Settings.ini"));
-        Settings::iniWrite(settings, QStringLiteral("Settings"), QStringLiteral("LngT"),
+        const QString settingsFile
+            = QDir(component.SettingsFolder()).filePath(QStringLiteral("Settings.ini"));
+        Settings::iniWrite(settingsFile, QStringLiteral("Settings"), QStringLiteral("LngT"),
             QString::number(session->languages().positionOfCode(QStringLiteral("es")).value_or(0)));
         options[Settings::FewerMessages] = true;
         Session::ClipboardHost host;
         host.messageText = [this](int n) { return texts.message(n); };
         host.option = [this](int k) { return options.at(k); };
-        host.settingsFile = [settings] { return settings; };
-        feature = std::make_unique<Gui::ClipboardFeature>(*session, host, Gui::ResultWindow::Context {});
+        host.settingsFile = [settingsFile] { return settingsFile; };
+        feature = std::make_unique<Gui::ClipboardFeature>(*session, host,
+            Gui::ResultWindow::Services { component, shownTexts, store, document, run, nullptr });
         feature->installKeyHook();
         keyboard = XOpenDisplay(nullptr);
         f9 = XKeysymToKeycode(keyboard, XK_F9);

@@ -10,6 +10,11 @@
 #include "controls/unitext.h"
 #include "editing/editingcontroller.h"
 #include "editing/rowsync.h"
+#include "localisation/interfacetexts.h"
+#include "services/runstate.h"
+#include "services/settingsstore.h"
+#include "services/texts.h"
+#include "ui/scriptedinteraction.h"
 
 #include <benchmark/benchmark.h>
 
@@ -79,11 +84,30 @@ qint64 residentBytes()
     return 0;
 }
 
+// The window around the editing side, doing nothing.
+struct QuietWindow : EditingWindow
+{
+    bool recordingSuspended() const override { return false; }
+    bool speechReading() const override { return false; }
+    void refreshCommands() override { }
+    void showHint(const QString &, const QString &) override { }
+    QStringList fontFamilies() const override { return {}; }
+};
+
 struct Window
 {
     QWidget main;
     UniText *source = new UniText;
     UniText *translated = new UniText;
+    Zelmar::ScriptedInteraction interaction;
+    AppState app;
+    RunState run { app };
+    Settings::SettingsState settings;
+    Document document;
+    SettingsStore store { settings, document };
+    Localisation::InterfaceTexts interfaceTexts;
+    Texts texts { interfaceTexts, QStringLiteral("Dravik") };
+    QuietWindow around;
     std::unique_ptr<EditingController> editing;
 
     Window()
@@ -95,11 +119,8 @@ struct Window
             layout->addWidget(box);
         }
         main.resize(1000, 600);
-        EditingHost host;
-        host.window = &main;
-        host.source = source;
-        host.translated = translated;
-        editing = std::make_unique<EditingController>(host);
+        editing = std::make_unique<EditingController>(
+            EditingServices { &main, source, translated, interaction, texts, run, store, document, around });
         source->setText(subtitles(20000, false));
         translated->setText(subtitles(20000, true));
         main.show();
