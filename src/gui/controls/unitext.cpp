@@ -250,8 +250,7 @@ QString UniText::text() const
 
 QString UniText::textLine(QString blockText)
 {
-    blockText.replace(QChar::Nbsp, u' ');
-    return blockText;
+    return asBoxText(std::move(blockText));
 }
 
 Text::PackedText UniText::packedText() const
@@ -694,7 +693,7 @@ bool UniText::saveFile(const QString &fileName, int byteOrderMark, bool overwrit
     for (QTextBlock block = doc->begin(); status && block.isValid(); block = block.next()) {
         if (block != doc->begin())
             part += QLatin1String("\r\n");
-        part += asBoxText(block.text());
+        part += textLine(block.text());
         if (part.size() >= kSavePart)
             flush();
     }
